@@ -1,0 +1,186 @@
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Euler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Transform::Touch() {
+    ++version;
+    for (const auto& child : GetGameObject().Children()) {
+        child->GetTransform().Touch();
+    }
+}
+
+uint64_t Transform::Version() const {
+    return version;
+}
+
+void Transform::SetLocalPosition(const glm::vec3& value) {
+    localPosition = value;
+    Touch();
+}
+
+void Transform::SetLocalRotation(const glm::quat& value) {
+    localRotation = glm::normalize(value);
+    Touch();
+}
+
+void Transform::SetLocalScale(const glm::vec3& value) {
+    localScale = value;
+    Touch();
+}
+
+glm::vec3 Transform::LocalEulerAngles() const {
+    return EulerFromQuat(localRotation);
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(QuatFromEuler(degrees));
+}
+
+Transform* Transform::Parent() const {
+    GameObject* p = GetGameObject().Parent();
+    return p ? &p->GetTransform() : nullptr;
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                      glm::scale(glm::mat4(1.0f), localScale);
+    const Transform* parent = Parent();
+    return parent ? parent->LocalToWorldMatrix() * local : local;
+}
+
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
+
+glm::vec3 Transform::Position() const {
+    const Transform* parent = Parent();
+    return parent ? glm::vec3(parent->LocalToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+}
+
+glm::quat Transform::Rotation() const {
+    const Transform* parent = Parent();
+    return parent ? glm::normalize(parent->Rotation() * localRotation) : localRotation;
+}
+
+glm::vec3 Transform::LossyScale() const {
+    const Transform* parent = Parent();
+    return parent ? parent->LossyScale() * localScale : localScale;
+}
+
+void Transform::SetPosition(const glm::vec3& value) {
+    const Transform* parent = Parent();
+    SetLocalPosition(parent ? glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(value, 1.0f)) : value);
+}
+
+void Transform::SetRotation(const glm::quat& value) {
+    const Transform* parent = Parent();
+    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * value : value);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+glm::vec3 Transform::EulerAngles() const {
+    return EulerFromQuat(Rotation());
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(QuatFromEuler(degrees));
+}
+
+glm::vec3 Transform::Forward() const {
+    return Rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::Right() const {
+    return Rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::Up() const {
+    return Rotation() * glm::vec3(0, 1, 0);
+}
+
+void Transform::Rotate(const glm::vec3& degrees, bool worldSpace) {
+    const glm::quat delta = QuatFromEuler(degrees);
+    if (worldSpace) {
+        SetRotation(delta * Rotation());
+    } else {
+        SetLocalRotation(localRotation * delta);
+    }
+}
+
+void Transform::Translate(const glm::vec3& delta, bool worldSpace) {
+    SetPosition(Position() + (worldSpace ? delta : Rotation() * delta));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return Rotation() * local;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject& self = GetGameObject();
+    GameObject* newParent = parent ? &parent->GetGameObject() : nullptr;
+    if (newParent == self.Parent()) {
+        return;
+    }
+    for (GameObject* p = newParent; p; p = p->Parent()) {
+        if (p == &self) {
+            return;  // would make a cycle
+        }
+    }
+    const glm::vec3 worldPosition = Position();
+    const glm::quat worldRotation = Rotation();
+    const glm::vec3 worldScale = LossyScale();
+    World& world = self.GetWorld();
+    world.AttachTo(world.Detach(self), newParent);
+    if (worldPositionStays) {
+        const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
+        localScale = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                               parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                               parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+    }
+    Touch();
+}
+
+size_t Transform::ChildCount() const {
+    return GetGameObject().Children().size();
+}
+
+Transform* Transform::GetChild(size_t index) const {
+    const auto& children = GetGameObject().Children();
+    return index < children.size() ? &children[index]->GetTransform() : nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    GameObject* found = GetGameObject().FindPath(path);
+    return found ? &found->GetTransform() : nullptr;
+}
+
+size_t Transform::SiblingIndex() const {
+    const GameObject& self = GetGameObject();
+    const auto& siblings = self.Parent() ? self.Parent()->Children() : self.GetWorld().Roots();
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == &self) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+}  // namespace engine

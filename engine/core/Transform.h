@@ -1,0 +1,74 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Position, rotation and scale of a GameObject relative to its parent. World space: y up,
+// x right, z forward; Euler angles are degrees applied z first, then x, then y.
+// Every GameObject has exactly one Transform, created with it and destroyed with it.
+class Transform final : public Component {
+public:
+    const glm::vec3& LocalPosition() const { return localPosition; }
+    const glm::quat& LocalRotation() const { return localRotation; }
+    const glm::vec3& LocalScale() const { return localScale; }
+    void SetLocalPosition(const glm::vec3& value);
+    void SetLocalRotation(const glm::quat& value);
+    void SetLocalScale(const glm::vec3& value);
+
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    glm::vec3 LossyScale() const;
+    void SetPosition(const glm::vec3& value);
+    void SetRotation(const glm::quat& value);
+    void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
+    // World Euler angles in degrees, each in [0, 360).
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 Forward() const;
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
+
+    // Rotates by Euler angles (degrees) about the world axes, or the local ones.
+    void Rotate(const glm::vec3& degrees, bool worldSpace = false);
+    void Translate(const glm::vec3& delta, bool worldSpace = true);
+
+    glm::mat4 LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const;
+
+    Transform* Parent() const;
+    // Re-parents the object (nullptr: to the scene root). With worldPositionStays the world
+    // pose is kept, otherwise the local values are.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    size_t ChildCount() const;
+    Transform* GetChild(size_t index) const;
+    // Finds a descendant by a slash-separated path of names ("Gate/Wall").
+    Transform* Find(std::string_view path) const;
+    // Index among the parent's children.
+    size_t SiblingIndex() const;
+
+    // Incremented on every change of this transform or an ancestor; lets engine services
+    // (physics, rendering) notice moves cheaply.
+    uint64_t Version() const;
+
+private:
+    void Touch();
+
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+    uint64_t version = 0;
+};
+
+}  // namespace engine

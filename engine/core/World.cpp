@@ -1,0 +1,689 @@
+#include "engine/core/World.h"
+
+#include <spdlog/spdlog.h>
+#include <algorithm>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Component.h"
+#include "engine/core/FrameSystem.h"
+#include "engine/core/PhysicsService.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+namespace {
+
+World* currentWorld = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+// Makes `world` current for the duration of a frame, so statics reach the scene being run.
+class CurrentWorldScope {
+public:
+    explicit CurrentWorldScope(World* world) : previous(currentWorld) { currentWorld = world; }
+    ~CurrentWorldScope() { currentWorld = previous; }
+
+private:
+    World* previous;
+};
+
+}  // namespace
+
+struct World::RoutineEntry {
+    RoutineId id = 0;
+    Component* owner = nullptr;
+    std::weak_ptr<Object::Token> ownerToken;
+    Routine routine;
+    uint64_t waitFrame = 0;  // frame in which the current wait began
+    double resumeAt = 0.0;
+    bool stopped = false;
+    bool running = false;
+};
+
+World::World() : tweens(std::make_unique<TweenManager>()) {
+    previousCurrent = currentWorld;
+    currentWorld = this;
+}
+
+World::~World() {
+    CurrentWorldScope scope(this);
+    routines.clear();
+    tweens->KillAll(false);
+    while (!roots.empty()) {
+        DestroyNow(*roots.back());
+    }
+    tweens.reset();
+    physics.reset();
+    content.reset();
+    services.Clear();
+    if (currentWorld == this) {
+        currentWorld = previousCurrent;
+    }
+}
+
+World* World::Current() {
+    return currentWorld;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
+    GameObject* raw = object.get();
+    raw->activeInHierarchy = parent ? parent->activeInHierarchy : true;
+    raw->parent = parent;
+    if (parent) {
+        parent->children.push_back(std::move(object));
+    } else {
+        roots.push_back(std::move(object));
+    }
+    raw->transform = static_cast<Transform*>(raw->Attach(std::make_unique<Transform>(), "Transform"));
+    return raw;
+}
+
+std::unique_ptr<GameObject> World::Detach(GameObject& object) {
+    auto& siblings = object.parent ? object.parent->children : roots;
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    siblings.erase(it);
+    object.parent = nullptr;
+    return owned;
+}
+
+void World::AttachTo(std::unique_ptr<GameObject> object, GameObject* parent, size_t index) {
+    GameObject* raw = object.get();
+    auto& siblings = parent ? parent->children : roots;
+    raw->parent = parent;
+    if (parent) {
+        raw->persistent = false;
+    }
+    if (index >= siblings.size()) {
+        siblings.push_back(std::move(object));
+    } else {
+        siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
+    }
+    raw->RefreshActiveInHierarchy(parent ? parent->activeInHierarchy : true);
+}
+
+void World::Destroy(GameObject* object, float delay) {
+    if (!object || object->destroying) {
+        return;
+    }
+    if (delay > 0.0f) {
+        delayedDestroys.push_back({Handle<GameObject>(object), time.time + delay});
+        return;
+    }
+    MarkDestroying(*object);
+    destroyQueue.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->destroying) {
+        return;
+    }
+    if (dynamic_cast<Transform*>(component)) {
+        spdlog::warn("A Transform cannot be removed from '{}'", component->owner->PathName());
+        return;
+    }
+    component->destroying = true;
+    componentDestroyQueue.emplace_back(component);
+}
+
+void World::MarkDestroying(GameObject& object) {
+    object.destroying = true;
+    for (const auto& c : object.components) {
+        c->destroying = true;
+    }
+    for (const auto& child : object.children) {
+        MarkDestroying(*child);
+    }
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (object) {
+        DestroyNow(*object);
+    }
+}
+
+namespace {
+
+void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (const auto& child : object.Children()) {
+        CollectSubtree(*child, out);
+    }
+}
+
+}  // namespace
+
+void World::DestroyNow(GameObject& object) {
+    MarkDestroying(object);
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        for (const auto& c : o->components) {
+            if (c->onEnableCalled) {
+                c->onEnableCalled = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (const auto& c : o->components) {
+            StopRoutinesOf(*c);
+            if (c->awoken) {
+                c->awoken = false;
+                c->OnDestroy();
+            }
+        }
+    }
+    // Callbacks may have created children under the dying object; they die with it.
+    subtree.clear();
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        for (const auto& c : o->components) {
+            UnregisterComponent(*c);
+        }
+    }
+    std::unique_ptr<GameObject> owned = Detach(object);
+    owned.reset();
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (component.onEnableCalled) {
+        component.onEnableCalled = false;
+        component.OnDisable();
+    }
+    StopRoutinesOf(component);
+    if (component.awoken) {
+        component.awoken = false;
+        component.OnDestroy();
+    }
+    UnregisterComponent(component);
+    auto& list = component.owner->components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+void World::UnregisterComponent(Component& component) {
+    if (component.updateSlot < behaviours.size() && behaviours[component.updateSlot] == &component) {
+        behaviours[component.updateSlot] = nullptr;
+        behavioursDirty = true;
+    }
+    component.updateSlot = static_cast<size_t>(-1);
+}
+
+void World::ProcessDestroys() {
+    for (size_t i = 0; i < delayedDestroys.size();) {
+        if (!delayedDestroys[i].object) {
+            delayedDestroys.erase(delayedDestroys.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (time.time + kTimeEpsilon >= delayedDestroys[i].when) {
+            GameObject* object = delayedDestroys[i].object.Get();
+            delayedDestroys.erase(delayedDestroys.begin() + static_cast<std::ptrdiff_t>(i));
+            Destroy(object);
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may ask for more destruction; keep going until nothing is left.
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        auto components = std::move(componentDestroyQueue);
+        componentDestroyQueue.clear();
+        for (auto& handle : components) {
+            if (Component* c = handle.Get()) {
+                DestroyComponentNow(*c);
+            }
+        }
+        auto objects = std::move(destroyQueue);
+        destroyQueue.clear();
+        for (auto& handle : objects) {
+            if (GameObject* o = handle.Get()) {
+                DestroyNow(*o);
+            }
+        }
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) {
+        return;
+    }
+    while (object->parent) {
+        object = object->parent;
+    }
+    object->persistent = true;
+}
+
+GameObject* World::Find(std::string_view pathOrName) const {
+    if (pathOrName.find('/') != std::string_view::npos) {
+        std::string_view path = pathOrName;
+        if (path.front() == '/') {
+            path.remove_prefix(1);
+        }
+        const size_t slash = path.find('/');
+        const std::string_view rootName = path.substr(0, slash);
+        for (const auto& root : roots) {
+            if (root->name == rootName && !root->destroying) {
+                if (GameObject* found =
+                        root->FindPath(slash == std::string_view::npos ? "" : path.substr(slash + 1))) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+    std::vector<GameObject*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        stack.push_back(it->get());
+    }
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy || o->destroying) {
+            continue;
+        }
+        if (o->name == pathOrName) {
+            return o;
+        }
+        for (auto it = o->children.rbegin(); it != o->children.rend(); ++it) {
+            stack.push_back(it->get());
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    std::vector<GameObject*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        stack.push_back(it->get());
+    }
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy || o->destroying) {
+            continue;
+        }
+        if (o->tag == tag) {
+            return o;
+        }
+        for (auto it = o->children.rbegin(); it != o->children.rend(); ++it) {
+            stack.push_back(it->get());
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- component lifecycle
+
+void World::OnComponentAttached(Component& component) {
+    if (dynamic_cast<Transform*>(&component)) {
+        return;
+    }
+    component.updateSlot = behaviours.size();
+    behaviours.push_back(&component);
+    if (component.owner->activeInHierarchy) {
+        ActivateComponent(component);
+    }
+}
+
+void World::BeginBatch() {
+    ++batchDepth;
+}
+
+void World::EndBatch() {
+    if (batchDepth == 0 || --batchDepth > 0) {
+        return;
+    }
+    // Wake in creation order; waking may create more components, which wake at once.
+    auto pending = std::move(pendingAwake);
+    pendingAwake.clear();
+    for (auto& handle : pending) {
+        if (Component* c = handle.Get(); c && c->owner->activeInHierarchy && !c->destroying) {
+            ActivateComponent(*c);
+        }
+    }
+}
+
+void World::WakeComponent(Component& component) {
+    if (component.awoken) {
+        return;
+    }
+    component.awoken = true;
+    component.Awake();
+}
+
+void World::ActivateComponent(Component& component) {
+    if (dynamic_cast<Transform*>(&component) || component.destroying) {
+        return;
+    }
+    if (batchDepth > 0) {
+        pendingAwake.emplace_back(&component);
+        return;
+    }
+    WakeComponent(component);
+    if (component.enabled && component.owner->activeInHierarchy && !component.onEnableCalled &&
+        !component.destroying) {
+        component.onEnableCalled = true;
+        component.OnEnable();
+        QueueStart(component);
+    }
+}
+
+void World::DeactivateComponent(Component& component) {
+    StopRoutinesOf(component);
+    if (component.onEnableCalled) {
+        component.onEnableCalled = false;
+        component.OnDisable();
+    }
+}
+
+void World::EnableChanged(Component& component) {
+    if (!component.awoken || !component.owner->activeInHierarchy || component.destroying) {
+        return;
+    }
+    if (component.enabled && !component.onEnableCalled) {
+        component.onEnableCalled = true;
+        component.OnEnable();
+        QueueStart(component);
+    } else if (!component.enabled && component.onEnableCalled) {
+        component.onEnableCalled = false;
+        component.OnDisable();
+    }
+}
+
+void World::QueueStart(Component& component) {
+    if (!component.started && !component.startQueued) {
+        component.startQueued = true;
+        startQueue.emplace_back(&component);
+    }
+}
+
+void World::RunPendingStarts() {
+    while (!startQueue.empty()) {
+        auto queue = std::move(startQueue);
+        startQueue.clear();
+        for (auto& handle : queue) {
+            Component* c = handle.Get();
+            if (!c) {
+                continue;
+            }
+            c->startQueued = false;
+            if (!c->started && c->IsActiveAndEnabled()) {
+                c->started = true;
+                c->Start();
+            }
+        }
+    }
+}
+
+void World::CompactBehaviours() {
+    if (!behavioursDirty) {
+        return;
+    }
+    behavioursDirty = false;
+    size_t out = 0;
+    for (Component* c : behaviours) {
+        if (c) {
+            c->updateSlot = out;
+            behaviours[out++] = c;
+        }
+    }
+    behaviours.resize(out);
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Tick(double realDeltaSeconds) {
+    CurrentWorldScope scope(this);
+    if (realDeltaSeconds < 0.0) {
+        realDeltaSeconds = 0.0;
+    }
+    ++time.frameCount;
+    time.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+    const double scaled = std::min(realDeltaSeconds, Time::kMaximumDeltaTime) * time.TimeScale();
+    time.deltaTime = static_cast<float>(scaled);
+    time.time += scaled;
+    time.unscaledTime += realDeltaSeconds;
+
+    RunPendingStarts();
+
+    fixedAccumulator += scaled;
+    while (fixedAccumulator + kTimeEpsilon >= Time::kFixedDeltaTime) {
+        fixedAccumulator -= Time::kFixedDeltaTime;
+        time.fixedTime += Time::kFixedDeltaTime;
+        time.inFixedStep = true;
+        const float frameDelta = time.deltaTime;
+        time.deltaTime = static_cast<float>(Time::kFixedDeltaTime);
+        const size_t count = behaviours.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = behaviours[i];
+            if (c && c->started && c->IsActiveAndEnabled()) {
+                c->FixedUpdate();
+            }
+        }
+        if (physics) {
+            physics->SyncTransforms();
+            physics->Step(static_cast<float>(Time::kFixedDeltaTime));
+            physics->DispatchEvents();
+        }
+        time.deltaTime = frameDelta;
+        time.inFixedStep = false;
+        RunPendingStarts();
+    }
+    if (fixedAccumulator < 0.0) {
+        fixedAccumulator = 0.0;
+    }
+
+    for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
+        system->BeforeUpdate(*this);
+    }
+    RunPendingStarts();
+
+    {
+        const size_t count = behaviours.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = behaviours[i];
+            if (c && c->started && c->IsActiveAndEnabled()) {
+                c->Update();
+            }
+        }
+    }
+    ResumeRoutines(false);
+    tweens->Update(time.deltaTime, time.unscaledDeltaTime);
+    {
+        const size_t count = behaviours.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = behaviours[i];
+            if (c && c->started && c->IsActiveAndEnabled()) {
+                c->LateUpdate();
+            }
+        }
+    }
+    ResumeRoutines(true);
+    ProcessDestroys();
+    if (!pendingScene.empty()) {
+        const std::string name = std::move(pendingScene);
+        pendingScene.clear();
+        PerformSceneLoad(name);
+    }
+    CompactBehaviours();
+
+    for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
+        system->Render(*this);
+    }
+    input.EndFrame();
+}
+
+void World::SetApplicationPaused(bool paused) {
+    CurrentWorldScope scope(this);
+    const size_t count = behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = behaviours[i];
+        if (c && c->awoken && c->IsActiveAndEnabled()) {
+            c->OnApplicationPause(paused);
+        }
+    }
+}
+
+void World::SetPhysics(std::unique_ptr<PhysicsService> service) {
+    physics = std::move(service);
+}
+
+void World::AddSystem(FrameSystem* system) {
+    if (system && std::find(systems.begin(), systems.end(), system) == systems.end()) {
+        systems.push_back(system);
+    }
+}
+
+void World::RemoveSystem(FrameSystem* system) {
+    std::erase(systems, system);
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId World::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid() || !owner.owner->activeInHierarchy || owner.destroying) {
+        return 0;  // like an inactive object, a dying one runs no routines
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = ++lastRoutineId;
+    entry->owner = &owner;
+    entry->ownerToken = owner.LifetimeToken();
+    entry->routine = std::move(routine);
+    RoutineEntry* raw = entry.get();
+    routines.push_back(std::move(entry));
+    const RoutineId id = raw->id;
+    // Run at once up to the first wait. The vector may grow meanwhile, so find the entry again.
+    raw->running = true;
+    raw->routine.Resume();
+    raw->running = false;
+    if (raw->routine.Done()) {
+        raw->stopped = true;
+    } else {
+        raw->waitFrame = time.frameCount;
+        const RoutineWait& w = raw->routine.Waiting();
+        raw->resumeAt =
+            w.kind == RoutineWait::Kind::REAL_SECONDS ? time.unscaledTime + w.seconds : time.time + w.seconds;
+    }
+    return id;
+}
+
+void World::StopRoutine(RoutineId id) {
+    for (auto& entry : routines) {
+        if (entry->id == id) {
+            entry->stopped = true;
+        }
+    }
+}
+
+void World::StopRoutinesOf(const Component& owner) {
+    for (auto& entry : routines) {
+        if (entry->owner == &owner) {
+            entry->stopped = true;
+        }
+    }
+}
+
+size_t World::RunningRoutineCount() const {
+    return static_cast<size_t>(std::count_if(routines.begin(), routines.end(), [](const auto& e) {
+        return !e->stopped && !e->ownerToken.expired();
+    }));
+}
+
+void World::ResumeRoutines(bool endOfFrame) {
+    const size_t count = routines.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry* entry = routines[i].get();
+        if (entry->stopped) {
+            continue;
+        }
+        if (entry->ownerToken.expired() || entry->owner->destroying ||
+            !entry->owner->owner->activeInHierarchy) {
+            entry->stopped = true;
+            continue;
+        }
+        const RoutineWait& w = entry->routine.Waiting();
+        bool ready = false;
+        switch (w.kind) {
+            case RoutineWait::Kind::END_OF_FRAME:
+                ready = endOfFrame;
+                break;
+            case RoutineWait::Kind::NEXT_FRAME:
+                ready = !endOfFrame && time.frameCount > entry->waitFrame;
+                break;
+            case RoutineWait::Kind::GAME_SECONDS:
+                ready = !endOfFrame && time.frameCount > entry->waitFrame &&
+                        time.time + kTimeEpsilon >= entry->resumeAt;
+                break;
+            case RoutineWait::Kind::REAL_SECONDS:
+                ready = !endOfFrame && time.frameCount > entry->waitFrame &&
+                        time.unscaledTime + kTimeEpsilon >= entry->resumeAt;
+                break;
+            case RoutineWait::Kind::UNTIL:
+                ready = !endOfFrame && (!w.condition || w.condition());
+                break;
+        }
+        if (!ready) {
+            continue;
+        }
+        entry->running = true;
+        entry->routine.Resume();
+        entry = routines[i].get();  // resuming may have started routines and grown the list
+        entry->running = false;
+        if (entry->routine.Done()) {
+            entry->stopped = true;
+        } else {
+            entry->waitFrame = time.frameCount;
+            const RoutineWait& next = entry->routine.Waiting();
+            entry->resumeAt = next.kind == RoutineWait::Kind::REAL_SECONDS ? time.unscaledTime + next.seconds
+                                                                           : time.time + next.seconds;
+        }
+    }
+    std::erase_if(routines, [](const auto& e) { return e->stopped && !e->running; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::SetContent(std::unique_ptr<ContentLibrary> library) {
+    content = std::move(library);
+}
+
+void World::LoadScene(std::string name) {
+    pendingScene = std::move(name);
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+    CurrentWorldScope scope(this);
+    PerformSceneLoad(name);
+    return lastSceneError.empty();
+}
+
+void World::PerformSceneLoad(const std::string& name) {
+    lastSceneError.clear();
+    std::vector<GameObject*> doomed;
+    for (const auto& root : roots) {
+        if (!root->persistent) {
+            doomed.push_back(root.get());
+        }
+    }
+    for (GameObject* root : doomed) {
+        DestroyNow(*root);
+    }
+    ProcessDestroys();
+    activeScene = name;
+    if (!content) {
+        lastSceneError = "no content library to load scene '" + name + "' from";
+        spdlog::error("{}", lastSceneError);
+        return;
+    }
+    std::string error;
+    if (!content->InstantiateScene(*this, name, error)) {
+        lastSceneError = error.empty() ? "scene '" + name + "' could not be loaded" : error;
+        spdlog::error("{}", lastSceneError);
+    }
+}
+
+}  // namespace engine

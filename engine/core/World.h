@@ -1,0 +1,182 @@
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Component;
+class ContentLibrary;
+class FrameSystem;
+class PhysicsService;
+class TweenManager;
+
+// The running scene and its services: owns every object, runs the frame loop and the clocks.
+//
+// One frame (Tick): input is already polled; pending Starts run; fixed physics steps run while
+// the accumulated game time allows (FixedUpdate, step, contact events); frame systems see
+// pointer events; Update; routines and tweens advance; LateUpdate; end-of-frame routines,
+// destruction and scene loads; render.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world whose scene is running: what static game operations reach. The latest
+    // constructed world that is still alive.
+    static World* Current();
+
+    Time time;
+    Random random;
+    Input input;
+    Services services;
+
+    TweenManager& Tweens() const { return *tweens; }
+
+    // --- objects
+    // A new, empty, active object (a root when parent is null).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Requests destruction at the end of this frame, or after `delay` seconds of game time.
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void Destroy(Component* component);
+    // Destroys right away, calling OnDisable/OnDestroy; for tools and tear-down, not game code.
+    void DestroyImmediate(GameObject* object);
+    // Marks a root object (or the root of the given object) to survive scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots; }
+    // First object with that name among active objects, or a slash path from a root.
+    GameObject* Find(std::string_view pathOrName) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+
+    // First component of type T on an active object in the loaded scene (scene order).
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& root : roots) {
+            if (root->IsDestroying()) {
+                continue;
+            }
+            if (T* found = root->GetComponentInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& root : roots) {
+            if (!root->IsDestroying()) {
+                root->GetComponentsInChildren<T>(out, includeInactive);
+            }
+        }
+        return out;
+    }
+
+    // While a batch is open, new components do not wake; closing the outermost batch wakes them
+    // all in creation order. Instantiation uses it so references are wired before Awake.
+    void BeginBatch();
+    void EndBatch();
+
+    // --- frame
+    // Runs one frame of `realDeltaSeconds` real time.
+    void Tick(double realDeltaSeconds);
+    // Broadcasts OnApplicationPause to every awake, active component.
+    void SetApplicationPaused(bool paused);
+
+    void SetPhysics(std::unique_ptr<PhysicsService> physics);
+    PhysicsService* Physics() const { return physics.get(); }
+    void AddSystem(FrameSystem* system);
+    void RemoveSystem(FrameSystem* system);
+
+    // --- routines
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component& owner);
+    size_t RunningRoutineCount() const;
+
+    // --- scenes and content
+    void SetContent(std::unique_ptr<ContentLibrary> content);
+    ContentLibrary* Content() const { return content.get(); }
+    // Loads a scene document by name at the end of this frame: every object not marked to
+    // survive is destroyed, then the scene's objects are created and woken. Errors are reported
+    // through SceneLoadFailed and leave the world empty but running.
+    void LoadScene(std::string name);
+    // The same, immediately; returns false (with the error logged) if the scene is broken.
+    bool LoadSceneNow(const std::string& name);
+    const std::string& ActiveSceneName() const { return activeScene; }
+    // The last content error met while loading a scene, empty when none.
+    const std::string& LastSceneError() const { return lastSceneError; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    struct RoutineEntry;
+    struct DelayedDestroy {
+        Handle<GameObject> object;
+        double when;
+    };
+
+    void OnComponentAttached(Component& component);
+    void WakeComponent(Component& component);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component);
+    void EnableChanged(Component& component);
+    void QueueStart(Component& component);
+    void RunPendingStarts();
+    void MarkDestroying(GameObject& object);
+    void ProcessDestroys();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void UnregisterComponent(Component& component);
+    void ResumeRoutines(bool endOfFrame);
+    void CompactBehaviours();
+    std::unique_ptr<GameObject> Detach(GameObject& object);
+    void AttachTo(std::unique_ptr<GameObject> object, GameObject* parent,
+                  size_t index = static_cast<size_t>(-1));
+    void PerformSceneLoad(const std::string& name);
+
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<Component*> behaviours;  // every non-transform component, in creation order
+    bool behavioursDirty = false;
+    std::vector<Handle<Component>> startQueue;
+    std::vector<Handle<Component>> pendingAwake;
+    int batchDepth = 0;
+
+    std::vector<Handle<GameObject>> destroyQueue;
+    std::vector<Handle<Component>> componentDestroyQueue;
+    std::vector<DelayedDestroy> delayedDestroys;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    RoutineId lastRoutineId = 0;
+
+    double fixedAccumulator = 0.0;
+    std::unique_ptr<PhysicsService> physics;
+    std::vector<FrameSystem*> systems;
+    std::unique_ptr<TweenManager> tweens;
+    std::unique_ptr<ContentLibrary> content;
+
+    std::string activeScene;
+    std::string pendingScene;
+    std::string lastSceneError;
+    World* previousCurrent = nullptr;
+};
+
+}  // namespace engine

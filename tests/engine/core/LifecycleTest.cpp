@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Records every callback it receives into a shared log, prefixed with its label.
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>* log, std::string label) : log(log), label(std::move(label)) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        Note("Update");
+        if (onUpdate) {
+            onUpdate();
+        }
+    }
+    void FixedUpdate() override {
+        if (logFixed) {
+            Note("FixedUpdate");
+        }
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+
+    std::function<void()> onUpdate;
+    bool logFixed = false;
+
+private:
+    void Note(const char* what) { log->push_back(label + ":" + what); }
+    std::vector<std::string>* log;
+    std::string label;
+};
+
+TEST(WorldLifecycle, FirstFramesRunInDocumentedOrder) {
+    std::vector<std::string> log;
+    World world;
+    world.CreateObject("a")->AddComponent<Recorder>(&log, "a")->logFixed = true;
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    log.clear();
+    world.Tick(0.02);  // exactly one fixed step
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+    log.clear();
+    world.Tick(0.01);  // not enough game time for a step
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Update", "a:LateUpdate"}));
+}
+
+TEST(WorldLifecycle, InactiveObjectWakesOnFirstActivation) {
+    std::vector<std::string> log;
+    World world;
+    GameObject* parent = world.CreateObject("parent");
+    parent->SetActive(false);
+    GameObject* child = world.CreateObject("child", parent);
+    child->AddComponent<Recorder>(&log, "c");
+    world.Tick(kFrame);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+
+    parent->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+    log.clear();
+    world.Tick(kFrame);
+    EXPECT_EQ(log.front(), "c:Start");
+
+    log.clear();
+    parent->SetActive(false);
+    parent->SetActive(true);
+    // Awake and Start happen once; activation toggles only enable callbacks.
+    EXPECT_EQ(log, (std::vector<std::string>{"c:OnDisable", "c:OnEnable"}));
+}
+
+TEST(WorldLifecycle, DisabledComponentStartsWhenFirstEnabled) {
+    std::vector<std::string> log;
+    World world;
+    auto* r = world.CreateObject("a")->AddComponent<Recorder>(&log, "a");
+    r->SetEnabled(false);
+    world.Tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:OnDisable"}));
+    log.clear();
+    r->SetEnabled(true);
+    world.Tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
+}
+
+TEST(WorldLifecycle, ObjectDestroyedMidFrameGetsNoMoreCallbacksAndDiesAtEndOfFrame) {
+    std::vector<std::string> log;
+    World world;
+    GameObject* victim = world.CreateObject("victim");
+    auto* killer = world.CreateObject("killer")->AddComponent<Recorder>(&log, "k");
+    victim->AddComponent<Recorder>(&log, "v");
+    Handle<GameObject> victimHandle(victim);
+    world.Tick(kFrame);
+    log.clear();
+
+    killer->onUpdate = [&] {
+        world.Destroy(victim);
+        // Still reachable until the end of the frame.
+        EXPECT_TRUE(victimHandle);
+    };
+    world.Tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"k:Update", "k:LateUpdate", "v:OnDisable", "v:OnDestroy"}));
+    EXPECT_FALSE(victimHandle);
+    EXPECT_TRUE(victimHandle == nullptr);
+}
+
+TEST(WorldLifecycle, CreatedDuringUpdateStartsNextFrame) {
+    std::vector<std::string> log;
+    World world;
+    auto* spawner = world.CreateObject("spawner")->AddComponent<Recorder>(&log, "s");
+    world.Tick(kFrame);
+    log.clear();
+    bool spawned = false;
+    spawner->onUpdate = [&] {
+        if (!spawned) {
+            spawned = true;
+            world.CreateObject("late")->AddComponent<Recorder>(&log, "n");
+        }
+    };
+    world.Tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"s:Update", "n:Awake", "n:OnEnable", "s:LateUpdate"}));
+    log.clear();
+    world.Tick(kFrame);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"n:Start", "s:Update", "n:Update", "s:LateUpdate", "n:LateUpdate"}));
+}
+
+TEST(WorldLifecycle, DelayedDestroyUsesGameTime) {
+    World world;
+    GameObject* o = world.CreateObject("o");
+    Handle<GameObject> h(o);
+    world.Destroy(o, 0.1f);
+    for (int frame = 1; frame <= 3; ++frame) {
+        world.Tick(0.025);
+        EXPECT_TRUE(h) << "frame " << frame;
+    }
+    world.Tick(0.025);  // the frame in which 0.1 s have passed
+    EXPECT_FALSE(h);
+}
+
+TEST(WorldLifecycle, DestroyingComponentLeavesObject) {
+    std::vector<std::string> log;
+    World world;
+    GameObject* o = world.CreateObject("o");
+    auto* r = o->AddComponent<Recorder>(&log, "r");
+    world.Tick(kFrame);
+    log.clear();
+    world.Destroy(r);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    world.Tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
+    EXPECT_EQ(o->Components().size(), 1u);  // the transform
+}
+
+TEST(WorldLifecycle, ApplicationPauseReachesActiveComponents) {
+    std::vector<std::string> log;
+    World world;
+    world.CreateObject("a")->AddComponent<Recorder>(&log, "a");
+    GameObject* off = world.CreateObject("b");
+    off->AddComponent<Recorder>(&log, "b");
+    off->SetActive(false);
+    log.clear();
+    world.SetApplicationPaused(true);
+    world.SetApplicationPaused(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Pause", "a:Resume"}));
+}
+
+TEST(WorldLifecycle, FixedStepsFollowGameTimeAndStopAtTimeScaleZero) {
+    struct Counter : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    World world;
+    auto* c = world.CreateObject("c")->AddComponent<Counter>();
+    world.Tick(0.1);
+    EXPECT_EQ(c->steps, 5);
+    world.time.SetTimeScale(0.0f);
+    world.Tick(0.1);
+    EXPECT_EQ(c->steps, 5);
+    world.time.SetTimeScale(0.5f);
+    world.Tick(0.08);
+    EXPECT_EQ(c->steps, 7);
+    // A long hitch is capped at a third of a second of game time.
+    world.time.SetTimeScale(1.0f);
+    world.Tick(5.0);
+    EXPECT_EQ(c->steps, 7 + 16);
+}
+
+TEST(WorldHierarchy, FindsComponentsOnSelfChildrenAndParents) {
+    struct Marker : Component {};
+    World world;
+    GameObject* root = world.CreateObject("root");
+    GameObject* mid = world.CreateObject("mid", root);
+    GameObject* leaf = world.CreateObject("leaf", mid);
+    auto* m = mid->AddComponent<Marker>();
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), m);
+    EXPECT_EQ(leaf->GetComponentInParent<Marker>(), m);
+    EXPECT_EQ(root->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Marker>(), m);
+    mid->SetActive(false);
+    EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Marker>(true), m);
+    EXPECT_EQ(world.Find("root/mid/leaf"), leaf);
+}
+
+TEST(WorldHierarchy, ReparentingKeepsWorldPose) {
+    World world;
+    GameObject* a = world.CreateObject("a");
+    a->GetTransform().SetPosition({10, 0, 0});
+    a->GetTransform().SetEulerAngles({0, 90, 0});
+    GameObject* b = world.CreateObject("b");
+    b->GetTransform().SetPosition({10, 0, 5});
+    b->GetTransform().SetParent(&a->GetTransform());
+    const glm::vec3 local = b->GetTransform().LocalPosition();
+    EXPECT_NEAR(local.x, -5.0f, 1e-4);
+    EXPECT_NEAR(local.z, 0.0f, 1e-4);
+    const glm::vec3 world3 = b->GetTransform().Position();
+    EXPECT_NEAR(world3.z, 5.0f, 1e-4);
+}
+
+TEST(WorldHierarchy, DestroyingParentDestroysChildren) {
+    std::vector<std::string> log;
+    World world;
+    GameObject* parent = world.CreateObject("p");
+    world.CreateObject("c", parent)->AddComponent<Recorder>(&log, "c");
+    world.Destroy(parent);
+    world.Tick(kFrame);
+    EXPECT_TRUE(world.Roots().empty());
+    EXPECT_EQ(log.back(), "c:OnDestroy");
+}
+
+}  // namespace
+}  // namespace engine
