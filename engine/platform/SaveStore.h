@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Values in the store are stored in the matching SQLite class (integer, real, text) so the file reads
+// naturally in the sqlite3 shell: `select key, kind, typeof(value), value from kv`.
+enum class StoredKind { Integer = 0, Float = 1, Text = 2 };
+
+// Persistent key/value store for settings and progress, one SQLite file per store.
+//
+// Every Set/Delete is its own autocommit statement in WAL mode with synchronous=FULL, so a value is on disk
+// when the call returns and survives the process being killed right after.
+//
+// A file that cannot be used (not a database, corrupt, unusable schema, unopenable) is never deleted: it is
+// renamed next to itself as "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm/-journal) and a fresh
+// store is started in its place. If no file can be created, or the file is fine but cannot be written right
+// now (read-only, locked, disk full), it is left alone and the store lives in memory; IsPersistent() says
+// so. Nothing here throws; failures are logged through spdlog.
+//
+// Not thread-safe: use one store from one thread (even the const readers reuse cached statements).
+class SaveStore {
+public:
+    // Never null except when SQLite cannot even allocate an in-memory database.
+    static std::unique_ptr<SaveStore> Open(const std::filesystem::path& file);
+    static std::unique_ptr<SaveStore> OpenInMemory();
+
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    // Getters return std::nullopt when the key is missing or holds a value of another kind; there is no
+    // conversion between kinds.
+    std::optional<int> GetInt(std::string_view key) const;
+    std::optional<float> GetFloat(std::string_view key) const;
+    std::optional<std::string> GetString(std::string_view key) const;
+    bool Has(std::string_view key) const;
+    std::optional<StoredKind> KindOf(std::string_view key) const;
+
+    // Setting a key replaces its value and its kind. NaN floats are refused (SQLite would turn them into
+    // NULL) and leave the key unchanged.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void Delete(std::string_view key);
+
+    // Sorted bytewise.
+    std::vector<std::string> Keys() const;
+
+    // The file asked for, even when the store fell back to memory; empty for OpenInMemory().
+    const std::filesystem::path& Path() const { return path; }
+    bool IsPersistent() const { return persistent; }
+
+private:
+    struct DbCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Db = std::unique_ptr<sqlite3, DbCloser>;
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+    // Index follows StoredKind shifted by one; monostate is a row whose kind and value disagree (edited
+    // by hand), which still counts as present.
+    using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+    SaveStore(Db db, std::filesystem::path path, bool persistent);
+    static std::unique_ptr<SaveStore> InMemory(std::filesystem::path path);
+    bool Prepare();
+    std::optional<Value> Read(std::string_view key) const;
+    bool BindKeyAndKind(std::string_view key, StoredKind kind);
+    void Commit(std::string_view key, int bindResult);
+
+    Db db;
+    std::filesystem::path path;
+    bool persistent = false;
+    Statement selectStatement;
+    Statement upsertStatement;
+    Statement deleteStatement;
+    Statement keysStatement;
+};
+
+}  // namespace engine
