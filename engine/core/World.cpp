@@ -681,8 +681,8 @@ void World::PerformSceneLoad(const std::string& name) {
     }
     std::string error;
     if (!content->InstantiateScene(*this, name, error)) {
+        // The library has logged the details already.
         lastSceneError = error.empty() ? "scene '" + name + "' could not be loaded" : error;
-        spdlog::error("{}", lastSceneError);
     }
 }
 

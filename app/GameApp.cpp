@@ -1,0 +1,164 @@
+#include "app/GameApp.h"
+
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "app/Window.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/SaveStore.h"
+#include "engine/platform/TraceLog.h"
+#include "game/GameComponents.h"
+
+#ifndef TOWERBALL_CONTENT_DIR
+#define TOWERBALL_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+std::filesystem::path FindContentFolder(const std::filesystem::path& asked) {
+    if (!asked.empty()) {
+        return asked;
+    }
+    const std::filesystem::path built(TOWERBALL_CONTENT_DIR);
+    if (std::filesystem::is_directory(built)) {
+        return built;
+    }
+    return std::filesystem::current_path() / "content";
+}
+
+size_t CountObjects(const engine::GameObject& object) {
+    size_t n = 1;
+    for (const auto& child : object.Children()) {
+        n += CountObjects(*child);
+    }
+    return n;
+}
+
+}  // namespace
+
+GameApp::GameApp(LaunchOptions launchOptions) : options(std::move(launchOptions)) {}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::Setup() {
+    world = std::make_unique<engine::World>();
+    const uint64_t seed = options.seedGiven
+                              ? options.seed
+                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    world->random.SetSeed(seed);
+
+    const std::filesystem::path contentRoot = FindContentFolder(options.contentPath);
+    if (!std::filesystem::is_directory(contentRoot)) {
+        std::cerr << "towerball: content folder not found: " << contentRoot << "\n";
+        return false;
+    }
+    engine::ComponentRegistry registry;
+    RegisterGameComponents(registry);
+    world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
+
+    const std::filesystem::path savePath =
+        options.savePath.empty() ? engine::DefaultDataFolder() / "save.db" : options.savePath;
+    auto store = engine::SaveStore::Open(savePath);
+    if (store && !store->IsPersistent()) {
+        spdlog::warn("Progress will not be kept: the save store {} could not be created", savePath.string());
+    }
+    world->services.Set(std::move(store));
+
+    if (options.trace) {
+        if (!options.tracePath.empty()) {
+            traceFile.open(options.tracePath, std::ios::out | std::ios::trunc);
+        }
+        world->services.Set(std::make_unique<engine::TraceLog>(traceFile.is_open() ? traceFile : std::cout));
+    }
+    return true;
+}
+
+bool GameApp::ContentFailed() const {
+    const engine::ContentLibrary* content = world->Content();
+    return (content && content->HasErrors()) || !world->LastSceneError().empty();
+}
+
+void GameApp::PrintSummary(const char* mode) const {
+    size_t objects = 0;
+    for (const auto& root : world->Roots()) {
+        objects += CountObjects(*root);
+    }
+    std::cout << fmt::format("towerball: {} run of scene '{}' ended after {} frames, {:.2f} s game time, {} objects, seed {}\n",
+                             mode, world->ActiveSceneName(), world->time.frameCount, world->time.time, objects,
+                             world->random.Seed());
+}
+
+int GameApp::Run() {
+    if (!Setup()) {
+        return 2;
+    }
+    if (options.validateOnly) {
+        const auto errors = world->Content()->ValidateAll();
+        for (const auto& error : errors) {
+            std::cerr << error.ToString() << "\n";
+        }
+        std::cout << fmt::format("towerball: {} content error(s)\n", errors.size());
+        return errors.empty() ? 0 : 2;
+    }
+    if (!world->LoadSceneNow(options.scene) || ContentFailed()) {
+        std::cerr << "towerball: " << world->LastSceneError() << "\n";
+        return 2;
+    }
+    return options.headless ? RunHeadless() : RunWindowed();
+}
+
+int GameApp::RunHeadless() {
+    const double step = options.frameTime;
+    const int64_t frames = options.frames   ? *options.frames
+                           : options.seconds ? static_cast<int64_t>(std::ceil(*options.seconds / step - 1e-9))
+                                             : static_cast<int64_t>(std::ceil(10.0 / step));
+    for (int64_t i = 0; i < frames; ++i) {
+        world->Tick(step);
+        if (ContentFailed()) {
+            std::cerr << "towerball: stopped on a content error\n";
+            return 2;
+        }
+    }
+    PrintSummary("headless");
+    return 0;
+}
+
+int GameApp::RunWindowed() {
+    Window window;
+    std::string error;
+    if (!window.Open(options.width, options.height, error)) {
+        std::cerr << "towerball: cannot open the window: " << error << "\n";
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto started = last;
+    for (int64_t frame = 0;; ++frame) {
+        if (!window.PollEvents(world->input)) {
+            break;
+        }
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        world->Tick(dt);
+        if (ContentFailed()) {
+            std::cerr << "towerball: stopped on a content error\n";
+            return 2;
+        }
+        window.Present();
+        if (options.frames && frame + 1 >= *options.frames) {
+            break;
+        }
+        if (options.seconds && std::chrono::duration<double>(now - started).count() >= *options.seconds) {
+            break;
+        }
+    }
+    PrintSummary("windowed");
+    return 0;
+}

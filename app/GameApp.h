@@ -1,0 +1,34 @@
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/LaunchOptions.h"
+
+namespace engine {
+class World;
+}
+
+// Builds the world with its services from the launch options, loads the first scene and runs
+// the main loop, headless on the virtual clock or in the window on the real one.
+class GameApp {
+public:
+    explicit GameApp(LaunchOptions options);
+    ~GameApp();
+
+    // The process exit status: 0 after a normal run, 2 on content or argument errors,
+    // 1 when the window cannot be opened.
+    int Run();
+
+private:
+    bool Setup();
+    int RunHeadless();
+    int RunWindowed();
+    bool ContentFailed() const;
+    void PrintSummary(const char* mode) const;
+
+    LaunchOptions options;
+    std::unique_ptr<engine::World> world;
+    std::ofstream traceFile;
+};

@@ -1,0 +1,38 @@
+#include "app/LaunchOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
+    CLI::App cli{"Towerball: tower-crush football for phones, on the desktop.", "towerball"};
+    cli.add_flag("--headless", options.headless, "Run with no window and no sound card (virtual clock)");
+    cli.add_option("--seed", options.seed, "Seed of the game's random generator")
+        ->each([&](const std::string&) { options.seedGiven = true; });
+    cli.add_option("--save", options.savePath, "Save store file (default: the data folder's save.db)");
+    cli.add_option("--content", options.contentPath, "Content folder (default: the project's content/)");
+    cli.add_option("--scene", options.scene, "Scene to start with")->capture_default_str();
+    cli.add_option("--lang", options.language, "Language of the texts (ru or en; default: the locale's)");
+    auto* frames = cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", options.seconds, "Stop after this many seconds (game clock when headless)")
+        ->check(CLI::PositiveNumber)
+        ->excludes(frames);
+    cli.add_option("--frame-time", options.frameTime, "Seconds per frame of the headless virtual clock")
+        ->check(CLI::Range(0.001, 0.333))
+        ->capture_default_str();
+    auto* trace = cli.add_flag("--trace", options.trace, "Print game events as JSON lines");
+    cli.add_option("--trace-file", options.tracePath, "Write the trace to this file instead of standard output")
+        ->needs(trace);
+    cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(200, 4000));
+    cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(200, 4000));
+    cli.add_flag("--validate", options.validateOnly, "Check every content file and exit (2 on errors)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "towerball: " << error.what() << "\n" << "Run 'towerball --help' for the flags.\n";
+        return 2;
+    }
+    return std::nullopt;
+}

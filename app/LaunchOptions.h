@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Everything the command line can set.
+struct LaunchOptions {
+    bool headless = false;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::filesystem::path savePath;     // empty: the data folder's save.db
+    std::filesystem::path contentPath;  // empty: the project's content folder
+    std::string scene = "Game";
+    std::string language;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    double frameTime = 1.0 / 60.0;  // virtual clock step in headless runs
+    bool trace = false;
+    std::filesystem::path tracePath;  // empty: standard output
+    int width = 540;
+    int height = 960;
+    bool validateOnly = false;
+};
+
+// Parses argv. Returns the exit status to end with when the program should not run
+// (0 after --help, 2 after a bad flag), or nothing to go on.
+std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& options);

@@ -1,0 +1,125 @@
+#include "app/Window.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Input.h"
+
+namespace {
+
+engine::KeyCode ToKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::A) + (key - SDLK_a));
+    }
+    switch (key) {
+        case SDLK_RETURN:
+            return engine::KeyCode::RETURN;
+        case SDLK_ESCAPE:
+            return engine::KeyCode::ESCAPE;
+        case SDLK_SPACE:
+            return engine::KeyCode::SPACE;
+        case SDLK_BACKSPACE:
+            return engine::KeyCode::BACKSPACE;
+        case SDLK_TAB:
+            return engine::KeyCode::TAB;
+        case SDLK_LEFT:
+            return engine::KeyCode::LEFT;
+        case SDLK_RIGHT:
+            return engine::KeyCode::RIGHT;
+        case SDLK_UP:
+            return engine::KeyCode::UP;
+        case SDLK_DOWN:
+            return engine::KeyCode::DOWN;
+        case SDLK_F1:
+            return engine::KeyCode::F1;
+        case SDLK_F12:
+            return engine::KeyCode::F12;
+        default:
+            return engine::KeyCode::UNKNOWN;
+    }
+}
+
+}  // namespace
+
+Window::~Window() {
+    if (context) {
+        SDL_GL_DeleteContext(context);
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::Open(int w, int h, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow("Towerball", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = SDL_GetError();
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return true;
+}
+
+bool Window::PollEvents(engine::Input& input) {
+    SDL_Event event;
+    bool open = true;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    SDL_GL_GetDrawableSize(window, &width, &height);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat) {
+                    input.PressKey(ToKey(event.key.keysym.sym));
+                }
+                break;
+            case SDL_KEYUP:
+                input.ReleaseKey(ToKey(event.key.keysym.sym));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    input.PressPointer({static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    input.ReleasePointer({static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                input.MovePointer({static_cast<float>(event.motion.x), static_cast<float>(height - event.motion.y)});
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void Window::Present() {
+    glViewport(0, 0, width, height);
+    glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+}

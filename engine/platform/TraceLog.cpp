@@ -1,0 +1,17 @@
+#include "engine/platform/TraceLog.h"
+
+#include <cmath>
+
+namespace engine {
+
+void TraceLog::Emit(double gameTime, std::string_view event, const nlohmann::json& fields) {
+    nlohmann::json line = {{"t", std::round(gameTime * 1000.0) / 1000.0}, {"event", event}};
+    if (fields.is_object()) {
+        line.update(fields);
+    }
+    out << line.dump() << '\n';
+    out.flush();
+    ++lines;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string_view>
+
+namespace engine {
+
+// Game events as JSON lines ({"t": game seconds, "event": name, ...fields}) for `--trace`:
+// screens, sublevel results, money, saves, ads, sounds, haptics. A world without one traces
+// nothing; emitting is then a single lookup.
+class TraceLog {
+public:
+    explicit TraceLog(std::ostream& out) : out(out) {}
+
+    void Emit(double gameTime, std::string_view event, const nlohmann::json& fields = nlohmann::json::object());
+    size_t LinesWritten() const { return lines; }
+
+private:
+    std::ostream& out;
+    size_t lines = 0;
+};
+
+}  // namespace engine

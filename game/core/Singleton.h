@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+// Cache of the managers found or created by Singleton<T>::Instance, one per world, so that
+// each scene has its own and tests never see another world's manager.
+class SingletonCache {
+public:
+    engine::Handle<engine::Component>& Slot(std::type_index type) { return slots[type]; }
+
+private:
+    std::unordered_map<std::type_index, engine::Handle<engine::Component>> slots;
+};
+
+// Full type name with namespaces joined by dots ("MissionSystem.MissionsManager").
+std::string SingletonTypeName(const std::type_info& type);
+
+// Base of the scene-wide managers: Instance finds the manager in the running scene or creates
+// one on the spot. It neither keeps the manager alive across scene loads nor polices duplicates.
+template <class T>
+class Singleton : public engine::Component {
+public:
+    static T* Instance() {
+        engine::World* world = engine::World::Current();
+        if (!world) {
+            return nullptr;
+        }
+        SingletonCache* cache = world->services.Get<SingletonCache>();
+        if (!cache) {
+            cache = world->services.Set(std::make_unique<SingletonCache>());
+        }
+        engine::Handle<engine::Component>& slot = cache->Slot(std::type_index(typeid(T)));
+        if (!slot || slot->IsDestroying()) {
+            slot.Reset(world->FindObjectOfType<T>());
+        }
+        if (!slot) {
+            engine::GameObject* object = world->CreateObject("(singleton) " + SingletonTypeName(typeid(T)));
+            slot.Reset(object->AddComponent<T>());
+        }
+        return static_cast<T*>(slot.Get());
+    }
+
+protected:
+    Singleton() = default;
+};
