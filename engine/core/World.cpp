@@ -14,14 +14,17 @@ namespace engine {
 
 namespace {
 
-World* currentWorld = nullptr;
+// Worlds alive, oldest first; the newest is current outside of a running frame.
+std::vector<World*> liveWorlds;
+// The world whose frame (or tear-down) is running, if any.
+World* runningWorld = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 
 // Makes `world` current for the duration of a frame, so statics reach the scene being run.
 class CurrentWorldScope {
 public:
-    explicit CurrentWorldScope(World* world) : previous(currentWorld) { currentWorld = world; }
-    ~CurrentWorldScope() { currentWorld = previous; }
+    explicit CurrentWorldScope(World* world) : previous(runningWorld) { runningWorld = world; }
+    ~CurrentWorldScope() { runningWorld = previous; }
 
 private:
     World* previous;
@@ -40,29 +43,30 @@ struct World::RoutineEntry {
     bool running = false;
 };
 
-World::World() : tweens(std::make_unique<TweenManager>()) {
-    previousCurrent = currentWorld;
-    currentWorld = this;
-}
+World::World() : tweens(std::make_unique<TweenManager>()) { liveWorlds.push_back(this); }
 
 World::~World() {
-    CurrentWorldScope scope(this);
-    routines.clear();
-    tweens->KillAll(false);
-    while (!roots.empty()) {
-        DestroyNow(*roots.back());
+    {
+        // OnDestroy callbacks still reach this world through Current().
+        CurrentWorldScope scope(this);
+        routines.clear();
+        tweens->KillAll(false);
+        while (!roots.empty()) {
+            DestroyNow(*roots.back());
+        }
+        tweens.reset();
+        physics.reset();
+        content.reset();
+        services.Clear();
     }
-    tweens.reset();
-    physics.reset();
-    content.reset();
-    services.Clear();
-    if (currentWorld == this) {
-        currentWorld = previousCurrent;
-    }
+    std::erase(liveWorlds, this);
 }
 
 World* World::Current() {
-    return currentWorld;
+    if (runningWorld) {
+        return runningWorld;
+    }
+    return liveWorlds.empty() ? nullptr : liveWorlds.back();
 }
 
 // ---------------------------------------------------------------- objects

@@ -37,8 +37,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world whose scene is running: what static game operations reach. The latest
-    // constructed world that is still alive.
+    // The world whose scene is running: what static game operations reach. During a frame the
+    // world being ticked, otherwise the newest world still alive.
     static World* Current();
 
     Time time;
@@ -176,7 +176,6 @@ private:
     std::string activeScene;
     std::string pendingScene;
     std::string lastSceneError;
-    World* previousCurrent = nullptr;
 };
 
 }  // namespace engine

@@ -6,9 +6,9 @@ namespace MissionSystem {
 class TestMissionsManager : public Singleton<TestMissionsManager> {};
 }  // namespace MissionSystem
 
-namespace {
+class PlainTestManager : public Singleton<PlainTestManager> {};
 
-class PlainManager : public Singleton<PlainManager> {};
+namespace {
 
 TEST(SingletonInstance, CreatesNamedObjectOnceWhenNoneExists) {
     engine::World world;
@@ -22,24 +22,24 @@ TEST(SingletonInstance, CreatesNamedObjectOnceWhenNoneExists) {
 TEST(SingletonInstance, FindsTheSceneManagerAndReplacesADestroyedOne) {
     engine::World world;
     engine::GameObject* holder = world.CreateObject("Managers");
-    PlainManager* placed = holder->AddComponent<PlainManager>();
-    EXPECT_EQ(PlainManager::Instance(), placed);
+    PlainTestManager* placed = holder->AddComponent<PlainTestManager>();
+    EXPECT_EQ(PlainTestManager::Instance(), placed);
 
     world.Destroy(holder);
     world.Tick(1.0 / 60);
-    PlainManager* replacement = PlainManager::Instance();
+    PlainTestManager* replacement = PlainTestManager::Instance();
     ASSERT_NE(replacement, nullptr);
-    EXPECT_EQ(replacement->GetGameObject().name, "(singleton) PlainManager");
+    EXPECT_EQ(replacement->GetGameObject().name, "(singleton) PlainTestManager");
 }
 
 TEST(SingletonInstance, EachWorldHasItsOwn) {
     auto first = std::make_unique<engine::World>();
-    PlainManager* a = PlainManager::Instance();
+    PlainTestManager* a = PlainTestManager::Instance();
     {
         engine::World second;
-        EXPECT_NE(PlainManager::Instance(), a);
+        EXPECT_NE(PlainTestManager::Instance(), a);
     }
-    EXPECT_EQ(PlainManager::Instance(), a);
+    EXPECT_EQ(PlainTestManager::Instance(), a);
 }
 
 }  // namespace
