@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class ErrorLog;
+
+// Layer and tag names from project.json at the content root:
+//   {"layers": ["Default", "Ball", ...], "tags": ["Player", ...]}
+// A layer's index is its position in the list (at most 32). "Untagged" is always a tag.
+// Other keys belong to other systems and are left alone.
+class ProjectSettings {
+public:
+    ProjectSettings();
+
+    // Without a project.json there is only the "Default" layer and the "Untagged" tag.
+    static ProjectSettings Load(const std::filesystem::path& file, const std::filesystem::path& display,
+                                ErrorLog& log);
+
+    static constexpr int kMaxLayers = 32;
+
+    // -1 for an unknown name.
+    int LayerIndex(std::string_view name) const;
+    // Empty for an index without a name.
+    const std::string& LayerName(int index) const;
+    const std::vector<std::string>& Layers() const { return layers; }
+    bool HasTag(std::string_view tag) const;
+    const std::vector<std::string>& Tags() const { return tags; }
+
+private:
+    std::vector<std::string> layers;
+    std::vector<std::string> tags;
+};
+
+}  // namespace engine
