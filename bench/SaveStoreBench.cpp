@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/platform/SaveStore.h"
+#include "game/core/SaveManager.h"
 
 // SaveStore's durable write against the same write done straight on SQLite with identical settings: the
 // wrapper should cost next to nothing on top of the fsync each commit pays.
@@ -66,6 +68,29 @@ void BM_SaveStoreSetInt(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SaveStoreSetInt)->UseRealTime();
+
+// What the game pays per write: prefix in front of the key, ban switch checked, then the store.
+void BM_SaveManagerSetKey(benchmark::State& state) {
+    const BenchDir dir;
+    engine::World world;
+    engine::SaveStore* store = world.services.Set(engine::SaveStore::Open(dir.File()));
+    if (store == nullptr || !store->IsPersistent()) {
+        state.SkipWithError("could not open a file-backed store");
+        return;
+    }
+    engine::GameObject* object = world.CreateObject("SaveManager");
+    world.BeginBatch();
+    object->AddComponent<SaveManager>()->nameProject = "TB";
+    world.EndBatch();
+    const std::vector<std::string> keys = MakeKeys();
+    int i = 0;
+    for (auto _ : state) {
+        SaveManager::SetKey(keys[static_cast<std::size_t>(i % kKeyCount)], i);
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SaveManagerSetKey)->UseRealTime();
 
 void BM_BareSqliteAutocommitWrite(benchmark::State& state) {
     const BenchDir dir;

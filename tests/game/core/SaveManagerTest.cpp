@@ -55,8 +55,8 @@ TEST_F(SaveManagerTest, BoolReaderDecodesStoredIntegers) {
         bool expected;
     };
     const Case cases[] = {
-        {1, false, true},     {0, true, false},    {2, true, false},     {-5, true, false},
-        {-1, true, true},     {-1, false, false},  {std::nullopt, true, true},
+        {1, false, true}, {0, true, false},   {2, true, false},           {-5, true, false},
+        {-1, true, true}, {-1, false, false}, {std::nullopt, true, true},
     };
     for (const Case& c : cases) {
         store.Delete("Flag");
@@ -64,7 +64,8 @@ TEST_F(SaveManagerTest, BoolReaderDecodesStoredIntegers) {
             store.SetInt("Flag", *c.stored);
         }
         EXPECT_EQ(SaveManager::GetKey("Flag", c.defaultValue), c.expected)
-            << "stored " << (c.stored ? std::to_string(*c.stored) : "nothing") << ", default " << c.defaultValue;
+            << "stored " << (c.stored ? std::to_string(*c.stored) : "nothing") << ", default "
+            << c.defaultValue;
     }
     SaveManager::SetKey("Flag", true);
     EXPECT_EQ(store.GetInt("Flag"), 1);
@@ -187,6 +188,42 @@ TEST(SaveManagerProcesses, AnotherProcessReadsWhatOneWrote) {
     EXPECT_EQ(store->GetInt("TBRateUs"), 1);
     store.reset();
     std::filesystem::remove_all(file.parent_path());
+}
+
+}  // namespace
+
+#include "engine/content/ContentLibrary.h"
+#include "tests/engine/content/TempContent.h"
+
+namespace {
+
+TEST(SaveManagerScenes, SecondSceneKeepsTheFirstManagerWithTheSecondPrefix) {
+    TempContent content;
+    content.Write(
+        "scenes/First.json",
+        R"({"objects": [{"name": "Save", "components": [{"type": "SaveManager", "nameProject": "A"}]}]})");
+    content.Write(
+        "scenes/Second.json",
+        R"({"objects": [{"name": "Save", "components": [{"type": "SaveManager", "nameProject": "B"}]},
+                                  {"name": "Level"}]})");
+    engine::World world;
+    world.services.Set(engine::SaveStore::OpenInMemory());
+    engine::ComponentRegistry registry;
+    registry.Register<SaveManager>("SaveManager");
+    world.SetContent(std::make_unique<engine::ContentLibrary>(content.Root(), std::move(registry)));
+
+    ASSERT_TRUE(world.LoadSceneNow("First"));
+    engine::Handle<SaveManager> first(world.FindObjectOfType<SaveManager>());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(SaveManager::GetKeyProject(), "A");
+
+    ASSERT_TRUE(world.LoadSceneNow("Second"));
+    world.Tick(1.0 / 60);
+    const auto managers = world.FindObjectsOfType<SaveManager>(true);
+    ASSERT_EQ(managers.size(), 1u);
+    EXPECT_EQ(managers.front(), first.Get());
+    EXPECT_EQ(SaveManager::GetKeyProject(), "B");
+    EXPECT_NE(world.Find("Level"), nullptr);
 }
 
 }  // namespace
