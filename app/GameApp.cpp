@@ -48,9 +48,10 @@ GameApp::~GameApp() = default;
 
 bool GameApp::Setup() {
     world = std::make_unique<engine::World>();
-    const uint64_t seed = options.seedGiven
-                              ? options.seed
-                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t seed =
+        options.seedGiven
+            ? options.seed
+            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     world->random.SetSeed(seed);
 
     const std::filesystem::path contentRoot = FindContentFolder(options.contentPath);
@@ -89,9 +90,10 @@ void GameApp::PrintSummary(const char* mode) const {
     for (const auto& root : world->Roots()) {
         objects += CountObjects(*root);
     }
-    std::cout << fmt::format("towerball: {} run of scene '{}' ended after {} frames, {:.2f} s game time, {} objects, seed {}\n",
-                             mode, world->ActiveSceneName(), world->time.frameCount, world->time.time, objects,
-                             world->random.Seed());
+    std::cout << fmt::format(
+        "towerball: {} run of scene '{}' ended after {} frames, {:.2f} s game time, {} objects, seed {}\n",
+        mode, world->ActiveSceneName(), world->time.frameCount, world->time.time, objects,
+        world->random.Seed());
 }
 
 int GameApp::Run() {
@@ -115,7 +117,7 @@ int GameApp::Run() {
 
 int GameApp::RunHeadless() {
     const double step = options.frameTime;
-    const int64_t frames = options.frames   ? *options.frames
+    const int64_t frames = options.frames    ? *options.frames
                            : options.seconds ? static_cast<int64_t>(std::ceil(*options.seconds / step - 1e-9))
                                              : static_cast<int64_t>(std::ceil(10.0 / step));
     for (int64_t i = 0; i < frames; ++i) {

@@ -12,7 +12,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
     cli.add_option("--content", options.contentPath, "Content folder (default: the project's content/)");
     cli.add_option("--scene", options.scene, "Scene to start with")->capture_default_str();
     cli.add_option("--lang", options.language, "Language of the texts (ru or en; default: the locale's)");
-    auto* frames = cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    auto* frames =
+        cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     cli.add_option("--seconds", options.seconds, "Stop after this many seconds (game clock when headless)")
         ->check(CLI::PositiveNumber)
         ->excludes(frames);
@@ -20,7 +21,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         ->check(CLI::Range(0.001, 0.333))
         ->capture_default_str();
     auto* trace = cli.add_flag("--trace", options.trace, "Print game events as JSON lines");
-    cli.add_option("--trace-file", options.tracePath, "Write the trace to this file instead of standard output")
+    cli.add_option("--trace-file", options.tracePath,
+                   "Write the trace to this file instead of standard output")
         ->needs(trace);
     cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(200, 4000));
     cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(200, 4000));
@@ -31,7 +33,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         std::cout << cli.help();
         return 0;
     } catch (const CLI::ParseError& error) {
-        std::cerr << "towerball: " << error.what() << "\n" << "Run 'towerball --help' for the flags.\n";
+        std::cerr << "towerball: " << error.what() << "\n"
+                  << "Run 'towerball --help' for the flags.\n";
         return 2;
     }
     return std::nullopt;

@@ -99,16 +99,19 @@ bool Window::PollEvents(engine::Input& input) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT) {
-                    input.PressPointer({static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
+                    input.PressPointer(
+                        {static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT) {
-                    input.ReleasePointer({static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
+                    input.ReleasePointer(
+                        {static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
                 }
                 break;
             case SDL_MOUSEMOTION:
-                input.MovePointer({static_cast<float>(event.motion.x), static_cast<float>(height - event.motion.y)});
+                input.MovePointer(
+                    {static_cast<float>(event.motion.x), static_cast<float>(height - event.motion.y)});
                 break;
             default:
                 break;

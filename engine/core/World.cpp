@@ -43,7 +43,9 @@ struct World::RoutineEntry {
     bool running = false;
 };
 
-World::World() : tweens(std::make_unique<TweenManager>()) { liveWorlds.push_back(this); }
+World::World() : tweens(std::make_unique<TweenManager>()) {
+    liveWorlds.push_back(this);
+}
 
 World::~World() {
     {

@@ -13,7 +13,8 @@ class TraceLog {
 public:
     explicit TraceLog(std::ostream& out) : out(out) {}
 
-    void Emit(double gameTime, std::string_view event, const nlohmann::json& fields = nlohmann::json::object());
+    void Emit(double gameTime, std::string_view event,
+              const nlohmann::json& fields = nlohmann::json::object());
     size_t LinesWritten() const { return lines; }
 
 private:

@@ -9,27 +9,26 @@
 // | key                              | kind    | when absent                  | owner              |
 // |----------------------------------|---------|------------------------------|--------------------|
 // | Level                            | integer | 0                            | GameManager        |
-// | TutorialComplete                 | bool    | false                        | GameManager (write), TutorialManager |
-// | IconNew                          | bool    | false                        | match screens      |
-// | Money                            | integer | MoneyManager.startMoney (HasKey) | MoneyManager   |
-// | Shop{tabPrefix}{index}           | bool    | false (index 0 owned)        | ShopManager        |
-// | IndexSelected{tabPrefix}         | integer | 0                            | ShopManager        |
-// | Item{tabPrefix}Ads{index}        | integer | the item's cost              | shop screen        |
-// | FirstPlay                        | bool    | true                         | start reward       |
-// | NumberDayReward                  | integer | -1                           | start reward       |
-// | Box{id}                          | bool    | false                        | BoxesManager       |
-// | Box{id}Timer                     | float   | 0                            | BoxesManager       |
-// | Box{id}LastTime                  | string  | the current local time       | BoxesManager       |
-// | CountCompleteMissions            | integer | 0                            | MissionsManager    |
-// | Mission{slot}                    | string  | "" (Mission0 tested by HasKey)| MissionsManager   |
-// | MissionValue{missionId}          | float   | 0                            | MissionsManager    |
-// | a mission's saveKey              | integer | never read                   | MissionsManager    |
-// | Nick                             | string  | the name window's defaultNick| name window        |
-// | Shadow                           | integer | 1                            | settings window    |
-// | Sound                            | integer | 1                            | SoundManager       |
-// | Music                            | integer | 1                            | SoundManager       |
-// | Vibrate                          | integer | 1                            | VibrateManager     |
-// | RateUs                           | bool    | false                        | RateManager        |
+// | TutorialComplete                 | bool    | false                        | GameManager (write),
+// TutorialManager | | IconNew                          | bool    | false                        | match
+// screens      | | Money                            | integer | MoneyManager.startMoney (HasKey) |
+// MoneyManager   | | Shop{tabPrefix}{index}           | bool    | false (index 0 owned)        | ShopManager
+// | | IndexSelected{tabPrefix}         | integer | 0                            | ShopManager        | |
+// Item{tabPrefix}Ads{index}        | integer | the item's cost              | shop screen        | |
+// FirstPlay                        | bool    | true                         | start reward       | |
+// NumberDayReward                  | integer | -1                           | start reward       | | Box{id}
+// | bool    | false                        | BoxesManager       | | Box{id}Timer                     | float
+// | 0                            | BoxesManager       | | Box{id}LastTime                  | string  | the
+// current local time       | BoxesManager       | | CountCompleteMissions            | integer | 0 |
+// MissionsManager    | | Mission{slot}                    | string  | "" (Mission0 tested by HasKey)|
+// MissionsManager   | | MissionValue{missionId}          | float   | 0                            |
+// MissionsManager    | | a mission's saveKey              | integer | never read                   |
+// MissionsManager    | | Nick                             | string  | the name window's defaultNick| name
+// window        | | Shadow                           | integer | 1                            | settings
+// window    | | Sound                            | integer | 1                            | SoundManager | |
+// Music                            | integer | 1                            | SoundManager       | | Vibrate
+// | integer | 1                            | VibrateManager     | | RateUs                           | bool
+// | false                        | RateManager        |
 namespace SaveKeys {
 
 inline constexpr const char* kLevel = "Level";
@@ -49,14 +48,26 @@ inline constexpr const char* kRateUs = "RateUs";
 inline std::string ShopItem(const std::string& tabPrefix, int index) {
     return "Shop" + tabPrefix + std::to_string(index);
 }
-inline std::string IndexSelected(const std::string& tabPrefix) { return "IndexSelected" + tabPrefix; }
+inline std::string IndexSelected(const std::string& tabPrefix) {
+    return "IndexSelected" + tabPrefix;
+}
 inline std::string ItemAds(const std::string& tabPrefix, int index) {
     return "Item" + tabPrefix + "Ads" + std::to_string(index);
 }
-inline std::string Box(int id) { return "Box" + std::to_string(id); }
-inline std::string BoxTimer(int id) { return "Box" + std::to_string(id) + "Timer"; }
-inline std::string BoxLastTime(int id) { return "Box" + std::to_string(id) + "LastTime"; }
-inline std::string Mission(int slot) { return "Mission" + std::to_string(slot); }
-inline std::string MissionValue(const std::string& missionId) { return "MissionValue" + missionId; }
+inline std::string Box(int id) {
+    return "Box" + std::to_string(id);
+}
+inline std::string BoxTimer(int id) {
+    return "Box" + std::to_string(id) + "Timer";
+}
+inline std::string BoxLastTime(int id) {
+    return "Box" + std::to_string(id) + "LastTime";
+}
+inline std::string Mission(int slot) {
+    return "Mission" + std::to_string(slot);
+}
+inline std::string MissionValue(const std::string& missionId) {
+    return "MissionValue" + missionId;
+}
 
 }  // namespace SaveKeys

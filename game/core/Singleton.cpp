@@ -2,8 +2,8 @@
 
 std::string SingletonTypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     const std::string raw = status == 0 && demangled ? demangled.get() : type.name();
     std::string name;
     name.reserve(raw.size());

@@ -14,4 +14,6 @@ struct engine::EnumNames<EnPlayingSide> {
     static constexpr std::array<std::string_view, 2> names{"PLAYER", "ENEMY"};
 };
 
-inline std::string_view SideName(EnPlayingSide side) { return engine::EnumToName(side); }
+inline std::string_view SideName(EnPlayingSide side) {
+    return engine::EnumToName(side);
+}
