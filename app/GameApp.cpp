@@ -85,6 +85,18 @@ bool GameApp::ContentFailed() const {
     return (content && content->HasErrors()) || !world->LastSceneError().empty();
 }
 
+void GameApp::TraceScene() const {
+    engine::TraceLog* trace = world->services.Get<engine::TraceLog>();
+    if (!trace) {
+        return;
+    }
+    nlohmann::json roots = nlohmann::json::array();
+    for (const auto& root : world->Roots()) {
+        roots.push_back({{"name", root->name}, {"objects", CountObjects(*root)}});
+    }
+    trace->Emit(world->time.time, "sceneLoaded", {{"scene", world->ActiveSceneName()}, {"roots", roots}});
+}
+
 void GameApp::PrintSummary(const char* mode) const {
     size_t objects = 0;
     for (const auto& root : world->Roots()) {
@@ -112,6 +124,7 @@ int GameApp::Run() {
         std::cerr << "towerball: " << world->LastSceneError() << "\n";
         return 2;
     }
+    TraceScene();
     return options.headless ? RunHeadless() : RunWindowed();
 }
 

@@ -27,6 +27,8 @@ private:
     int RunWindowed();
     bool ContentFailed() const;
     void PrintSummary(const char* mode) const;
+    // With --trace: what the first scene built, root by root.
+    void TraceScene() const;
 
     LaunchOptions options;
     std::unique_ptr<engine::World> world;
