@@ -6,9 +6,11 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <vector>
 
 #include "engine/content/ComponentType.h"
 #include "engine/content/RecordRegistry.h"
+#include "engine/content/ResourceKind.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -34,6 +36,11 @@ public:
         records.Register<T>(std::move(typeName));
     }
 
+    // A resource kind stored as JSON with a top-level key of its own ({"material": ...}); prefab
+    // loading and validation leave documents it claims to it.
+    void RegisterJsonKind(const ResourceKind& kind) { jsonKinds.push_back(&kind); }
+    const std::vector<const ResourceKind*>& JsonKinds() const { return jsonKinds; }
+
     std::unique_ptr<Component> Create(std::string_view typeName) const;
     std::shared_ptr<const ComponentType> Find(std::string_view typeName) const;
     const std::string* NameOf(std::type_index type) const;
@@ -45,6 +52,7 @@ private:
     std::map<std::string, std::shared_ptr<const ComponentType>, std::less<>> byName;
     std::map<std::type_index, std::string> names;
     RecordRegistry records;
+    std::vector<const ResourceKind*> jsonKinds;
 };
 
 }  // namespace engine

@@ -227,7 +227,12 @@ std::vector<ContentError> ContentLibrary::ValidateAll() {
         }
         const nlohmann::json& document = parsed->Root();
         const ResourceKind* kind = &ResourceTraits<Prefab>::Kind();
-        if (document.is_object() && document.contains("record")) {
+        for (const ResourceKind* other : registry.JsonKinds()) {
+            if (other->claims && other->claims(*this, document)) {
+                kind = other;
+            }
+        }
+        if (kind == &ResourceTraits<Prefab>::Kind() && document.is_object() && document.contains("record")) {
             const nlohmann::json& name = document["record"];
             kind = name.is_string() ? registry.Records().KindNamed(name.get<std::string>()) : nullptr;
             if (!kind) {

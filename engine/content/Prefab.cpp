@@ -25,8 +25,16 @@ GameObject* Prefab::Instantiate(World& world, GameObject* parent) const {
 
 namespace {
 
-bool ClaimsPrefab(const ContentLibrary&, const nlohmann::json& document) {
-    return document.is_object() && !document.contains("record");
+bool ClaimsPrefab(const ContentLibrary& library, const nlohmann::json& document) {
+    if (!document.is_object() || document.contains("record")) {
+        return false;
+    }
+    for (const ResourceKind* other : library.Registry().JsonKinds()) {
+        if (other->claims && other->claims(library, document)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<const void> PrefabFromJson(ContentLibrary& library, const JsonFile& file,

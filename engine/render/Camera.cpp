@@ -1,0 +1,94 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/content/FieldCodec.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+
+float Aspect(glm::vec2 viewport) {
+    return viewport.x > 0.0f && viewport.y > 0.0f ? viewport.x / viewport.y : 1.0f;
+}
+
+}  // namespace
+
+void Camera::Describe(Schema<Camera>& s) {
+    s.Field("fieldOfView", &Camera::fieldOfView);
+    s.Field("nearPlane", &Camera::nearPlane);
+    s.Field("farPlane", &Camera::farPlane);
+    s.Field("orthographic", &Camera::orthographic);
+    s.Field("orthographicSize", &Camera::orthographicSize);
+    s.Field("clearFlags", &Camera::clearFlags);
+    s.Field("backgroundColor", &Camera::backgroundColor);
+    s.Field("gradientTop", &Camera::gradientTop);
+    s.Field("gradientBottom", &Camera::gradientBottom);
+    s.Field("vignette", &Camera::vignette);
+    s.Field("depth", &Camera::depth);
+    s.Field("cullingMask", &Camera::cullingMask);
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    const Transform& t = GetTransform();
+    const glm::vec3 eye = t.Position();
+    return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    if (orthographic) {
+        const float h = orthographicSize;
+        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
+    }
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 screenPixels, glm::vec2 viewportPixels) const {
+    const float aspect = Aspect(viewportPixels);
+    const glm::vec2 ndc = viewportPixels.x > 0.0f && viewportPixels.y > 0.0f
+                              ? screenPixels / viewportPixels * 2.0f - 1.0f
+                              : glm::vec2(0.0f);
+    const Transform& t = GetTransform();
+    const glm::quat rotation = t.Rotation();
+    if (orthographic) {
+        const glm::vec3 local(ndc.x * orthographicSize * aspect, ndc.y * orthographicSize, nearPlane);
+        return {t.Position() + rotation * local, t.Forward()};
+    }
+    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const glm::vec3 through(ndc.x * halfHeight * aspect, ndc.y * halfHeight, 1.0f);
+    return {t.Position() + rotation * (through * nearPlane), glm::normalize(rotation * through)};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, glm::vec2 viewportPixels) const {
+    const glm::vec4 view = ViewMatrix() * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = ProjectionMatrix(Aspect(viewportPixels)) * view;
+    const glm::vec2 ndc = clip.w != 0.0f ? glm::vec2(clip) / clip.w : glm::vec2(0.0f);
+    return {(ndc * 0.5f + 0.5f) * viewportPixels, view.z};
+}
+
+bool Camera::DrawsLayer(int layer) const {
+    return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(cullingMask) >> layer) & 1u) != 0;
+}
+
+Camera* Camera::Main(World& world) {
+    for (Camera* camera : world.FindObjectsOfType<Camera>()) {
+        if (camera->IsActiveAndEnabled() && camera->GetGameObject().CompareTag("MainCamera")) {
+            return camera;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::AllActive(World& world) {
+    std::vector<Camera*> cameras = world.FindObjectsOfType<Camera>();
+    std::erase_if(cameras, [](const Camera* c) { return !c->IsActiveAndEnabled(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+}  // namespace engine
