@@ -91,6 +91,7 @@ private:
     // Shows a screen and runs `onShown` once it has appeared. No screens exist in this build
     // yet, so the screen counts as appeared at once.
     void ShowScreenThen(const std::string& screen, std::function<void()> onShown);
+    void TraceSideBuilt(const SideManager& side, int layout, int gateSettings) const;
 
     int level = 0;
     int sublevel = 0;

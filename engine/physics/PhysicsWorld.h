@@ -1,0 +1,158 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/PhysicsService.h"
+#include "engine/physics/RaycastHit.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btManifoldPoint;
+class btSequentialImpulseConstraintSolver;
+struct btCollisionObjectWrapper;
+
+namespace engine {
+
+class Collider;
+class Component;
+class GameObject;
+class Rigidbody;
+class World;
+enum class EnForceMode;
+
+// The physics of a World, over Bullet. Install it before the scene is built:
+//   world.SetPhysics(std::make_unique<PhysicsWorld>(world));
+// (given the world, colliders and bodies already enabled in it join at once). Colliders and rigid
+// bodies take part while they are enabled on active objects. The world runs one step per fixed
+// update (SyncTransforms, Step, DispatchEvents); contacts found in a step are handed out after it,
+// ordered by the creation order of the colliders involved, so runs repeat exactly. Dynamic bodies
+// never sleep.
+//
+// Events: OnCollisionEnter when two solid colliders start touching and at least one belongs to a
+// dynamic body; OnTriggerEnter/OnTriggerExit when a collider starts/stops overlapping a trigger
+// and at least one of the two moves with a rigid body. Each side gets its own call, on every
+// component of the collider's object and, when that is another object, of its rigid body's object
+// (disabled components included, so they can enable themselves). A receiver destroyed or
+// deactivated by an earlier call gets nothing. Removing a collider ends its contacts silently.
+class PhysicsWorld final : public PhysicsService {
+public:
+    static constexpr int kLayerCount = 32;
+    static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+    PhysicsWorld();
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The physics installed in `world`, or null.
+    static PhysicsWorld* Of(const World& world);
+
+    glm::vec3 Gravity() const;
+    void SetGravity(const glm::vec3& value);
+
+    // Whether colliders on layers a and b (0..31) meet at all: no contacts, no triggers.
+    // Every pair does by default.
+    void SetLayerCollision(int a, int b, bool collide);
+    bool GetLayerCollision(int a, int b) const;
+
+    // Nearest collider along the ray within maxDistance, among the layers in layerMask. Triggers
+    // count only when asked for; a collider that contains the origin is not hit, nor the back of
+    // a mesh triangle. Sees the scene as it is now, moves made since the last step included.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                 uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+
+    void SyncTransforms() override;
+    void Step(float dt) override;
+    void DispatchEvents() override;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    enum class BodyKind : uint8_t { Static, Kinematic, Dynamic };
+    struct Proxy;
+    struct ColliderState;
+    struct BodyState;
+    struct PointRef;
+    struct PairState;
+    struct PendingEvent;
+    class DynamicsWorld;
+    class PairFilter;
+    class RayCallback;
+
+    // --- registration, from the components
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddRigidbody(Rigidbody& rigidbody);
+    void RemoveRigidbody(Rigidbody& rigidbody);
+
+    // --- body access, from Rigidbody
+    glm::vec3 BodyVelocity(const BodyState& b) const;
+    void SetBodyVelocity(BodyState& b, glm::vec3 value);
+    glm::vec3 BodyAngularVelocity(const BodyState& b) const;
+    void SetBodyAngularVelocity(BodyState& b, glm::vec3 value);
+    void AddBodyForce(BodyState& b, const glm::vec3& force, EnForceMode mode);
+    void SetBodyConstraints(BodyState& b);
+    void MoveBody(BodyState& b, const glm::vec3* position, const glm::quat* rotation);
+
+    // --- keeping Bullet in step with the scene
+    void ResolveOwners();
+    BodyState* FindOwner(const Collider& collider) const;
+    void CheckBody(BodyState& b);
+    void CheckCollider(ColliderState& c);
+    void BuildCollider(ColliderState& c);
+    void RebuildBody(BodyState& b);
+    void Unbuild(ColliderState& c);
+    void DetachShapes(BodyState& b);
+    void PlaceOwnObject(ColliderState& c, bool teleport);
+    void PlaceBody(BodyState& b);
+    void ApplyBodySettings(BodyState& b);
+    void WriteBack(BodyState& b);
+    void AddObject(btCollisionObject& object);
+    void RemoveObject(btCollisionObject& object);
+    void RefreshPairs(uint32_t layerBits);
+
+    // --- contacts and events
+    bool ShouldPair(const Proxy& a, const Proxy& b) const;
+    bool LayersCollide(uint32_t a, uint32_t b) const;
+    static Proxy* ProxyOf(const btCollisionObject* object);
+    static ColliderState* ColliderAt(const Proxy& proxy, int childIndex);
+    static bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, int partA, int indexA,
+                             const btCollisionObjectWrapper* b, int partB, int indexB);
+    glm::vec3 VelocityAt(const ColliderState& c) const;
+    void CollectContacts();
+    void QueueEnter(const PairState& pair);
+    void QueueExit(const PairState& pair);
+    static void Deliver(GameObject* target, const std::function<void(Component&)>& call);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<DynamicsWorld> dynamics;
+    std::unique_ptr<PairFilter> filter;
+
+    std::array<uint32_t, kLayerCount> layerMasks;
+    std::vector<std::unique_ptr<ColliderState>> colliders;  // in registration order
+    std::vector<std::unique_ptr<BodyState>> bodies;         // in registration order
+    uint64_t nextSeq = 1;
+    bool ownersDirty = false;
+
+    std::vector<PointRef> points;         // scratch for CollectContacts
+    std::vector<PairState> touching;      // pairs in contact after the last step, sorted
+    std::vector<PairState> nextTouching;  // scratch
+    std::vector<PendingEvent> events;     // collected by Step, handed out by DispatchEvents
+};
+
+}  // namespace engine

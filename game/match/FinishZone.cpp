@@ -1,0 +1,23 @@
+#include "game/match/FinishZone.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/core/GameTrace.h"
+#include "game/match/GameManager.h"
+
+void FinishZone::Describe(engine::Schema<FinishZone>& s) {
+    s.Field("Side", &FinishZone::Side);
+}
+
+void FinishZone::FinishGame() {
+    GameTrace("goal", {{"side", SideName(Side)}});
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->FinishGame(Side);
+    }
+}
+
+void FinishZone::OnTriggerEnter(engine::Collider& other) {
+    if (other.GetGameObject().CompareTag("Ball")) {
+        FinishGame();
+    }
+}

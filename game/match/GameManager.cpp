@@ -1,0 +1,299 @@
+#include "game/match/GameManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
+#include "game/characters/Ball.h"
+#include "game/core/GameTrace.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SaveManager.h"
+#include "game/match/ColorsManager.h"
+#include "game/match/Gate.h"
+#include "game/match/SideManager.h"
+#include "game/match/Tower.h"
+#include "game/services/AnalyticsEventer.h"
+
+void GameManager::Describe(engine::Schema<GameManager>& s) {
+    s.Field("playerSide", &GameManager::playerSide);
+    s.Field("enemySide", &GameManager::enemySide);
+    s.Field("colorsManager", &GameManager::colorsManager);
+    s.Field("playerCharacter", &GameManager::playerCharacter);
+    s.Field("ballTemplate", &GameManager::ballTemplate);
+    s.Field("finishRotateTime", &GameManager::finishRotateTime);
+    s.Field("playerFinishAngle", &GameManager::playerFinishAngle);
+    s.Field("botFinishAngle", &GameManager::botFinishAngle);
+    s.Field("countAdditionalAttempts", &GameManager::countAdditionalAttempts);
+    s.Field("countPlayerLocation", &GameManager::countPlayerLocation);
+    s.Field("countEnemyLocation", &GameManager::countEnemyLocation);
+    s.Field("countNonRandomLevels", &GameManager::countNonRandomLevels);
+    s.Field("countSublevelsInLevel", &GameManager::countSublevelsInLevel);
+    s.Field("winCracker", &GameManager::winCracker);
+    s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation);
+    s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation);
+}
+
+// ---------------------------------------------------------------- counters
+
+void GameManager::SetLevel(int value) {
+    level = value;
+    SaveManager::SetKey(SaveKeys::kLevel, level);
+    changeLevelEvent.Raise(level);
+}
+
+void GameManager::SetSublevel(int value) {
+    sublevel = value;
+    changeSublevelEvent.Raise(sublevel);
+}
+
+void GameManager::AddLevelCounter() {
+    SetLevel(level + 1);
+    SetSublevel(0);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameManager::Start() {
+    if (colorsManager) {
+        colorsManager->ChangeCurrentPair();
+    }
+    SetLevel(SaveManager::GetKey(SaveKeys::kLevel, 0));
+    LoadPlayerTowers();
+}
+
+void GameManager::Update() {
+    if (IsGame) {
+        levelTime += GetWorld().time.deltaTime;
+    }
+}
+
+// ---------------------------------------------------------------- the match
+
+void GameManager::StartGame() {
+    if (colorsManager) {
+        colorsManager->ChangeCurrentPair();
+    }
+    CreateBall(EnPlayingSide::PLAYER);
+    currentAttempt = 0;
+    ShowScreenThen("game", nullptr);
+    CreateEnemyObjects();
+    levelTime = 0.0f;
+    IsGame = true;
+    GameTrace("levelStart", {{"level", level}, {"sublevel", sublevel}});
+}
+
+void GameManager::FinishGame(EnPlayingSide loseSide) {
+    IsGame = false;
+
+    if (engine::GameObject* current = ball.Get()) {
+        // The ball stops where it is, bursts, and shrinks away.
+        if (auto* body = current->GetComponent<engine::Rigidbody>()) {
+            body->SetVelocity(glm::vec3(0.0f));
+            body->SetAngularVelocity(glm::vec3(0.0f));
+            GetWorld().Destroy(body);
+        }
+        if (auto* ballComponent = current->GetComponent<Ball>()) {
+            ballComponent->SpawnDestroyEffect();
+            GetWorld().Destroy(ballComponent);
+        }
+        engine::Handle<engine::GameObject> shrinking(current);
+        engine::Tweens::Scale(current->GetTransform(), 0.0f, 1.0f).OnComplete([shrinking] {
+            if (engine::GameObject* object = shrinking.Get()) {
+                object->GetWorld().Destroy(object);
+            }
+        });
+    }
+
+    const bool won = loseSide == EnPlayingSide::ENEMY;
+    GameTrace("sublevelEnd", {{"level", level},
+                              {"sublevel", sublevel},
+                              {"result", won ? "win" : "lose"},
+                              {"seconds", std::round(levelTime * 100.0f) / 100.0f}});
+    if (won) {
+        SaveManager::SetKey(SaveKeys::kTutorialComplete, true);
+        if (sublevel + 1 != countSublevelsInLevel) {
+            sequenceNextSublevel = engine::Tweens::NewSequence();
+            sequenceNextSublevel.AppendInterval(0.5f).AppendInterval(0.5f).AppendCallback(
+                [this] { StartNextSublevel(); });
+            sequenceNextSublevel.SetTarget(*this);
+            return;
+        }
+        if (winCracker) {
+            winCracker->Play();
+        }
+        const int completed = level;
+        ShowScreenThen("win", [this] { AddLevelCounter(); });
+        AnalyticsEventer::AddLog("LevelComplete",
+                                 {AnalyticsEventer_Parameter("Index", std::to_string(completed))});
+        GameTrace("levelComplete", {{"level", completed}});
+    } else {
+        ShowScreenThen(currentAttempt < countAdditionalAttempts ? "lose" : "rewardAfterLevel", nullptr);
+        AnalyticsEventer::AddLog("LoseSublevel",
+                                 {AnalyticsEventer_Parameter("Index", std::to_string(currentIndexLocation))});
+    }
+}
+
+void GameManager::StartNextSublevel() {
+    levelTime = 0.0f;
+    IsGame = true;
+    SetSublevel(sublevel + 1);
+    if (enemySide) {
+        if (enemySide->gate) {
+            enemySide->gate->Close();
+        }
+        enemySide->DestroyAllObjects();
+    }
+    CreateBall(EnPlayingSide::PLAYER);
+    CreateEnemyObjects();
+    GameTrace("sublevelStart", {{"level", level}, {"sublevel", sublevel}});
+}
+
+void GameManager::StartSecondChance() {
+    AnalyticsEventer::AddLog("SecondChance", {});
+    IsGame = true;
+    ++currentAttempt;
+    ShowScreenThen("game", nullptr);
+    if (playerSide && playerSide->gate) {
+        playerSide->gate->Close();
+    }
+    // The player's towers are all gone (its gate only opens when the last falls); a fresh
+    // layout goes up a moment later.
+    Invoke(0.5f, [this] { LoadPlayerTowers(); });
+    CreateBall(EnPlayingSide::PLAYER);
+    GameTrace("secondChance", {{"level", level}, {"sublevel", sublevel}, {"attempt", currentAttempt}});
+}
+
+void GameManager::ResetLevel() {
+    IsGame = false;
+    if (engine::GameObject* current = ball.Get()) {
+        GetWorld().Destroy(current);
+        ball.Reset();
+    }
+    if (playerSide) {
+        if (playerSide->gate) {
+            playerSide->gate->Close();
+        }
+        playerSide->DestroyAllObjects();
+    }
+    Invoke(0.5f, [this] { LoadPlayerTowers(); });
+    if (enemySide) {
+        if (enemySide->gate) {
+            enemySide->gate->Close();
+        }
+        enemySide->DestroyAllObjects();
+    }
+    SetSublevel(0);
+    if (sequenceNextSublevel.IsActive()) {
+        sequenceNextSublevel.Kill(false);
+    }
+    GameTrace("menu", {{"level", level}});
+}
+
+// ---------------------------------------------------------------- layouts
+
+void GameManager::LoadPlayerTowers() {
+    if (!playerSide) {
+        return;
+    }
+    int index = level / 10;
+    if (index >= countPlayerLocation) {
+        index = GetWorld().random.Range(0, countPlayerLocation);
+    }
+    const int gateSettings = indexSpawnPlayerLocation == -1 ? level / 10 : index;
+    playerSide->CreateObjects(index, gateSettings);
+    TraceSideBuilt(*playerSide, index, gateSettings);
+}
+
+void GameManager::CreateEnemyObjects() {
+    if (!enemySide) {
+        return;
+    }
+    if (indexSpawnEnemyLocation != -1) {
+        enemySide->CreateObjects(indexSpawnEnemyLocation, indexSpawnEnemyLocation);
+        TraceSideBuilt(*enemySide, indexSpawnEnemyLocation, indexSpawnEnemyLocation);
+        return;
+    }
+    int index;
+    int gateSettings;
+    if (level < countNonRandomLevels) {
+        index = level * 3 + sublevel;
+        gateSettings = index;
+    } else {
+        index = GetWorld().random.Range(0, countEnemyLocation);
+        gateSettings = -1;
+    }
+    enemySide->CreateObjects(index, gateSettings);
+    currentIndexLocation = index;
+    TraceSideBuilt(*enemySide, index, gateSettings);
+}
+
+void GameManager::TraceSideBuilt(const SideManager& side, int layout, int gateSettings) const {
+    nlohmann::json towers = nlohmann::json::array();
+    for (const auto& tower : side.Towers) {
+        if (tower) {
+            const glm::vec3 p = tower->GetTransform().Position();
+            towers.push_back({{"blocks", tower->views.size()},
+                              {"x", std::round(p.x * 100.0) / 100.0},
+                              {"z", std::round(p.z * 100.0) / 100.0}});
+        }
+    }
+    nlohmann::json gate = nullptr;
+    if (side.gate) {
+        gate = {{"percentGateMove", side.gate->PercentGateMove},
+                {"percentSpawnGoalkeeper", side.gate->PercentSpawnGoalkeeper},
+                {"indexGoalkeeper", side.gate->IndexGoalkeeper}};
+    }
+    GameTrace("sideBuilt", {{"side", SideName(side.side)},
+                            {"layout", layout},
+                            {"gateSettings", gateSettings},
+                            {"objects", side.GetTransform().ChildCount()},
+                            {"towers", towers},
+                            {"gate", gate}});
+}
+
+void GameManager::CreateBall(EnPlayingSide state) {
+    if (engine::GameObject* previous = ball.Get()) {
+        GetWorld().Destroy(previous);
+        ball.Reset();
+    }
+    const engine::Handle<SideManager>& side = state == EnPlayingSide::ENEMY ? enemySide : playerSide;
+    if (!ballTemplate || !side) {
+        spdlog::error("GameManager on '{}' has no ball template or side to place the ball on",
+                      GetGameObject().PathName());
+        return;
+    }
+    engine::GameObject* created =
+        ballTemplate->Instantiate(GetWorld(), side->ballStartPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ball.Reset(created);
+    if (auto* ballComponent = created->GetComponent<Ball>(); ballComponent && colorsManager) {
+        ballComponent->ColorPlayer = colorsManager->CurrentColor.firstColor;
+        ballComponent->ColorEnemy = colorsManager->CurrentColor.secondColor;
+    }
+}
+
+void GameManager::InitCharacter(engine::GameObject* character, EnPlayingSide side) {
+    if (!character) {
+        return;
+    }
+    GameTrace("characterSpawned", {{"name", character->name}, {"side", SideName(side)}});
+}
+
+glm::vec2 GameManager::PlayerCharacterPosition() const {
+    if (const engine::GameObject* character = playerCharacter.Get()) {
+        const glm::vec3 p = character->GetTransform().Position();
+        return {p.x, p.z};
+    }
+    return glm::vec2(0.0f);
+}
+
+void GameManager::ShowScreenThen(const std::string& screen, std::function<void()> onShown) {
+    GameTrace("screen", {{"name", screen}});
+    if (onShown) {
+        onShown();
+    }
+}

@@ -1,0 +1,198 @@
+#include "engine/physics/Collider.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+namespace engine {
+namespace {
+
+using physicstest::ContactLog;
+using physicstest::PhysicsScene;
+
+TEST(ColliderShapes, SizeCentreAndTheObjectsScaleShapeTheCollider) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> make;  // on an object at the origin
+        float distance;                         // of a ray from x = 10 towards -x; negative: no hit
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"box scaled along x",
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>()->size = {1, 2, 1};
+             o.GetTransform().SetLocalScale({2, 1, 1});
+         },
+         9.0f, 1e-3f},
+        {"box turned a quarter",
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>()->size = {4, 1, 1};
+             o.GetTransform().SetEulerAngles({0, 90, 0});
+         },
+         9.5f, 1e-3f},
+        {"box centre under a scaled parent",
+         [](GameObject& o) {
+             o.GetTransform().SetLocalScale({2, 2, 2});
+             GameObject* child = o.GetWorld().CreateObject("child", &o);
+             child->GetTransform().SetLocalPosition({1, 0, 0});
+             child->AddComponent<BoxCollider>()->center = {0.5f, 0, 0};
+         },
+         6.0f, 1e-3f},
+        {"sphere takes the largest scale",
+         [](GameObject& o) {
+             o.AddComponent<SphereCollider>();
+             o.GetTransform().SetLocalScale({1, 3, 1});
+         },
+         8.5f, 1e-3f},
+        {"sphere centre scales too",
+         [](GameObject& o) {
+             auto* s = o.AddComponent<SphereCollider>();
+             s->center = {1, 0, 0};
+             o.GetTransform().SetLocalScale(glm::vec3(2.0f));
+         },
+         7.0f, 1e-3f},
+        {"capsule along x",
+         [](GameObject& o) {
+             auto* c = o.AddComponent<CapsuleCollider>();
+             c->height = 4;
+             c->direction = 0;
+         },
+         8.0f, 1e-3f},
+        {"upright capsule widened by scale",
+         [](GameObject& o) {
+             o.AddComponent<CapsuleCollider>();
+             o.GetTransform().SetLocalScale({2, 1, 1});
+         },
+         9.0f, 1e-3f},
+        {"mesh cube",
+         [](GameObject& o) {
+             o.AddComponent<MeshCollider>()->SetPrimitive(EnPrimitiveMesh::CUBE);
+             o.GetTransform().SetLocalScale(glm::vec3(3.0f));
+         },
+         8.5f, 1e-3f},
+        {"convex sphere mesh",
+         [](GameObject& o) {
+             auto* m = o.AddComponent<MeshCollider>();
+             m->convex = true;
+             m->primitive = EnPrimitiveMesh::SPHERE;
+         },
+         9.5f, 0.03f},
+        {"one-sided quad facing the ray",
+         [](GameObject& o) {
+             o.AddComponent<MeshCollider>()->SetMesh({{2, -1, -1}, {2, 1, -1}, {2, 1, 1}, {2, -1, 1}},
+                                                     {0, 1, 2, 0, 2, 3});
+         },
+         8.0f, 1e-3f},
+        {"one-sided quad seen from behind",
+         [](GameObject& o) {
+             o.AddComponent<MeshCollider>()->SetMesh({{2, -1, -1}, {2, 1, -1}, {2, 1, 1}, {2, -1, 1}},
+                                                     {0, 2, 1, 0, 3, 2});
+         },
+         -1.0f, 0.0f},
+        {"kinematic capsule",
+         [](GameObject& o) {
+             o.AddComponent<CapsuleCollider>()->radius = 0.75f;
+             o.AddComponent<Rigidbody>()->isKinematic = true;
+         },
+         9.25f, 1e-3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        c.make(*scene.world.CreateObject("shape"));
+        RaycastHit hit;
+        const bool found = scene.physics->Raycast({10, 0, 0}, {-1, 0, 0}, 20, hit);
+        if (c.distance < 0) {
+            EXPECT_FALSE(found);
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_NEAR(hit.distance, c.distance, c.tolerance);
+        EXPECT_GT(hit.normal.x, 0.99f);
+    }
+}
+
+TEST(ColliderShapes, EditsOfALiveColliderTakeEffectAtTheNextStep) {
+    PhysicsScene scene;
+    GameObject* o = scene.world.CreateObject("target");
+    auto* sphere = o->AddComponent<SphereCollider>();
+    auto* mesh = scene.world.CreateObject("mesh")->AddComponent<MeshCollider>();
+    mesh->GetTransform().SetPosition({0, 0, 5});
+    RaycastHit hit;
+    auto distanceAlongX = [&] {
+        return scene.physics->Raycast({10, 0, 0}, {-1, 0, 0}, 20, hit) ? hit.distance : -1.0f;
+    };
+    auto distanceAlongZ = [&] {
+        return scene.physics->Raycast({0, 0, 10}, {0, 0, -1}, 20, hit) ? hit.distance : -1.0f;
+    };
+    EXPECT_NEAR(distanceAlongX(), 9.5f, 1e-3f);
+    EXPECT_NEAR(distanceAlongZ(), 9.5f, 1e-3f);  // only the sphere: the mesh is empty
+
+    sphere->radius = 2.0f;
+    EXPECT_NEAR(distanceAlongX(), 8.0f, 1e-3f);
+    o->GetTransform().SetLocalScale(glm::vec3(0.5f));
+    EXPECT_NEAR(distanceAlongX(), 9.0f, 1e-3f);
+    sphere->isTrigger = true;
+    EXPECT_LT(distanceAlongX(), 0.0f);
+    EXPECT_NEAR(scene.physics->Raycast({10, 0, 0}, {-1, 0, 0}, 20, hit, PhysicsWorld::kAllLayers, true)
+                    ? hit.distance
+                    : -1,
+                9.0f, 1e-3f);
+
+    mesh->SetPrimitive(EnPrimitiveMesh::CUBE);
+    EXPECT_NEAR(distanceAlongZ(), 4.5f, 1e-3f);
+    mesh->SetMesh({{-1, -1, 1}, {1, -1, 1}, {0, 1, 1}}, {0, 1, 2});  // facing +z
+    EXPECT_NEAR(distanceAlongZ(), 4.0f, 1e-3f);
+}
+
+TEST(ColliderCompound, ChildCollidersMoveWithTheBodyAndReportIt) {
+    PhysicsScene scene;
+    GameObject* wall = scene.Box("wall", {4, 0, 0}, {0.5f, 3, 3});
+    auto* wallLog = wall->AddComponent<ContactLog>();
+
+    GameObject* cart = scene.world.CreateObject("cart");
+    cart->AddComponent<SphereCollider>()->radius = 0.4f;
+    GameObject* bumper = scene.world.CreateObject("bumper", cart);
+    bumper->GetTransform().SetLocalPosition({1, 0, 0});
+    auto* bumperBox = bumper->AddComponent<BoxCollider>();
+    bumperBox->size = {0.4f, 0.4f, 0.4f};
+    auto* body = cart->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    body->constraints = FREEZE_POSITION_Y | FREEZE_ROTATION;
+    body->SetVelocity({5, 0, 0});
+    auto* cartLog = cart->AddComponent<ContactLog>();
+    auto* bumperLog = bumper->AddComponent<ContactLog>();
+    EXPECT_EQ(bumperBox->AttachedRigidbody(), body);
+
+    scene.Steps(50);
+    // The bumper hit the wall: the cart stopped a bumper's length before it.
+    EXPECT_LT(cart->GetTransform().Position().x, 3.75f - 1.2f + 0.05f);
+    EXPECT_NEAR(bumper->GetTransform().Position().x - cart->GetTransform().Position().x, 1.0f, 1e-4f);
+    ASSERT_EQ(wallLog->Count("collision"), 1u);
+    const Collision& atWall = wallLog->entries.front().collision;
+    EXPECT_EQ(atWall.collider, bumperBox);
+    EXPECT_EQ(atWall.rigidbody, body);
+    EXPECT_EQ(atWall.gameObject, bumper);
+    ASSERT_EQ(cartLog->Count("collision"), 1u);
+    ASSERT_EQ(bumperLog->Count("collision"), 1u);
+    EXPECT_EQ(cartLog->entries.front().other, "wall");
+    EXPECT_GT(cartLog->entries.front().collision.contacts.front().normal.x, -1.0001f);
+    EXPECT_LT(cartLog->entries.front().collision.contacts.front().normal.x, -0.999f);
+
+    // Without its rigid body the cart is two static colliders where it stopped.
+    scene.world.Destroy(body);
+    scene.Steps(2);
+    EXPECT_EQ(bumperBox->AttachedRigidbody(), nullptr);
+    const float x = cart->GetTransform().Position().x;
+    RaycastHit hit;
+    ASSERT_TRUE(scene.physics->Raycast({x + 1, 3, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.collider, bumperBox);
+    EXPECT_NEAR(hit.distance, 3 - 0.2f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine

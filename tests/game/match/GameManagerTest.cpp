@@ -1,0 +1,170 @@
+#include "game/match/GameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/core/SaveManager.h"
+#include "game/match/Gate.h"
+#include "game/match/GateSettings.h"
+#include "game/match/SideManager.h"
+#include "game/match/Tower.h"
+#include "tests/game/match/GameSceneFixture.h"
+
+namespace {
+
+class GameManagerFlow : public GameSceneFixture {
+protected:
+    void BeforeSceneLoad() override {
+        if (storedLevel > 0) {
+            store->SetInt("TBLevel", storedLevel);
+        }
+    }
+    // A goal against the given side, as a finish zone reports it.
+    void Goal(EnPlayingSide loseSide) { manager->FinishGame(loseSide); }
+
+    nlohmann::json LastSide(const std::string& side) const {
+        const auto built = Events("sideBuilt");
+        for (auto it = built.rbegin(); it != built.rend(); ++it) {
+            if ((*it)["side"] == side) {
+                return *it;
+            }
+        }
+        return {};
+    }
+
+    int storedLevel = 0;
+};
+
+struct LayoutCase {
+    int level;
+    int sublevel;
+    int enemyLayout;        // -1: random within countEnemyLocation
+    int enemyGateSettings;  // -1: none loaded
+    int playerLayout;       // -1: random within countPlayerLocation
+    int playerGateSettings;
+};
+
+TEST_F(GameManagerFlow, LayoutChoiceFollowsLevelAndSublevel) {
+    const LayoutCase cases[] = {
+        {0, 0, 0, 0, 0, 0},
+        {3, 2, 11, 11, 0, 0},
+        {10, 0, -1, -1, 1, 1},
+        {35, 1, -1, -1, -1, 3},
+    };
+    for (const LayoutCase& c : cases) {
+        manager->ResetLevel();
+        manager->SetLevel(c.level);
+        manager->SetSublevel(c.sublevel);
+        manager->LoadPlayerTowers();
+        manager->CreateEnemyObjects();
+        const nlohmann::json enemy = LastSide("ENEMY");
+        const nlohmann::json player = LastSide("PLAYER");
+        if (c.enemyLayout >= 0) {
+            EXPECT_EQ(enemy["layout"], c.enemyLayout) << "level " << c.level;
+            EXPECT_EQ(manager->currentIndexLocation, c.enemyLayout);
+        } else {
+            EXPECT_GE(enemy["layout"].get<int>(), 0);
+            EXPECT_LT(enemy["layout"].get<int>(), manager->countEnemyLocation);
+            EXPECT_EQ(manager->currentIndexLocation, enemy["layout"].get<int>());
+        }
+        EXPECT_EQ(enemy["gateSettings"], c.enemyGateSettings) << "level " << c.level;
+        if (c.playerLayout >= 0) {
+            EXPECT_EQ(player["layout"], c.playerLayout) << "level " << c.level;
+        } else {
+            EXPECT_LT(player["layout"].get<int>(), manager->countPlayerLocation);
+        }
+        EXPECT_EQ(player["gateSettings"], c.playerGateSettings) << "level " << c.level;
+        // The player's half never gets a goalkeeper, whatever its record says.
+        EXPECT_EQ(manager->playerSide->gate->PercentSpawnGoalkeeper, 0);
+        if (c.enemyGateSettings >= 0) {
+            const auto record = world.Content()->Load<GateSettings>("GateSettings/ENEMY/GateSetting" +
+                                                                    std::to_string(c.enemyGateSettings));
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(manager->enemySide->gate->PercentGateMove, record->percentGateMove);
+        }
+    }
+}
+
+TEST_F(GameManagerFlow, TutorialLevelStartsAtTheStoredLevelZero) {
+    EXPECT_EQ(manager->Level(), 0);
+    EXPECT_EQ(manager->Sublevel(), 0);
+    EXPECT_EQ(store->GetInt("TBLevel"), 0);  // written back at start
+}
+
+class StoredLevelFlow : public GameManagerFlow {
+protected:
+    StoredLevelFlow() { storedLevel = 4; }
+};
+
+TEST_F(StoredLevelFlow, StartReadsTheStoredLevelAndAWinRaisesIt) {
+    EXPECT_EQ(manager->Level(), 4);
+    manager->StartGame();
+    for (int s = 0; s < manager->countSublevelsInLevel; ++s) {
+        Goal(EnPlayingSide::ENEMY);
+        Frames(70);  // the one-second transition
+    }
+    EXPECT_EQ(manager->Level(), 5);
+    EXPECT_EQ(store->GetInt("TBLevel"), 5);
+    const auto results = Events("sublevelEnd");
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2]["sublevel"], 2);
+}
+
+TEST_F(GameManagerFlow, ResetDuringTheTransitionCancelsTheNextSublevel) {
+    manager->StartGame();
+    Goal(EnPlayingSide::ENEMY);
+    EXPECT_TRUE(manager->IsNextSublevelPending());
+    Frames(20);
+    manager->ResetLevel();
+    Frames(120);
+    EXPECT_FALSE(manager->IsNextSublevelPending());
+    EXPECT_FALSE(manager->IsGame);
+    EXPECT_EQ(manager->Sublevel(), 0);
+    EXPECT_TRUE(Events("sublevelStart").empty());
+    EXPECT_TRUE(manager->enemySide->Towers.empty());
+}
+
+TEST_F(GameManagerFlow, OneSecondChancePerLevelAcrossItsSublevels) {
+    manager->StartGame();
+    Goal(EnPlayingSide::PLAYER);
+    EXPECT_EQ(Events("screen").back()["name"], "lose");
+    manager->StartSecondChance();
+    EXPECT_TRUE(manager->IsGame);
+    EXPECT_EQ(manager->currentAttempt, 1);
+    Frames(40);  // the player's towers go up again after half a second
+    EXPECT_FALSE(manager->playerSide->Towers.empty());
+    Goal(EnPlayingSide::ENEMY);
+    Frames(70);
+    EXPECT_EQ(manager->Sublevel(), 1);
+    Goal(EnPlayingSide::PLAYER);
+    EXPECT_EQ(Events("screen").back()["name"], "rewardAfterLevel");
+    EXPECT_EQ(manager->Level(), 0);
+}
+
+TEST_F(GameManagerFlow, ALostSublevelIsLoggedWithItsLayout) {
+    manager->SetLevel(2);
+    manager->StartGame();
+    Goal(EnPlayingSide::PLAYER);
+    Frames(3);
+    std::ifstream events(folder / "analytics.jsonl");
+    std::stringstream text;
+    text << events.rdbuf();
+    EXPECT_NE(text.str().find(R"("event":"LoseSublevel")"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(R"("Index":"6")"), std::string::npos) << text.str();
+}
+
+TEST_F(GameManagerFlow, FinishedBallStopsShrinksAndGoes) {
+    manager->StartGame();
+    engine::Handle<engine::GameObject> ball = manager->ball;
+    ASSERT_TRUE(ball);
+    Goal(EnPlayingSide::ENEMY);
+    Frames(30);
+    ASSERT_TRUE(ball);
+    EXPECT_LT(ball->GetTransform().LocalScale().x, 0.6f);
+    Frames(40);
+    EXPECT_FALSE(ball);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/characters/Ball.h"
+#include "game/match/FinishZone.h"
+#include "game/match/Gate.h"
+#include "game/match/GateMove.h"
+#include "game/match/SideManager.h"
+#include "game/match/Tower.h"
+#include "tests/game/match/GameSceneFixture.h"
+
+namespace {
+
+// The real game scene, with a hand that throws the ball for the player (nobody else throws it
+// until characters exist).
+class MatchFlow : public GameSceneFixture {
+protected:
+    // Where the player would aim: the nearest enemy tower, or the open gate's finish zone.
+    glm::vec2 EnemyTarget() const {
+        const SideManager& enemy = *manager->enemySide;
+        for (const auto& tower : enemy.Towers) {
+            if (tower) {
+                const glm::vec3 p = tower->GetTransform().Position();
+                return {p.x, p.z};
+            }
+        }
+        const Gate& gate = *enemy.gate;
+        const FinishZone* zone = gate.gateMove && gate.gateMove->GetGameObject().ActiveInHierarchy()
+                                     ? gate.moveGateFinish.Get()
+                                     : gate.staticGateFinish.Get();
+        const glm::vec3 p = zone ? zone->GetTransform().Position() : glm::vec3(0, 0, 9);
+        return {p.x, p.z};
+    }
+
+    // Puts the ball in front of the player's towers and throws it at `target`.
+    void Throw(glm::vec2 target) {
+        Ball* ball = manager->ball ? manager->ball->GetComponent<Ball>() : nullptr;
+        ASSERT_NE(ball, nullptr);
+        ball->CurrentSide = EnPlayingSide::PLAYER;
+        const glm::vec3 from(0.0f, ball->GetTransform().Position().y, -1.0f);
+        ball->GetTransform().SetPosition(from);
+        const glm::vec2 direction = glm::normalize(target - glm::vec2(from.x, from.z));
+        ball->StartMove(direction);
+    }
+
+    // Throws at the enemy half until the sublevel ends; returns false if it does not within
+    // `maxSeconds` of game time.
+    bool PlaySublevelToWin(double maxSeconds = 90.0) {
+        const int startSublevel = manager->Sublevel();
+        const int startLevel = manager->Level();
+        double elapsed = 0.0;
+        while (elapsed < maxSeconds) {
+            if (manager->IsGame && manager->ball) {
+                Throw(EnemyTarget());
+            }
+            for (int i = 0; i < 60 && elapsed < maxSeconds; ++i, elapsed += kFrame) {
+                world.Tick(kFrame);
+                if (!manager->IsGame) {
+                    Frames(90);  // the transition to the next sublevel or the win screen
+                    return manager->Sublevel() != startSublevel || manager->Level() != startLevel;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(MatchFlow, MenuShowsThePlayersHalfAndStoresTheLevel) {
+    EXPECT_FALSE(manager->IsGame);
+    EXPECT_EQ(manager->Level(), 0);
+    EXPECT_FALSE(manager->playerSide->Towers.empty());
+    EXPECT_TRUE(manager->enemySide->Towers.empty());
+    EXPECT_EQ(store->KindOf("TBLevel"), engine::StoredKind::Integer);
+}
+
+TEST_F(MatchFlow, ThrownBallKnocksBlocksOffAnEnemyTower) {
+    manager->StartGame();
+    Frames(2);
+    ASSERT_FALSE(manager->enemySide->Towers.empty());
+    Tower* tower = manager->enemySide->Towers.front().Get();
+    const size_t blocks = tower->views.size();
+    const glm::vec3 p = tower->GetTransform().Position();
+    Throw({p.x, p.z});
+    for (int i = 0; i < 120 && tower->views.size() == blocks; ++i) {
+        world.Tick(kFrame);
+    }
+    EXPECT_LT(tower->views.size(), blocks);
+}
+
+TEST_F(MatchFlow, WholeLevelIsWonThroughThePhysicsAndCounted) {
+    manager->StartGame();
+    for (int sublevel = 0; sublevel < manager->countSublevelsInLevel; ++sublevel) {
+        ASSERT_TRUE(PlaySublevelToWin()) << "sublevel " << sublevel << " did not end in a win";
+    }
+    EXPECT_EQ(manager->Level(), 1);
+    EXPECT_EQ(manager->Sublevel(), 0);
+    EXPECT_EQ(store->GetInt("TBLevel"), 1);
+    EXPECT_EQ(store->GetInt("TBTutorialComplete"), 1);
+
+    std::ifstream events(folder / "analytics.jsonl");
+    std::stringstream text;
+    text << events.rdbuf();
+    EXPECT_NE(text.str().find(R"("event":"LevelComplete")"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(R"("Index":"0")"), std::string::npos) << text.str();
+
+    manager->ResetLevel();
+    Frames(60);
+    EXPECT_FALSE(manager->playerSide->Towers.empty());
+    EXPECT_TRUE(manager->enemySide->Towers.empty());
+}
+
+TEST_F(MatchFlow, BallInThePlayersGoalLosesTheSublevel) {
+    manager->StartGame();
+    Frames(2);
+    // Clear the player's half by hand so its gate opens, then put the ball into its goal.
+    for (int guard = 0; guard < 50 && !manager->playerSide->Towers.empty(); ++guard) {
+        Tower* tower = manager->playerSide->Towers.front().Get();
+        tower->Damage();
+        Frames(1);
+    }
+    ASSERT_TRUE(manager->playerSide->gate->IsOpen);
+    const Gate& gate = *manager->playerSide->gate;
+    const FinishZone* zone = gate.gateMove && gate.gateMove->GetGameObject().ActiveInHierarchy()
+                                 ? gate.moveGateFinish.Get()
+                                 : gate.staticGateFinish.Get();
+    ASSERT_NE(zone, nullptr);
+    Ball* ball = manager->ball->GetComponent<Ball>();
+    ball->CurrentSide = EnPlayingSide::ENEMY;
+    const glm::vec3 goal = zone->GetTransform().Position();
+    ball->GetTransform().SetPosition({goal.x, ball->GetTransform().Position().y, goal.z + 2.0f});
+    ball->StartMove(glm::normalize(glm::vec2(0.0f, -1.0f)));
+    for (int i = 0; i < 240 && manager->IsGame; ++i) {
+        world.Tick(kFrame);
+    }
+    EXPECT_FALSE(manager->IsGame);
+    EXPECT_EQ(manager->Level(), 0);
+}
+
+}  // namespace
