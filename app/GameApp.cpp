@@ -10,6 +10,8 @@
 #include "app/Window.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SaveStore.h"
 #include "engine/platform/TraceLog.h"
@@ -63,8 +65,14 @@ bool GameApp::Setup() {
     RegisterGameComponents(registry);
     world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
 
+    world->SetPhysics(std::make_unique<engine::PhysicsWorld>());
+
+    const std::filesystem::path dataFolder = engine::DefaultDataFolder();
     const std::filesystem::path savePath =
-        options.savePath.empty() ? engine::DefaultDataFolder() / "save.db" : options.savePath;
+        options.savePath.empty() ? dataFolder / "save.db" : options.savePath;
+    // Analytics lines go next to the store, so a run with --save keeps its files together.
+    world->services.Set(std::make_unique<engine::AnalyticsService>(
+        options.savePath.empty() ? dataFolder : savePath.parent_path()));
     auto store = engine::SaveStore::Open(savePath);
     if (store && !store->IsPersistent()) {
         spdlog::warn("Progress will not be kept: the save store {} could not be created", savePath.string());
