@@ -93,6 +93,15 @@ bool GameApp::ContentFailed() const {
     return (content && content->HasErrors()) || !world->LastSceneError().empty();
 }
 
+void GameApp::ReportContentErrors() const {
+    if (const engine::ContentLibrary* content = world->Content()) {
+        for (const auto& error : content->Errors()) {
+            std::cerr << "towerball: " << error.ToString() << "\n";
+        }
+    }
+    std::cerr << "towerball: stopped on a content error\n";
+}
+
 void GameApp::TraceScene() const {
     engine::TraceLog* trace = world->services.Get<engine::TraceLog>();
     if (!trace) {
@@ -144,7 +153,7 @@ int GameApp::RunHeadless() {
     for (int64_t i = 0; i < frames; ++i) {
         world->Tick(step);
         if (ContentFailed()) {
-            std::cerr << "towerball: stopped on a content error\n";
+            ReportContentErrors();
             return 2;
         }
     }
@@ -171,7 +180,7 @@ int GameApp::RunWindowed() {
         last = now;
         world->Tick(dt);
         if (ContentFailed()) {
-            std::cerr << "towerball: stopped on a content error\n";
+            ReportContentErrors();
             return 2;
         }
         window.Present();

@@ -26,6 +26,7 @@ private:
     int RunHeadless();
     int RunWindowed();
     bool ContentFailed() const;
+    void ReportContentErrors() const;
     void PrintSummary(const char* mode) const;
     // With --trace: what the first scene built, root by root.
     void TraceScene() const;

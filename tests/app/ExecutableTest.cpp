@@ -1,0 +1,148 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the built executable with `args` (no shell) and collects its exit status and output.
+RunResult RunTowerball(const std::vector<std::string>& args, const fs::path& scratch) {
+    const fs::path out = scratch / "stdout.txt";
+    const fs::path err = scratch / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> argv = {TOWERBALL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv) {
+        raw.push_back(a.data());
+    }
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, TOWERBALL_BINARY, &actions, nullptr, raw.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    return result;
+}
+
+class Executable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch =
+            fs::temp_directory_path() / ("towerball-exe-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+    }
+    void TearDown() override { fs::remove_all(scratch); }
+
+    // A copy of the game's content that a test may break.
+    fs::path CopyContent() const {
+        const fs::path copy = scratch / "content";
+        fs::copy(TOWERBALL_CONTENT_DIR, copy, fs::copy_options::recursive);
+        return copy;
+    }
+
+    fs::path scratch;
+};
+
+TEST_F(Executable, HelpAndBadFlags) {
+    const RunResult help = RunTowerball({"--help"}, scratch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    const RunResult bad = RunTowerball({"--frames", "ten"}, scratch);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--frames"), std::string::npos) << bad.err;
+}
+
+TEST_F(Executable, HeadlessRunLeavesAStoreTheSqliteClientReads) {
+    const fs::path save = scratch / "save.db";
+    const RunResult run =
+        RunTowerball({"--headless", "--frames", "600", "--save", save.string(), "--seed", "3"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("600 frames"), std::string::npos) << run.out;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT typeof(value), value FROM kv WHERE key = 'TBLevel'", -1, &query, nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "integer");
+    EXPECT_EQ(sqlite3_column_int(query, 1), 0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
+TEST_F(Executable, TraceShowsTheArenaAndThePlayersHalf) {
+    const RunResult run = RunTowerball(
+        {"--headless", "--frames", "5", "--trace", "--save", (scratch / "s.db").string()}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(R"("event":"sceneLoaded")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("name":"Arena")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("side":"PLAYER")"), std::string::npos) << run.out;
+}
+
+struct BrokenContentCase {
+    const char* name;
+    const char* file;  // relative to content/
+    const char* text;
+    const char* expected;  // in the error output
+};
+
+TEST_F(Executable, BrokenContentEndsWithStatusTwoNamingTheFault) {
+    const BrokenContentCase cases[] = {
+        {"syntax error", "scenes/Game.json", "{\n  \"objects\": [\n    {\"name\": \"X\",, }\n  ]\n}\n",
+         "scenes/Game.json:3: syntax error"},
+        {"wrong field type in a gate record", "resources/GateSettings/PLAYER/GateSetting0.json",
+         R"({"record": "GateSettings", "fields": {"percentGateMove": "often"}})",
+         "GateSetting0.json: /fields/percentGateMove"},
+        {"unknown component in a layout", "resources/TowersLocationsPLAYER/Location0/Towers.json",
+         R"({"name": "Towers", "components": [{"type": "Catapult"}]})", "Catapult"},
+    };
+    for (const BrokenContentCase& c : cases) {
+        fs::remove_all(scratch / "content");
+        const fs::path content = CopyContent();
+        std::ofstream(content / c.file, std::ios::binary | std::ios::trunc) << c.text;
+        const RunResult run = RunTowerball({"--headless", "--frames", "30", "--content", content.string(),
+                                            "--save", (scratch / "s.db").string()},
+                                           scratch);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.name << ":\n" << run.err;
+    }
+}
+
+}  // namespace
