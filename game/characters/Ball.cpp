@@ -210,7 +210,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
         // Bounced too often without a catch: send it to the player.
         const GameManager* manager = GameManager::Instance();
         const glm::vec2 player = manager ? manager->PlayerCharacterPosition() : glm::vec2(0.0f);
-        next = NormalizeOrZero(player - Planar(GetTransform().Position())) * minSpeed;
+        next = NormalizeOrZero(player - Planar(GetTransform().Position())) * glm::length(velocity);
     }
     rig->SetVelocity({next.x, velocity.y, next.y});
 

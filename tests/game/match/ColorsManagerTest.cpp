@@ -142,19 +142,21 @@ TEST(ColorsManagerFade, MaterialsFadeOverTheTimeWhileTheCurrentPairChangesAtOnce
     EXPECT_EQ(scene.EnemyColour(), drawn.secondColor);
 }
 
-TEST(ColorsManagerFade, ANewDrawDuringAFadeWinsOverTheOldOne) {
+TEST(ColorsManagerFade, ANewDrawDuringASlowFadeWinsOverTheOldOne) {
     ColorsScene scene({Pair{kRed, kBlue}, Pair{kGreen, kYellow}}, 5);
+    scene.colors->timeChangeColor = 1.0f;
     scene.colors->ChangeCurrentPair();
     const Pair first = scene.colors->CurrentColor;
     scene.Frames(5);
-    // Draw until the pair differs, so that the old fade would show if it kept running.
+    // A quicker fade to another pair, which would be overwritten if the slow one kept running.
+    scene.colors->timeChangeColor = 0.2f;
     Pair second = first;
     for (int i = 0; i < 50 && second.firstColor == first.firstColor; ++i) {
         scene.colors->ChangeCurrentPair();
         second = scene.colors->CurrentColor;
     }
     ASSERT_NE(second.firstColor, first.firstColor);
-    scene.Frames(30);
+    scene.Frames(20);  // 0.5 s in all, half the slow fade
     EXPECT_EQ(scene.PlayerColour(), second.firstColor);
     EXPECT_EQ(scene.EnemyColour(), second.secondColor);
 }
