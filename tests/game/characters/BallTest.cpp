@@ -27,6 +27,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
+#include "tests/support/TraceEvents.h"
 
 namespace {
 
@@ -111,15 +112,7 @@ public:
     }
 
     std::vector<nlohmann::json> Traced(const std::string& event) const {
-        std::vector<nlohmann::json> found;
-        std::istringstream lines(traceText.str());
-        for (std::string line; std::getline(lines, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
-            if (entry.is_object() && entry.value("event", "") == event) {
-                found.push_back(entry);
-            }
-        }
-        return found;
+        return TraceEvents(traceText.str(), event);
     }
 
     std::vector<engine::GameObject*> RootsNamed(const std::string& name) const {

@@ -19,6 +19,7 @@
 #include "game/GameComponents.h"
 #include "game/match/GameManager.h"
 #include "game/services/Analytics.h"
+#include "tests/support/TraceEvents.h"
 
 // The real game scene from content/ on the real physics, with its save store, analytics and
 // trace in a folder of its own.
@@ -64,15 +65,7 @@ protected:
 
     // Trace events of one kind, in order.
     std::vector<nlohmann::json> Events(const std::string& name) const {
-        std::vector<nlohmann::json> found;
-        std::istringstream lines(trace.str());
-        for (std::string line; std::getline(lines, line);) {
-            const auto event = nlohmann::json::parse(line, nullptr, false);
-            if (!event.is_discarded() && event.value("event", "") == name) {
-                found.push_back(event);
-            }
-        }
-        return found;
+        return TraceEvents(trace.str(), name);
     }
 
     std::filesystem::path folder;

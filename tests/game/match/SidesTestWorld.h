@@ -26,6 +26,7 @@
 #include "game/match/GateSettings.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
+#include "tests/support/TraceEvents.h"
 
 namespace sidestest {
 
@@ -108,15 +109,7 @@ public:
 
     // The fields of every traced event of that name, in order.
     std::vector<nlohmann::json> Traced(const std::string& event) const {
-        std::vector<nlohmann::json> found;
-        std::istringstream lines(traceText.str());
-        for (std::string line; std::getline(lines, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
-            if (entry.is_object() && entry.value("event", "") == event) {
-                found.push_back(entry);
-            }
-        }
-        return found;
+        return TraceEvents(traceText.str(), event);
     }
 
     // Roots named `name` still alive.
