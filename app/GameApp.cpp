@@ -8,13 +8,18 @@
 #include <iostream>
 
 #include "app/Window.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/SaveStore.h"
 #include "engine/platform/TraceLog.h"
+#include "engine/render/GLRenderer.h"
 #include "game/GameComponents.h"
 
 #ifndef TOWERBALL_CONTENT_DIR
@@ -66,6 +71,20 @@ bool GameApp::Setup() {
     world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
 
     world->SetPhysics(std::make_unique<engine::PhysicsWorld>());
+    if (options.headless) {
+        // Same clip lengths, so timing is the same as with a sound card.
+        world->services.Set<engine::AudioBackend>(std::make_unique<engine::SilentAudioBackend>());
+        world->services.Set(std::make_unique<engine::Haptics>());
+    } else {
+        std::string audioError;
+        if (auto mixer = engine::MixerAudioBackend::Open(audioError)) {
+            world->services.Set<engine::AudioBackend>(std::move(mixer));
+        } else {
+            spdlog::warn("No sound: {}", audioError);
+            world->services.Set<engine::AudioBackend>(std::make_unique<engine::SilentAudioBackend>());
+        }
+        world->services.Set(engine::Haptics::OpenDevice());
+    }
 
     const std::filesystem::path dataFolder = engine::DefaultDataFolder();
     const std::filesystem::path savePath =
@@ -142,6 +161,10 @@ int GameApp::Run() {
         return 2;
     }
     TraceScene();
+    if (options.headless && !options.screenshotPath.empty()) {
+        std::cerr << "towerball: --screenshot needs a window; drop --headless\n";
+        return 2;
+    }
     return options.headless ? RunHeadless() : RunWindowed();
 }
 
@@ -162,12 +185,26 @@ int GameApp::RunHeadless() {
 }
 
 int GameApp::RunWindowed() {
+    const auto processStarted = std::chrono::steady_clock::now();
     Window window;
     std::string error;
     if (!window.Open(options.width, options.height, error)) {
         std::cerr << "towerball: cannot open the window: " << error << "\n";
         return 1;
     }
+    engine::GLRenderer renderer;
+    if (!renderer.Init(world->Content()->Root(), error)) {
+        std::cerr << "towerball: cannot start the renderer: " << error << "\n";
+        return 1;
+    }
+    world->AddSystem(&renderer);
+    // The renderer dies with this frame loop; the world must not call it afterwards.
+    struct Unregister {
+        engine::World& world;
+        engine::GLRenderer& renderer;
+        ~Unregister() { world.RemoveSystem(&renderer); }
+    } unregister{*world, renderer};
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
@@ -178,16 +215,28 @@ int GameApp::RunWindowed() {
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        renderer.SetViewport(window.Width(), window.Height());
         world->Tick(dt);
         if (ContentFailed()) {
             ReportContentErrors();
             return 2;
         }
-        window.Present();
-        if (options.frames && frame + 1 >= *options.frames) {
-            break;
+        const bool lastFrame =
+            (options.frames && frame + 1 >= *options.frames) ||
+            (options.seconds && std::chrono::duration<double>(now - started).count() >= *options.seconds);
+        if (lastFrame && !options.screenshotPath.empty()) {
+            if (!window.SaveScreenshot(options.screenshotPath.string(), error)) {
+                std::cerr << "towerball: cannot save the screenshot " << options.screenshotPath << ": "
+                          << error << "\n";
+                return 1;
+            }
         }
-        if (options.seconds && std::chrono::duration<double>(now - started).count() >= *options.seconds) {
+        window.Present();
+        if (frame == 0) {
+            spdlog::debug("First frame presented {:.0f} ms after the window was asked for",
+                          std::chrono::duration<double, std::milli>(Clock::now() - processStarted).count());
+        }
+        if (lastFrame) {
             break;
         }
     }

@@ -26,6 +26,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         ->needs(trace);
     cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(200, 4000));
     cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(200, 4000));
+    cli.add_option("--screenshot", options.screenshotPath, "Save the last frame of a windowed run as PNG");
     cli.add_flag("--validate", options.validateOnly, "Check every content file and exit (2 on errors)");
     try {
         cli.parse(argc, argv);

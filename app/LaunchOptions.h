@@ -12,7 +12,7 @@ struct LaunchOptions {
     bool seedGiven = false;
     std::filesystem::path savePath;     // empty: the data folder's save.db
     std::filesystem::path contentPath;  // empty: the project's content folder
-    std::string scene = "Game";
+    std::string scene = "Loading";
     std::string language;
     std::optional<int> frames;
     std::optional<double> seconds;
@@ -22,6 +22,7 @@ struct LaunchOptions {
     int width = 540;
     int height = 960;
     bool validateOnly = false;
+    std::filesystem::path screenshotPath;  // windowed runs: the last frame as PNG; empty for none
 };
 
 // Parses argv. Returns the exit status to end with when the program should not run

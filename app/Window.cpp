@@ -1,6 +1,9 @@
 #include "app/Window.h"
 
+#include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
+
+#include <vector>
 
 #include "engine/core/Input.h"
 
@@ -60,16 +63,32 @@ bool Window::Open(int w, int h, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("Towerball", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
+    // Four samples smooth the low-poly edges; a driver that refuses them still gets a window.
+    for (const int wanted : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, wanted > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, wanted);
+        window = SDL_CreateWindow("Towerball", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window) {
+            context = SDL_GL_CreateContext(window);
+            if (context) {
+                break;
+            }
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
         error = SDL_GetError();
+    }
+    if (!context) {
         return false;
     }
-    context = SDL_GL_CreateContext(window);
-    if (!context) {
-        error = SDL_GetError();
-        return false;
+    error.clear();
+    SDL_GL_MakeCurrent(window, context);
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) != 0) {
+        samples = 0;
+    }
+    if (samples > 1) {
+        glEnable(GL_MULTISAMPLE);
     }
     SDL_GL_SetSwapInterval(1);
     SDL_GL_GetDrawableSize(window, &width, &height);
@@ -121,8 +140,35 @@ bool Window::PollEvents(engine::Input& input) {
 }
 
 void Window::Present() {
-    glViewport(0, 0, width, height);
-    glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string& error) const {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    // GL rows run bottom-up, images top-down.
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = pixels.data() + static_cast<size_t>(height - 1 - y) * rowBytes;
+        auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        std::copy(from, from + rowBytes, to);
+        // The window's alpha is not the picture's: keep the saved image opaque.
+        for (size_t x = 3; x < rowBytes; x += 4) {
+            to[x] = 255;
+        }
+    }
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!saved) {
+        error = IMG_GetError();
+    }
+    SDL_FreeSurface(surface);
+    return saved;
 }

@@ -17,7 +17,12 @@ public:
     bool Open(int width, int height, std::string& error);
     // Feeds this frame's events into `input`; returns false once the player closed the window.
     bool PollEvents(engine::Input& input);
+    // Shows the finished frame; whatever drew it (the renderer, the UI) cleared it first.
     void Present();
+    // Writes the back buffer (the frame about to be presented) as a PNG.
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+    // Samples per pixel of the window's framebuffer; 0 when multisampling was refused.
+    int Samples() const { return samples; }
     int Width() const { return width; }
     int Height() const { return height; }
 
@@ -26,4 +31,5 @@ private:
     SDL_GLContext context = nullptr;
     int width = 0;
     int height = 0;
+    int samples = 0;
 };

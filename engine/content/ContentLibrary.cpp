@@ -5,6 +5,7 @@
 
 #include "engine/content/DocumentCompiler.h"
 #include "engine/content/JsonFile.h"
+#include "engine/content/SceneStaging.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -176,14 +177,14 @@ std::string ContentLibrary::FirstErrorSince(size_t count) const {
     return text;
 }
 
-bool ContentLibrary::InstantiateScene(World& world, const std::string& sceneName, std::string& error) {
+std::optional<Prototype> ContentLibrary::CompileScene(const std::string& sceneName, std::string& error) {
     const size_t before = log->Count();
     const std::filesystem::path file = root / "scenes" / (sceneName + ".json");
     std::error_code ec;
     if (!IsResourcePath(sceneName) || !std::filesystem::is_regular_file(file, ec)) {
         log->Report({Display(file), "", 0, "no scene '" + sceneName + "'"});
         error = FirstErrorSince(before);
-        return false;
+        return std::nullopt;
     }
     const auto parsed = JsonFile::Read(file, Display(file), *log);
     std::optional<Prototype> prototype;
@@ -192,6 +193,22 @@ bool ContentLibrary::InstantiateScene(World& world, const std::string& sceneName
     }
     if (!prototype) {
         error = FirstErrorSince(before);
+    }
+    return prototype;
+}
+
+std::unique_ptr<SceneStaging> ContentLibrary::StageScene(const std::string& sceneName, std::string& error) {
+    std::optional<Prototype> prototype = CompileScene(sceneName, error);
+    if (!prototype) {
+        return nullptr;
+    }
+    return std::make_unique<SceneStaging>(std::move(*prototype), log);
+}
+
+bool ContentLibrary::InstantiateScene(World& world, const std::string& sceneName, std::string& error) {
+    const size_t before = log->Count();
+    std::optional<Prototype> prototype = CompileScene(sceneName, error);
+    if (!prototype) {
         return false;
     }
     // An outer batch, so a scene whose absolute references fail can be removed before anything wakes.

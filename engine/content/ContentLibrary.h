@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/content/ErrorLog.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/ProjectSettings.h"
+#include "engine/content/Prototype.h"
 #include "engine/content/ResourceCache.h"
 #include "engine/content/ResourceKind.h"
 #include "engine/content/ResourceTraits.h"
@@ -18,6 +20,7 @@
 namespace engine {
 
 class JsonFile;
+class SceneStaging;
 class World;
 
 // The game's authored content under one root folder (content/):
@@ -63,6 +66,9 @@ public:
     // Creates the objects of scenes/<sceneName>.json in `world`, wired before they wake. On a
     // broken scene nothing is left in the world and `error` holds the first problem, one line.
     bool InstantiateScene(World& world, const std::string& sceneName, std::string& error);
+    // Compiles scenes/<sceneName>.json for building a few objects at a time; null with `error`
+    // set (one line) when the scene is missing or broken.
+    std::unique_ptr<SceneStaging> StageScene(const std::string& sceneName, std::string& error);
 
     // Loads every scene, prefab and record under the root; returns the errors found by this call
     // (those of project.json included).
@@ -88,6 +94,7 @@ private:
     std::shared_ptr<const void> Build(const ResourceKind& kind, const std::string& path,
                                       const std::filesystem::path& file, const JsonFile* parsed);
     std::string FirstErrorSince(size_t count) const;
+    std::optional<Prototype> CompileScene(const std::string& sceneName, std::string& error);
 
     std::filesystem::path root;
     std::filesystem::path displayRoot;

@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/SceneStaging.h"
 #include "engine/core/Component.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/PhysicsService.h"
+#include "engine/core/SceneLoadOperation.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 
@@ -53,6 +55,7 @@ World::~World() {
         CurrentWorldScope scope(this);
         routines.clear();
         tweens->KillAll(false);
+        CancelAsyncLoad("the world was destroyed");
         while (!roots.empty()) {
             DestroyNow(*roots.back());
         }
@@ -515,6 +518,7 @@ void World::Tick(double realDeltaSeconds) {
         pendingScene.clear();
         PerformSceneLoad(name);
     }
+    AdvanceAsyncLoad();
     CompactBehaviours();
 
     for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
@@ -667,8 +671,7 @@ bool World::LoadSceneNow(const std::string& name) {
     return lastSceneError.empty();
 }
 
-void World::PerformSceneLoad(const std::string& name) {
-    lastSceneError.clear();
+void World::DestroySceneObjects() {
     std::vector<GameObject*> doomed;
     for (const auto& root : roots) {
         if (!root->persistent) {
@@ -679,6 +682,12 @@ void World::PerformSceneLoad(const std::string& name) {
         DestroyNow(*root);
     }
     ProcessDestroys();
+}
+
+void World::PerformSceneLoad(const std::string& name) {
+    CancelAsyncLoad("replaced by the load of scene '" + name + "'");
+    lastSceneError.clear();
+    DestroySceneObjects();
     activeScene = name;
     if (!content) {
         lastSceneError = "no content library to load scene '" + name + "' from";
@@ -690,6 +699,113 @@ void World::PerformSceneLoad(const std::string& name) {
         // The library has logged the details already.
         lastSceneError = error.empty() ? "scene '" + name + "' could not be loaded" : error;
     }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::shared_ptr<SceneLoadOperation> World::LoadSceneAsync(std::string name) {
+    CancelAsyncLoad("replaced by the load of scene '" + name + "'");
+    asyncLoad = std::make_shared<SceneLoadOperation>(std::move(name));
+    return asyncLoad;
+}
+
+void World::CancelAsyncLoad(const std::string& reason) {
+    if (!asyncLoad) {
+        return;
+    }
+    asyncLoad->done = true;
+    asyncLoad->error = reason;
+    asyncLoad.reset();
+    asyncStaging.reset();
+    if (asyncHolder) {
+        // Back among the roots only to be torn down like any object; it is inactive, so nothing wakes.
+        GameObject* holder = asyncHolder.get();
+        AttachTo(std::move(asyncHolder), nullptr);
+        DestroyNow(*holder);
+    }
+}
+
+void World::AdvanceAsyncLoad() {
+    if (!asyncLoad) {
+        return;
+    }
+    if (!asyncStaging) {
+        std::string error;
+        if (content) {
+            asyncStaging = content->StageScene(asyncLoad->sceneName, error);
+        } else {
+            error = "no content library to load scene '" + asyncLoad->sceneName + "' from";
+            spdlog::error("{}", error);
+        }
+        if (!asyncStaging) {
+            lastSceneError =
+                error.empty() ? "scene '" + asyncLoad->sceneName + "' could not be loaded" : error;
+            CancelAsyncLoad(lastSceneError);
+            return;
+        }
+        GameObject* holder = CreateObject("SceneLoading");
+        holder->SetActive(false);
+        asyncHolder = Detach(*holder);
+    } else if (asyncStaging->IsComplete()) {
+        if (asyncLoad->allowSceneActivation) {
+            ActivateAsyncLoad();
+        }
+        return;
+    }
+    asyncStaging->CreateNext(*this, *asyncHolder, sceneLoadBudget);
+    const size_t total = asyncStaging->ObjectCount();
+    asyncLoad->progress =
+        total == 0 ? 0.9f
+                   : 0.9f * static_cast<float>(asyncStaging->CreatedCount()) / static_cast<float>(total);
+}
+
+void World::ActivateAsyncLoad() {
+    std::shared_ptr<SceneLoadOperation> operation = std::move(asyncLoad);
+    std::unique_ptr<SceneStaging> staging = std::move(asyncStaging);
+    std::unique_ptr<GameObject> holder = std::move(asyncHolder);
+    asyncLoad.reset();
+
+    lastSceneError.clear();
+    DestroySceneObjects();
+    activeScene = operation->sceneName;
+    const size_t errorsBefore = content->Log().Count();
+    // One batch: every reference is in place before the first Awake, as with a direct load.
+    BeginBatch();
+    std::vector<GameObject*> moved;
+    for (const SceneStaging::StagedRoot& root : staging->Roots()) {
+        std::unique_ptr<GameObject> owned = Detach(*root.object);
+        AttachTo(std::move(owned), nullptr);
+        if (root.persistent) {
+            DontDestroyOnLoad(root.object);
+        }
+        moved.push_back(root.object);
+    }
+    const bool ok = staging->Wire(*this);
+    if (!ok) {
+        for (GameObject* root : moved) {
+            DestroyNow(*root);
+        }
+    }
+    EndBatch();
+    GameObject* empty = holder.get();
+    AttachTo(std::move(holder), nullptr);
+    DestroyNow(*empty);
+
+    if (ok) {
+        operation->progress = 1.0f;
+    } else {
+        const auto& all = content->Log().All();
+        lastSceneError = all.size() > errorsBefore
+                             ? all[errorsBefore].ToString()
+                             : "scene '" + operation->sceneName + "' could not be loaded";
+        if (const size_t more = all.size() - errorsBefore; more > 1) {
+            lastSceneError += " (and " + std::to_string(more - 1) + " more)";
+        }
+        operation->error = lastSceneError;
+    }
+    operation->done = true;
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ class Component;
 class ContentLibrary;
 class FrameSystem;
 class PhysicsService;
+class SceneLoadOperation;
+class SceneStaging;
 class TweenManager;
 
 // The running scene and its services: owns every object, runs the frame loop and the clocks.
@@ -119,6 +121,17 @@ public:
     void LoadScene(std::string name);
     // The same, immediately; returns false (with the error logged) if the scene is broken.
     bool LoadSceneNow(const std::string& name);
+    // Loads a scene in the background: from the next frame on its objects are created a budget
+    // per frame, hidden and asleep, while the current scene keeps running; the frame after the
+    // last one is created, the current scene is destroyed (objects marked to survive stay) and
+    // the new one is wired and woken as one batch. A broken scene leaves the current one in
+    // place and reports through LastSceneError. A later load of either kind replaces this one.
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
+    // The background load in progress, null when none.
+    const std::shared_ptr<SceneLoadOperation>& PendingSceneLoad() const { return asyncLoad; }
+    // Objects a background load creates per frame (at least one).
+    void SetSceneLoadBudget(size_t objectsPerFrame) { sceneLoadBudget = objectsPerFrame; }
+    size_t SceneLoadBudget() const { return sceneLoadBudget; }
     const std::string& ActiveSceneName() const { return activeScene; }
     // The last content error met while loading a scene, empty when none.
     const std::string& LastSceneError() const { return lastSceneError; }
@@ -152,6 +165,10 @@ private:
     void AttachTo(std::unique_ptr<GameObject> object, GameObject* parent,
                   size_t index = static_cast<size_t>(-1));
     void PerformSceneLoad(const std::string& name);
+    void DestroySceneObjects();
+    void AdvanceAsyncLoad();
+    void ActivateAsyncLoad();
+    void CancelAsyncLoad(const std::string& reason);
 
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Component*> behaviours;  // every non-transform component, in creation order
@@ -176,6 +193,12 @@ private:
     std::string activeScene;
     std::string pendingScene;
     std::string lastSceneError;
+
+    static constexpr size_t kDefaultSceneLoadBudget = 8;
+    size_t sceneLoadBudget = kDefaultSceneLoadBudget;
+    std::shared_ptr<SceneLoadOperation> asyncLoad;
+    std::unique_ptr<SceneStaging> asyncStaging;
+    std::unique_ptr<GameObject> asyncHolder;  // inactive, outside the roots
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "game/core/GameTrace.h"
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
+#include "game/services/SoundManager.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ float Ball::AddTouchPlayer() {
         ++currentCountTouch;
     }
     if (currentCountTouch == countTouchForSuperMode) {
+        SoundManager::Play("fireBall");
         SetFire(true);
     }
     return static_cast<float>(currentCountTouch) / static_cast<float>(countTouchForSuperMode);
@@ -194,6 +196,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
     if (firstCollision) {
         firstCollision = false;  // silent, but still counted below
     } else {
+        SoundManager::PlayRandom("touch");
         SpawnCollisionEffect();
     }
 

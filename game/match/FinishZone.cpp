@@ -4,12 +4,16 @@
 #include "engine/physics/Collider.h"
 #include "game/core/GameTrace.h"
 #include "game/match/GameManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrateManager.h"
 
 void FinishZone::Describe(engine::Schema<FinishZone>& s) {
     s.Field("Side", &FinishZone::Side);
 }
 
 void FinishZone::FinishGame() {
+    VibrateManager::VibratePop();
+    SoundManager::Play("goal");
     GameTrace("goal", {{"side", SideName(Side)}});
     if (GameManager* manager = GameManager::Instance()) {
         manager->FinishGame(Side);

@@ -13,6 +13,7 @@
 #include "game/core/GameTrace.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
+#include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/Gate.h"
 #include "game/match/SideManager.h"
@@ -23,6 +24,7 @@ void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("playerSide", &GameManager::playerSide);
     s.Field("enemySide", &GameManager::enemySide);
     s.Field("colorsManager", &GameManager::colorsManager);
+    s.Field("cameraPosition", &GameManager::cameraPosition);
     s.Field("playerCharacter", &GameManager::playerCharacter);
     s.Field("ballTemplate", &GameManager::ballTemplate);
     s.Field("finishRotateTime", &GameManager::finishRotateTime);
@@ -80,6 +82,9 @@ void GameManager::StartGame() {
     }
     CreateBall(EnPlayingSide::PLAYER);
     currentAttempt = 0;
+    if (cameraPosition) {
+        cameraPosition->MoveToGamePosition();
+    }
     ShowScreenThen("game", nullptr);
     CreateEnemyObjects();
     levelTime = 0.0f;
@@ -132,6 +137,9 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
                                  {AnalyticsEventer_Parameter("Index", std::to_string(completed))});
         GameTrace("levelComplete", {{"level", completed}});
     } else {
+        if (cameraPosition) {
+            cameraPosition->MoveToPlayer();
+        }
         ShowScreenThen(currentAttempt < countAdditionalAttempts ? "lose" : "rewardAfterLevel", nullptr);
         AnalyticsEventer::AddLog("LoseSublevel",
                                  {AnalyticsEventer_Parameter("Index", std::to_string(currentIndexLocation))});
@@ -158,6 +166,9 @@ void GameManager::StartSecondChance() {
     IsGame = true;
     ++currentAttempt;
     ShowScreenThen("game", nullptr);
+    if (cameraPosition) {
+        cameraPosition->MoveToGamePosition();
+    }
     if (playerSide && playerSide->gate) {
         playerSide->gate->Close();
     }
@@ -170,6 +181,9 @@ void GameManager::StartSecondChance() {
 
 void GameManager::ResetLevel() {
     IsGame = false;
+    if (cameraPosition) {
+        cameraPosition->MoveToMenuPosition();
+    }
     if (engine::GameObject* current = ball.Get()) {
         GetWorld().Destroy(current);
         ball.Reset();

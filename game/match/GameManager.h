@@ -20,6 +20,7 @@ class ParticleSystem;
 }  // namespace engine
 class SideManager;
 class ColorsManager;
+class CameraPosition;
 
 // Runs the match: the persisted level counter and the sublevel counter, the start of a level,
 // the end of each sublevel when the ball enters a finish zone, second chances, and the way
@@ -36,6 +37,7 @@ public:
     engine::Handle<SideManager> playerSide;
     engine::Handle<SideManager> enemySide;
     engine::Handle<ColorsManager> colorsManager;
+    engine::Handle<CameraPosition> cameraPosition;
     // The player's character root: the ball is sent at it after too many bounces.
     engine::Handle<engine::GameObject> playerCharacter;
     engine::Asset<engine::Prefab> ballTemplate;

@@ -12,9 +12,12 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/Ball.h"
+#include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/SideManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrateManager.h"
 
 void Tower::TowerView::Describe(engine::Schema<TowerView>& s) {
     s.Field("view", &TowerView::view);
@@ -85,6 +88,7 @@ void Tower::Damage() {
     if (views.empty()) {
         return;
     }
+    SoundManager::Play("crash");
     engine::World& world = GetWorld();
     engine::GameObject* bottom = views.front().Get();
     const TowerView& type = CurrentView();
@@ -109,6 +113,9 @@ void Tower::Damage() {
         world.Destroy(bottom);
     }
     views.erase(views.begin());
+    if (const GameManager* manager = GameManager::Instance(); manager && manager->cameraPosition) {
+        manager->cameraPosition->Shake();
+    }
     if (views.empty()) {
         DestroyTower();
     } else {
@@ -128,6 +135,9 @@ void Tower::DestroyTower() {
     engine::World& world = GetWorld();
     const glm::vec3 position = GetTransform().Position();
     const float yaw = GetTransform().EulerAngles().y;
+    if (side == EnPlayingSide::ENEMY) {
+        VibrateManager::VibratePop();
+    }
     if (parentField) {
         parentField->DestroyTower(this);
     } else {

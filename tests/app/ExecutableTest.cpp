@@ -108,12 +108,18 @@ TEST_F(Executable, HeadlessRunLeavesAStoreTheSqliteClientReads) {
 }
 
 TEST_F(Executable, TraceShowsTheArenaAndThePlayersHalf) {
+    // The app opens on the loading screen, which loads the game scene in the background.
     const RunResult run = RunTowerball(
-        {"--headless", "--frames", "5", "--trace", "--save", (scratch / "s.db").string()}, scratch);
+        {"--headless", "--frames", "60", "--trace", "--save", (scratch / "s.db").string()}, scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(R"("event":"sceneLoaded")"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(R"("name":"Arena")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("event":"sideBuilt")"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"("side":"PLAYER")"), std::string::npos) << run.out;
+    const RunResult game = RunTowerball(
+        {"--headless", "--frames", "2", "--trace", "--scene", "Game", "--save", (scratch / "s.db").string()},
+        scratch);
+    ASSERT_EQ(game.status, 0) << game.err;
+    EXPECT_NE(game.out.find(R"("name":"Arena")"), std::string::npos) << game.out;
 }
 
 struct BrokenContentCase {

@@ -1,0 +1,82 @@
+#include "engine/content/SceneStaging.h"
+
+#include <algorithm>
+
+#include "engine/content/ComponentType.h"
+#include "engine/content/ErrorLog.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+SceneStaging::SceneStaging(Prototype compiled, std::shared_ptr<ErrorLog> errors)
+    : prototype(std::move(compiled)), log(std::move(errors)) {
+    created.reserve(prototype.nodes.size());
+}
+
+void SceneStaging::CreateNext(World& world, GameObject& holder, size_t budget) {
+    const size_t end = std::min(prototype.nodes.size(), created.size() + std::max<size_t>(budget, 1));
+    while (created.size() < end) {
+        const Prototype::Node& node = prototype.nodes[created.size()];
+        GameObject* object = world.CreateObject(
+            node.name, node.parent < 0 ? &holder : created[static_cast<size_t>(node.parent)]);
+        created.push_back(object);
+        object->tag = node.tag;
+        object->layer = node.layer;
+        if (!node.active) {
+            object->SetActive(false);
+        }
+        Transform& transform = object->GetTransform();
+        transform.SetLocalPosition(node.position);
+        transform.SetLocalRotation(node.rotation);
+        transform.SetLocalScale(node.scale);
+        if (node.parent < 0) {
+            roots.push_back({object, node.persistent});
+        }
+        for (const Prototype::ComponentEntry& entry : node.components) {
+            std::unique_ptr<Component> component = entry.type->Create();
+            for (const auto& patch : entry.patches) {
+                patch(*component);
+            }
+            Component* attached = object->AddComponent(std::move(component), entry.type->Name());
+            if (entry.enabled.has_value()) {
+                attached->SetEnabled(*entry.enabled);
+            }
+            components.push_back(attached);
+        }
+    }
+}
+
+bool SceneStaging::Wire(World& world) const {
+    bool ok = true;
+    size_t next = 0;
+    for (const Prototype::Node& node : prototype.nodes) {
+        for (const Prototype::ComponentEntry& entry : node.components) {
+            Component& component = *components[next++];
+            for (const Prototype::Ref& ref : entry.refs) {
+                GameObject* target =
+                    ref.absolute ? world.Find(ref.path) : created[static_cast<size_t>(ref.target)];
+                if (!target) {
+                    log->Report(
+                        {ref.file, ref.pointer, 0, "no object '" + ref.path + "' in the loaded scene"});
+                    ok = false;
+                    continue;
+                }
+                void* slot = entry.type->Self(component);
+                for (const auto& step : ref.access) {
+                    slot = step(slot);
+                }
+                if (!ref.bind(slot, *target)) {
+                    log->Report({ref.file, ref.pointer, 0,
+                                 "object '" + target->PathName() + "' has no " + ref.wants});
+                    ok = false;
+                }
+            }
+        }
+    }
+    return ok;
+}
+
+}  // namespace engine

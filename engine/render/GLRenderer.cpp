@@ -1,0 +1,727 @@
+#include "engine/render/GLRenderer.h"
+
+#include <SDL2/SDL_image.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLShaders.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace engine {
+
+namespace {
+
+// Frames a cached buffer or texture may go undrawn before it is freed.
+constexpr uint64_t kEvictAfterFrames = 300;
+const Color kDefaultSurface{0.82f, 0.82f, 0.84f, 1.0f};
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) {
+        return 0;
+    }
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        error = log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLint Loc(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+void SetMeshAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
+                          reinterpret_cast<void*>(offsetof(Mesh::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
+                          reinterpret_cast<void*>(offsetof(Mesh::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
+                          reinterpret_cast<void*>(offsetof(Mesh::Vertex, uv)));
+}
+
+bool HasWeights(const MeshRenderer& renderer, const Mesh& mesh) {
+    if (mesh.BlendShapeCount() == 0) {
+        return false;
+    }
+    const auto weights = renderer.BlendShapeWeights();
+    return std::any_of(weights.begin(), weights.end(), [](float w) { return w != 0.0f; });
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() = default;
+
+GLRenderer::~GLRenderer() {
+    for (auto& [key, gpu] : meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    for (auto& [key, b] : blended) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+    }
+    for (auto& [key, t] : textures) {
+        glDeleteTextures(1, &t.id);
+    }
+    if (surfaceProgram == 0) {
+        return;  // never initialised: no GL objects
+    }
+    glDeleteTextures(1, &whiteTexture);
+    glDeleteTextures(1, &shadowMap);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteBuffers(1, &billboardVbo);
+    glDeleteVertexArrays(1, &billboardVao);
+    glDeleteVertexArrays(1, &emptyVao);
+    for (const GLuint program :
+         {surfaceProgram, depthProgram, backgroundProgram, vignetteProgram, billboardProgram}) {
+        glDeleteProgram(program);
+    }
+}
+
+bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
+    contentRoot = root;
+    surfaceProgram = Link(GLShaders::kSurfaceVertex, GLShaders::kSurfaceFragment, error);
+    depthProgram = surfaceProgram ? Link(GLShaders::kDepthVertex, GLShaders::kDepthFragment, error) : 0;
+    backgroundProgram =
+        depthProgram ? Link(GLShaders::kBackgroundVertex, GLShaders::kBackgroundFragment, error) : 0;
+    vignetteProgram =
+        backgroundProgram ? Link(GLShaders::kBackgroundVertex, GLShaders::kVignetteFragment, error) : 0;
+    billboardProgram =
+        vignetteProgram ? Link(GLShaders::kBillboardVertex, GLShaders::kBillboardFragment, error) : 0;
+    if (!billboardProgram) {
+        error = "shader build failed: " + error;
+        return false;
+    }
+    surfaceLocations.model = Loc(surfaceProgram, "uModel");
+    surfaceLocations.normalMatrix = Loc(surfaceProgram, "uNormalMatrix");
+    surfaceLocations.color = Loc(surfaceProgram, "uColor");
+    surfaceLocations.emission = Loc(surfaceProgram, "uEmission");
+    surfaceLocations.unlit = Loc(surfaceProgram, "uUnlit");
+    surfaceLocations.textured = Loc(surfaceProgram, "uTextured");
+    surfaceLocations.shadowMode = Loc(surfaceProgram, "uShadowMode");
+    glUseProgram(surfaceProgram);
+    glUniform1i(Loc(surfaceProgram, "uTexture"), 0);
+    glUniform1i(Loc(surfaceProgram, "uShadowMap"), 1);
+    glUseProgram(billboardProgram);
+    glUniform1i(Loc(billboardProgram, "uTexture"), 0);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &billboardVao);
+    glGenBuffers(1, &billboardVbo);
+    glBindVertexArray(billboardVao);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+    glBindVertexArray(0);
+
+    const uint32_t white = 0xFFFFFFFFu;
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+    return true;
+}
+
+void GLRenderer::SetViewport(int width, int height) {
+    viewportWidth = std::max(width, 1);
+    viewportHeight = std::max(height, 1);
+}
+
+GLuint GLRenderer::MeshVao(const MeshRenderer& renderer) {
+    const std::shared_ptr<const Mesh>& shared = renderer.SharedMesh();
+    const Mesh& mesh = *shared;
+    auto [it, inserted] = meshes.try_emplace(&mesh);
+    GpuMesh& gpu = it->second;
+    if (inserted) {
+        gpu.mesh = shared;
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(Mesh::Vertex)),
+                     mesh.Vertices().data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)), mesh.Indices().data(),
+                     GL_STATIC_DRAW);
+        SetMeshAttributes();
+        glBindVertexArray(0);
+    }
+    gpu.lastFrame = frame;
+    if (!HasWeights(renderer, mesh)) {
+        return gpu.vao;
+    }
+
+    // Blended copies share the static index buffer; only the vertices change.
+    auto [bit, binserted] = blended.try_emplace(&renderer);
+    BlendedMesh& b = bit->second;
+    const auto weights = renderer.BlendShapeWeights();
+    const bool stale = binserted || b.mesh != &mesh ||
+                       !std::equal(weights.begin(), weights.end(), b.weights.begin(), b.weights.end());
+    if (binserted) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+    }
+    if (stale) {
+        mesh.BlendedPositions(weights, blendScratch);
+        std::vector<Mesh::Vertex> vertices = mesh.Vertices();
+        for (size_t i = 0; i < vertices.size() && i < blendScratch.size(); ++i) {
+            vertices[i].position = blendScratch[i];
+        }
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Mesh::Vertex)),
+                     vertices.data(), GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        SetMeshAttributes();
+        glBindVertexArray(0);
+        b.mesh = &mesh;
+        b.weights.assign(weights.begin(), weights.end());
+    }
+    b.lastFrame = frame;
+    return b.vao;
+}
+
+GLuint GLRenderer::TextureFor(const std::string& path) {
+    if (path.empty()) {
+        return whiteTexture;
+    }
+    auto [it, inserted] = textures.try_emplace(path);
+    Texture& texture = it->second;
+    texture.lastFrame = frame;
+    if (!inserted) {
+        return texture.id ? texture.id : whiteTexture;
+    }
+    const std::filesystem::path file = contentRoot / "resources" / (path + ".png");
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) {
+        spdlog::warn("Texture {} could not be loaded: {}", file.string(), IMG_GetError());
+        return whiteTexture;  // remembered as missing, so the warning comes once
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        return whiteTexture;
+    }
+    // Images are stored top row first; texture coordinates have v = 0 at the bottom.
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        std::copy(row, row + rgba->w * 4,
+                  pixels.begin() + static_cast<size_t>(rgba->h - 1 - y) * rgba->w * 4);
+    }
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    SDL_FreeSurface(rgba);
+    return texture.id;
+}
+
+void GLRenderer::DrawBackground(const Camera* camera, float aspect) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(backgroundProgram);
+    Color top = camera ? camera->backgroundColor : Color(0.19f, 0.30f, 0.47f, 1.0f);
+    Color bottom = top;
+    if (camera && camera->clearFlags == EnCameraClear::GRADIENT) {
+        top = camera->gradientTop;
+        bottom = camera->gradientBottom;
+    }
+    glUniform3fv(Loc(backgroundProgram, "uTop"), 1, glm::value_ptr(glm::vec3(top)));
+    glUniform3fv(Loc(backgroundProgram, "uBottom"), 1, glm::value_ptr(glm::vec3(bottom)));
+    glUniform1f(Loc(backgroundProgram, "uVignette"), 0.0f);
+    glUniform1f(Loc(backgroundProgram, "uAspect"), aspect);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void GLRenderer::DrawVignette(const Camera& camera, float aspect) {
+    if (camera.vignette <= 0.0f) {
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(vignetteProgram);
+    glUniform1f(Loc(vignetteProgram, "uVignette"), std::clamp(camera.vignette, 0.0f, 1.0f));
+    glUniform1f(Loc(vignetteProgram, "uAspect"), aspect);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GLRenderer::ShadowPass(const std::vector<Draw>& casters, const Light& light,
+                            const glm::mat4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Both faces write depth: thin walls and planes cast shadows from either side.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthProgram);
+    glUniformMatrix4fv(Loc(depthProgram, "uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection));
+    const GLint model = Loc(depthProgram, "uModel");
+    (void)light;
+    for (const Draw& draw : casters) {
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
+        glBindVertexArray(draw.vao);
+        const Mesh& mesh = *draw.renderer->GetMesh();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.Indices().size()), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewportWidth, viewportHeight);
+}
+
+void GLRenderer::SetupSurfaceUniforms(const glm::mat4& viewProjection, const Light* light,
+                                      const glm::mat4& lightViewProjection, float shadowDepthRange) {
+    glUseProgram(surfaceProgram);
+    glUniformMatrix4fv(Loc(surfaceProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(Loc(surfaceProgram, "uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection));
+    glm::vec3 direction(0.0f, -1.0f, 0.0f);
+    glm::vec3 color(0.0f);
+    glm::vec3 ambient(0.45f, 0.47f, 0.52f);
+    int shadowMode = 0;
+    float strength = 0.0f;
+    float bias = 0.05f;
+    if (light) {
+        direction = light->Direction();
+        // Authored light colours are screen colours like the materials; light in linear space.
+        color = glm::pow(glm::vec3(light->color), glm::vec3(2.2f)) * light->intensity;
+        ambient = glm::pow(glm::vec3(light->ambientColor), glm::vec3(2.2f));
+        shadowMode = static_cast<int>(light->shadows);
+        strength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+        bias = light->shadowBias;
+    }
+    glUniform3fv(Loc(surfaceProgram, "uLightDirection"), 1, glm::value_ptr(direction));
+    glUniform3fv(Loc(surfaceProgram, "uLightColor"), 1, glm::value_ptr(color));
+    glUniform3fv(Loc(surfaceProgram, "uAmbient"), 1, glm::value_ptr(ambient));
+    glUniform1i(surfaceLocations.shadowMode, shadowMode);
+    glUniform1f(Loc(surfaceProgram, "uShadowStrength"), strength);
+    glUniform1f(Loc(surfaceProgram, "uNormalOffset"), bias);
+    // The bias in metres along the light, as a step of the shadow map's 0..1 depth.
+    glUniform1f(Loc(surfaceProgram, "uDepthBias"), shadowDepthRange > 0.0f ? bias / shadowDepthRange : 0.0f);
+    glUniform2f(Loc(surfaceProgram, "uShadowTexel"), 1.0f / static_cast<float>(shadowSize),
+                1.0f / static_cast<float>(shadowSize));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GLRenderer::DrawSurface(const Draw& draw, bool transparentPass) {
+    const MeshRenderer& renderer = *draw.renderer;
+    const Mesh& mesh = *renderer.GetMesh();
+    glUniformMatrix4fv(surfaceLocations.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
+    glUniformMatrix3fv(surfaceLocations.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glBindVertexArray(draw.vao);
+    const auto& subMeshes = mesh.SubMeshes();
+    for (size_t i = 0; i < subMeshes.size(); ++i) {
+        const Material* material = renderer.MaterialForSubMesh(i);
+        if ((material && material->IsTransparent()) != transparentPass) {
+            continue;
+        }
+        const Color color = material ? material->Color() : kDefaultSurface;
+        const Color emission = material ? material->Emission() : Color(0.0f, 0.0f, 0.0f, 1.0f);
+        glUniform4fv(surfaceLocations.color, 1, glm::value_ptr(color));
+        glUniform3fv(surfaceLocations.emission, 1, glm::value_ptr(glm::vec3(emission)));
+        glUniform1i(surfaceLocations.unlit, material && material->IsUnlit());
+        const bool textured = material && !material->Texture().empty();
+        glUniform1i(surfaceLocations.textured, textured);
+        glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(material->Texture()) : whiteTexture);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(subMeshes[i].indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<uintptr_t>(subMeshes[i].firstIndex) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+    }
+}
+
+void GLRenderer::AppendStrip(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
+                             const std::vector<Color>& colors, const glm::vec3& eye) {
+    const size_t n = points.size();
+    if (n < 2) {
+        return;
+    }
+    glm::vec3 lastSide(1.0f, 0.0f, 0.0f);
+    std::vector<BillboardVertex> ring;
+    ring.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3 tangent = points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1];
+        glm::vec3 side = glm::cross(tangent, eye - points[i]);
+        const float length = glm::length(side);
+        side = length > 1e-6f ? side / length : lastSide;
+        lastSide = side;
+        const glm::vec3 half = side * (widths[i] * 0.5f);
+        const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+        ring.push_back({points[i] - half, colors[i], {u, 0.0f}});
+        ring.push_back({points[i] + half, colors[i], {u, 1.0f}});
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const BillboardVertex& a = ring[i * 2];
+        const BillboardVertex& b = ring[i * 2 + 1];
+        const BillboardVertex& c = ring[i * 2 + 2];
+        const BillboardVertex& d = ring[i * 2 + 3];
+        billboardVertices.insert(billboardVertices.end(), {a, b, c, b, d, c});
+    }
+}
+
+void GLRenderer::FlushBillboards(const Material* material, bool round) {
+    if (billboardVertices.empty()) {
+        return;
+    }
+    glUniform1i(Loc(billboardProgram, "uRound"), round);
+    const bool textured = material && !material->Texture().empty();
+    glUniform1i(Loc(billboardProgram, "uTextured"), textured);
+    glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(material->Texture()) : whiteTexture);
+    glBindVertexArray(billboardVao);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboardVertices.size() * sizeof(BillboardVertex)),
+                 billboardVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(billboardVertices.size()));
+    ++stats.drawCalls;
+    billboardVertices.clear();
+}
+
+void GLRenderer::DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(billboardProgram);
+    glUniformMatrix4fv(Loc(billboardProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const Transform& eyeTransform = camera.GetTransform();
+    const glm::vec3 eye = eyeTransform.Position();
+    const glm::vec3 right = eyeTransform.Right();
+    const glm::vec3 up = eyeTransform.Up();
+    const double now = world.time.time;
+
+    std::vector<glm::vec3> points;
+    std::vector<float> widths;
+    std::vector<Color> colors;
+    for (const TrailRenderer* trail : world.FindObjectsOfType<TrailRenderer>()) {
+        if (!trail->IsActiveAndEnabled() || !camera.DrawsLayer(trail->GetGameObject().layer) ||
+            trail->Points().size() < 2) {
+            continue;
+        }
+        const Material* material = trail->material.Get();
+        const Color tint = material ? material->Color() : Color(1.0f);
+        points.clear();
+        widths.clear();
+        colors.clear();
+        for (const TrailPoint& p : trail->Points()) {
+            const float u = trail->time > 0.0f ? static_cast<float>((now - p.time) / trail->time) : 1.0f;
+            points.push_back(p.position);
+            widths.push_back(trail->WidthAt(std::clamp(u, 0.0f, 1.0f)));
+            colors.push_back(trail->ColorAt(std::clamp(u, 0.0f, 1.0f)) * tint);
+        }
+        AppendStrip(points, widths, colors, eye);
+        FlushBillboards(material, false);
+    }
+
+    for (const ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
+        if (!system->IsActiveAndEnabled() || !camera.DrawsLayer(system->GetGameObject().layer) ||
+            system->Particles().empty()) {
+            continue;
+        }
+        const Material* material = system->GetMaterial();
+        const Color tint = material ? material->Color() : Color(1.0f);
+        // Far ones first so the blend stacks the right way.
+        std::vector<const ParticleSystem::Particle*> order;
+        order.reserve(system->Particles().size());
+        for (const auto& particle : system->Particles()) {
+            order.push_back(&particle);
+        }
+        const glm::vec3 forward = eyeTransform.Forward();
+        std::sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
+            return glm::dot(a->position - eye, forward) > glm::dot(b->position - eye, forward);
+        });
+        if (system->trails) {
+            for (const auto* particle : order) {
+                if (particle->trail.size() < 2) {
+                    continue;
+                }
+                points.clear();
+                widths.clear();
+                colors.clear();
+                for (const TrailPoint& p : particle->trail) {
+                    const float u =
+                        system->trailLifetime > 0.0f
+                            ? std::clamp(static_cast<float>((now - p.time) / system->trailLifetime), 0.0f,
+                                         1.0f)
+                            : 1.0f;
+                    points.push_back(p.position);
+                    widths.push_back(system->trailWidth * (1.0f - u));
+                    Color c = system->trailColor * particle->color * tint;
+                    c.a *= 1.0f - u;
+                    colors.push_back(c);
+                }
+                AppendStrip(points, widths, colors, eye);
+            }
+            FlushBillboards(material, false);
+        }
+        for (const auto* particle : order) {
+            const glm::vec3 r = right * (particle->size * 0.5f);
+            const glm::vec3 u = up * (particle->size * 0.5f);
+            const Color c = particle->color * tint;
+            const glm::vec3 p = particle->position;
+            const BillboardVertex a{p - r - u, c, {0.0f, 0.0f}};
+            const BillboardVertex b{p + r - u, c, {1.0f, 0.0f}};
+            const BillboardVertex d{p + r + u, c, {1.0f, 1.0f}};
+            const BillboardVertex e{p - r + u, c, {0.0f, 1.0f}};
+            billboardVertices.insert(billboardVertices.end(), {a, b, d, a, d, e});
+        }
+        stats.particles += static_cast<int>(order.size());
+        FlushBillboards(material, true);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::Evict() {
+    const auto old = [this](uint64_t last) { return frame > last + kEvictAfterFrames; };
+    for (auto it = blended.begin(); it != blended.end();) {
+        if (old(it->second.lastFrame)) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            it = blended.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (old(it->second.lastFrame)) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (old(it->second.lastFrame)) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GLRenderer::Render(World& world) {
+    ++frame;
+    stats = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
+    Camera* camera = Camera::Main(world);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!camera || camera->clearFlags != EnCameraClear::DEPTH_ONLY) {
+        DrawBackground(camera, aspect);
+    }
+    if (!camera) {
+        return;
+    }
+    const glm::vec3 eye = camera->GetTransform().Position();
+    const glm::vec3 forward = camera->GetTransform().Forward();
+    const glm::mat4 viewProjection = camera->ViewProjectionMatrix(aspect);
+    const Light* light = Light::Main(world);
+    const bool shadows = light && light->shadows != EnLightShadows::NONE && light->shadowStrength > 0.0f;
+
+    std::vector<Draw> opaque;
+    std::vector<Draw> transparent;
+    std::vector<Draw> casters;
+    Bounds casterBounds = Bounds::Empty();
+    Bounds sceneBounds = Bounds::Empty();
+    for (const MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+        const Mesh* mesh = renderer->GetMesh();
+        if (!renderer->IsActiveAndEnabled() || !mesh || mesh->Indices().empty() ||
+            !camera->DrawsLayer(renderer->GetGameObject().layer)) {
+            continue;
+        }
+        Draw draw{renderer, renderer->GetTransform().LocalToWorldMatrix(), MeshVao(*renderer), 0.0f};
+        const Bounds world = renderer->WorldBounds();
+        draw.depth = glm::dot(world.Center() - eye, forward);
+        bool anyOpaque = false;
+        bool anyTransparent = false;
+        for (size_t i = 0; i < mesh->SubMeshes().size(); ++i) {
+            const Material* material = renderer->MaterialForSubMesh(i);
+            (material && material->IsTransparent() ? anyTransparent : anyOpaque) = true;
+        }
+        if (anyOpaque) {
+            opaque.push_back(draw);
+        }
+        if (anyTransparent) {
+            transparent.push_back(draw);
+        }
+        sceneBounds.Encapsulate(world);
+        if (shadows && renderer->castShadows && anyOpaque) {
+            casters.push_back(draw);
+            casterBounds.Encapsulate(world);
+        }
+    }
+
+    // The shadow map covers what casts and receives, seen along the light.
+    glm::mat4 lightViewProjection(1.0f);
+    float shadowDepthRange = 0.0f;
+    if (shadows && !casters.empty()) {
+        const glm::vec3 center = sceneBounds.Center();
+        const float radius = std::max(glm::length(sceneBounds.Extents()), 0.5f);
+        const glm::vec3 direction = light->Direction();
+        const glm::vec3 up =
+            std::abs(direction.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::mat4 lightView = glm::lookAtLH(center - direction * (radius * 2.0f), center, up);
+        // Tight in x and y around the scene's corners as the light sees them, for sharper texels.
+        glm::vec3 lo(1e30f);
+        glm::vec3 hi(-1e30f);
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 corner((c & 1) ? sceneBounds.max.x : sceneBounds.min.x,
+                                   (c & 2) ? sceneBounds.max.y : sceneBounds.min.y,
+                                   (c & 4) ? sceneBounds.max.z : sceneBounds.min.z);
+            const glm::vec3 v = glm::vec3(lightView * glm::vec4(corner, 1.0f));
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        const float nearZ = std::max(lo.z - 1.0f, 0.01f);
+        const float farZ = hi.z + 1.0f;
+        lightViewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
+        shadowDepthRange = farZ - nearZ;
+        ShadowPass(casters, *light, lightViewProjection);
+        stats.shadowCasters = static_cast<int>(casters.size());
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    SetupSurfaceUniforms(viewProjection, light, lightViewProjection, shadowDepthRange);
+    const int shadowMode = shadowDepthRange > 0.0f ? static_cast<int>(light->shadows) : 0;
+    for (const Draw& draw : opaque) {
+        glUniform1i(surfaceLocations.shadowMode, draw.renderer->receiveShadows ? shadowMode : 0);
+        DrawSurface(draw, false);
+    }
+    if (!transparent.empty()) {
+        std::sort(transparent.begin(), transparent.end(),
+                  [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Draw& draw : transparent) {
+            glUniform1i(surfaceLocations.shadowMode, draw.renderer->receiveShadows ? shadowMode : 0);
+            DrawSurface(draw, true);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    DrawBillboards(world, *camera, viewProjection);
+    DrawVignette(*camera, aspect);
+
+    // Leave a plain state for whoever draws next (the UI).
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (frame % 60 == 0) {
+        Evict();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/Color.h"
+#include "engine/core/FrameSystem.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Material;
+class Mesh;
+class MeshRenderer;
+class World;
+
+// Draws the world's 3D scene with OpenGL 3.3 core through the main camera: the camera's clear
+// (colour or gradient with vignette), lit meshes with the main light's shadow map, then
+// transparent meshes, trails and particles blended on top. It never swaps buffers: later
+// frame systems (the UI) draw over the frame and the app presents it.
+//
+// Needs a current GL context from Init until destruction; GPU buffers for meshes and images for
+// textures are cached and dropped once nothing has drawn them for a while.
+class GLRenderer : public FrameSystem {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int shadowCasters = 0;
+        int particles = 0;
+    };
+
+    GLRenderer();
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Compiles the shaders and makes the shadow map. `contentRoot` is where texture paths
+    // (resources/<path>.png) are looked up. False with `error` filled when the driver refuses.
+    bool Init(const std::filesystem::path& contentRoot, std::string& error);
+    // Drawable size in pixels; set whenever the window changes.
+    void SetViewport(int width, int height);
+    void Render(World& world) override;
+    // What the last Render drew.
+    const Stats& LastStats() const { return stats; }
+
+private:
+    struct GpuMesh {
+        std::shared_ptr<const Mesh> mesh;  // held so the address keys this entry safely
+        GLuint vao = 0;
+        GLuint vbo = 0;
+        GLuint ibo = 0;
+        uint64_t lastFrame = 0;
+    };
+    // A renderer's mesh with its blend weights applied, re-blended when they change.
+    struct BlendedMesh {
+        const Mesh* mesh = nullptr;
+        std::vector<float> weights;
+        GLuint vao = 0;
+        GLuint vbo = 0;
+        uint64_t lastFrame = 0;
+    };
+    struct Texture {
+        GLuint id = 0;
+        uint64_t lastFrame = 0;
+    };
+    struct Draw {
+        const MeshRenderer* renderer = nullptr;
+        glm::mat4 model{1.0f};
+        GLuint vao = 0;
+        float depth = 0.0f;  // distance from the camera, for sorting blended surfaces
+    };
+    struct BillboardVertex {
+        glm::vec3 position;
+        Color color;
+        glm::vec2 uv;
+    };
+
+    GLuint MeshVao(const MeshRenderer& renderer);
+    GLuint TextureFor(const std::string& path);
+    void DrawBackground(const Camera* camera, float aspect);
+    void DrawVignette(const Camera& camera, float aspect);
+    void ShadowPass(const std::vector<Draw>& casters, const Light& light,
+                    const glm::mat4& lightViewProjection);
+    void SetupSurfaceUniforms(const glm::mat4& viewProjection, const Light* light,
+                              const glm::mat4& lightViewProjection, float shadowDepthRange);
+    void DrawSurface(const Draw& draw, bool transparentPass);
+    void DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection);
+    void FlushBillboards(const Material* material, bool round);
+    void AppendStrip(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
+                     const std::vector<Color>& colors, const glm::vec3& eye);
+    void Evict();
+
+    std::filesystem::path contentRoot;
+    int viewportWidth = 1;
+    int viewportHeight = 1;
+    uint64_t frame = 0;
+    Stats stats;
+
+    GLuint surfaceProgram = 0;
+    GLuint depthProgram = 0;
+    GLuint backgroundProgram = 0;
+    GLuint vignetteProgram = 0;
+    GLuint billboardProgram = 0;
+    GLuint emptyVao = 0;
+    GLuint billboardVao = 0;
+    GLuint billboardVbo = 0;
+    GLuint shadowFbo = 0;
+    GLuint shadowMap = 0;
+    GLuint whiteTexture = 0;
+    int shadowSize = 2048;
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const MeshRenderer*, BlendedMesh> blended;
+    std::unordered_map<std::string, Texture> textures;
+    std::vector<BillboardVertex> billboardVertices;
+    std::vector<glm::vec3> blendScratch;
+    struct SurfaceLocations {
+        GLint model = -1;
+        GLint normalMatrix = -1;
+        GLint color = -1;
+        GLint emission = -1;
+        GLint unlit = -1;
+        GLint textured = -1;
+        GLint shadowMode = -1;
+    } surfaceLocations;
+};
+
+}  // namespace engine

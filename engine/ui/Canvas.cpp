@@ -1,0 +1,52 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+void Canvas::Describe(Schema<Canvas>& s) {
+    s.Field("referenceResolution", &Canvas::referenceResolution);
+    s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    s.Field("sortOrder", &Canvas::sortOrder);
+}
+
+glm::vec2 Canvas::WindowSize() const {
+    if (const UiSystem* ui = UiSystem::Of(GetWorld())) {
+        return ui->WindowSize();
+    }
+    return referenceResolution;
+}
+
+float Canvas::ScaleFactorFor(const glm::vec2& window, const glm::vec2& reference, float match) {
+    if (window.x <= 0.0f || window.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) {
+        return 1.0f;
+    }
+    const float t = std::clamp(match, 0.0f, 1.0f);
+    const float logWidth = std::log2(window.x / reference.x);
+    const float logHeight = std::log2(window.y / reference.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * t);
+}
+
+float Canvas::ScaleFactor() const {
+    return ScaleFactorFor(WindowSize(), referenceResolution, matchWidthOrHeight);
+}
+
+glm::vec2 Canvas::Size() const {
+    return WindowSize() / ScaleFactor();
+}
+
+Canvas* Canvas::RootOf(const GameObject& object) {
+    Canvas* found = nullptr;
+    for (const GameObject* o = &object; o; o = o->Parent()) {
+        if (Canvas* c = o->GetComponent<Canvas>()) {
+            found = c;
+        }
+    }
+    return found;
+}
+
+}  // namespace engine

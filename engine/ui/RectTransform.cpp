@@ -1,0 +1,77 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void RectTransform::Describe(Schema<RectTransform>& s) {
+    s.Field("anchorMin", &RectTransform::anchorMin);
+    s.Field("anchorMax", &RectTransform::anchorMax);
+    s.Field("pivot", &RectTransform::pivot);
+    s.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    s.Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+void RectTransform::Stretch() {
+    anchorMin = glm::vec2(0.0f);
+    anchorMax = glm::vec2(1.0f);
+    anchoredPosition = glm::vec2(0.0f);
+    sizeDelta = glm::vec2(0.0f);
+}
+
+Canvas* RectTransform::RootCanvas() const {
+    return Canvas::RootOf(GetGameObject());
+}
+
+RectTransform::Placement RectTransform::Place() const {
+    const GameObject& self = GetGameObject();
+    Canvas* root = RootCanvas();
+    // The root canvas covers the window whatever its own settings say.
+    if (root && &root->GetGameObject() == &self) {
+        return {UiRect{glm::vec2(0.0f), root->Size()}, glm::vec2(1.0f), glm::vec2(0.0f)};
+    }
+    Placement parent;
+    const GameObject* parentObject = self.Parent();
+    const RectTransform* parentRect = parentObject ? parentObject->GetComponent<RectTransform>() : nullptr;
+    if (parentRect) {
+        parent = parentRect->Place();
+        // Children live in the parent's frame: the parent's scale about its pivot comes first.
+        const glm::vec2 s(parentObject->GetTransform().LocalScale());
+        const glm::vec2 pivotPoint = parent.rect.min + parent.rect.size * parentRect->pivot;
+        parent.offset += parent.scale * (pivotPoint - pivotPoint * s);
+        parent.scale *= s;
+    } else {
+        parent.rect = UiRect{glm::vec2(0.0f), root ? root->Size() : glm::vec2(1080.0f, 1920.0f)};
+    }
+    const glm::vec2 anchorLow = parent.rect.min + parent.rect.size * anchorMin;
+    const glm::vec2 anchorHigh = parent.rect.min + parent.rect.size * anchorMax;
+    const glm::vec2 size = anchorHigh - anchorLow + sizeDelta;
+    const glm::vec2 pivotPoint = anchorLow + (anchorHigh - anchorLow) * pivot + anchoredPosition;
+    return {UiRect{pivotPoint - size * pivot, size}, parent.scale, parent.offset};
+}
+
+UiRect RectTransform::LocalRect() const {
+    return Place().rect;
+}
+
+UiRect RectTransform::CanvasRect() const {
+    const Placement p = Place();
+    glm::vec2 s(1.0f);
+    const Canvas* root = RootCanvas();
+    if (!root || &root->GetGameObject() != &GetGameObject()) {
+        s = glm::vec2(GetTransform().LocalScale());
+    }
+    const glm::vec2 pivotPoint = p.rect.min + p.rect.size * pivot;
+    const glm::vec2 min = pivotPoint + (p.rect.min - pivotPoint) * s;
+    return UiRect{min * p.scale + p.offset, p.rect.size * s * p.scale};
+}
+
+UiRect RectTransform::ScreenRect() const {
+    const UiRect r = CanvasRect();
+    const Canvas* root = RootCanvas();
+    const float k = root ? root->ScaleFactor() : 1.0f;
+    return UiRect{r.min * k, r.size * k};
+}
+
+}  // namespace engine

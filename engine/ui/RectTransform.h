@@ -1,0 +1,47 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+class Canvas;
+
+// Placement of a UI element inside its parent's rect, in canvas units. The anchors are
+// fractions of the parent rect; the pivot is a fraction of this rect; anchoredPosition moves the
+// pivot from the anchor point and sizeDelta adds to the size spanned by the anchors.
+// The object's Transform local scale scales the element (and its children) about its pivot.
+class RectTransform final : public Component {
+public:
+    static void Describe(Schema<RectTransform>& s);
+
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 sizeDelta{100.0f};
+
+    // Stretches over the whole parent rect.
+    void Stretch();
+    // The rect in the parent's frame, canvas units, before any scale.
+    UiRect LocalRect() const;
+    // The rect in canvas units with every scale applied.
+    UiRect CanvasRect() const;
+    // The rect in window pixels (origin bottom-left) for the current window size.
+    UiRect ScreenRect() const;
+    Canvas* RootCanvas() const;
+
+private:
+    // A rect in some frame and the map from that frame to canvas units: p * scale + offset.
+    struct Placement {
+        UiRect rect;
+        glm::vec2 scale{1.0f};
+        glm::vec2 offset{0.0f};
+    };
+    Placement Place() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,363 @@
+#include "engine/ui/UiRenderPass.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontCache.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 corner;
+uniform vec2 viewport;
+uniform vec4 rect;  // min.xy, size.zw in pixels
+out vec2 local;
+out vec2 uv;
+void main() {
+    local = corner * rect.zw;
+    uv = vec2(corner.x, 1.0 - corner.y);
+    vec2 p = rect.xy + local;
+    gl_Position = vec4(p / viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Rounded corners come from a signed distance with a one-pixel soft edge; fills cut the quad
+// left to right, bottom to top, or clockwise from twelve o'clock.
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec2 local;
+in vec2 uv;
+uniform vec4 rect;
+uniform vec4 color;
+uniform float radius;
+uniform int fillMethod;
+uniform float fill;
+uniform bool textured;
+uniform sampler2D sprite;
+out vec4 fragColor;
+void main() {
+    vec2 size = rect.zw;
+    vec2 halfSize = size * 0.5;
+    vec2 p = local - halfSize;
+    float r = min(radius, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - (halfSize - vec2(r));
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float coverage = r > 0.0 ? clamp(0.5 - dist, 0.0, 1.0) : 1.0;
+    if (fillMethod == 0 && local.x > size.x * fill) discard;
+    if (fillMethod == 1 && local.y > size.y * fill) discard;
+    if (fillMethod == 2 && fill < 1.0) {
+        float a = atan(p.x, p.y);
+        if (a < 0.0) a += 6.2831853;
+        if (a > fill * 6.2831853) discard;
+    }
+    vec4 c = color;
+    if (textured) c *= texture(sprite, uv);
+    fragColor = vec4(c.rgb, c.a * coverage);
+}
+)";
+
+unsigned Compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        spdlog::error("UI shader: {}", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// Uploads an SDL surface as an RGBA texture (rows top first, as the shader samples them).
+unsigned Upload(SDL_Surface* surface, int& width, int& height) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (!rgba) {
+        return 0;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    width = rgba->w;
+    height = rgba->h;
+    SDL_FreeSurface(rgba);
+    return id;
+}
+
+void CollectGraphics(const GameObject& object, std::vector<const Graphic*>& out) {
+    if (!object.ActiveInHierarchy() || object.IsDestroying()) {
+        return;
+    }
+    for (const Graphic* g : object.GetComponents<Graphic>()) {
+        if (g->IsActiveAndEnabled()) {
+            out.push_back(g);
+        }
+    }
+    for (const auto& child : object.Children()) {
+        CollectGraphics(*child, out);
+    }
+}
+
+}  // namespace
+
+UiRenderPass::UiRenderPass(std::string contentRoot) : contentRoot(std::move(contentRoot)) {}
+
+UiRenderPass::~UiRenderPass() {
+    // Without a program no GL object was ever made (and there may be no context).
+    if (!program) {
+        return;
+    }
+    for (auto& [path, t] : sprites) {
+        glDeleteTextures(1, &t.id);
+    }
+    for (auto& [key, t] : lines) {
+        glDeleteTextures(1, &t.id);
+    }
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+}
+
+bool UiRenderPass::EnsureProgram() {
+    if (program || failed) {
+        return program != 0;
+    }
+    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+        failed = true;
+        return false;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        spdlog::error("UI shader did not link");
+        glDeleteProgram(program);
+        program = 0;
+        failed = true;
+        return false;
+    }
+    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+void UiRenderPass::Render(World& world) {
+    if (!EnsureProgram()) {
+        return;
+    }
+    ++frame;
+    const UiSystem* ui = UiSystem::Of(world);
+    const glm::vec2 window = ui ? ui->WindowSize() : glm::vec2(1080.0f, 1920.0f);
+    viewportWidth = static_cast<int>(window.x);
+    viewportHeight = static_cast<int>(window.y);
+
+    std::vector<const Canvas*> canvases;
+    for (const auto& root : world.Roots()) {
+        std::vector<Canvas*> found;
+        root->GetComponentsInChildren<Canvas>(found);
+        for (const Canvas* c : found) {
+            if (c->IsActiveAndEnabled() && Canvas::RootOf(c->GetGameObject()) == c) {
+                canvases.push_back(c);
+            }
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "viewport"), window.x, window.y);
+    glUniform1i(glGetUniformLocation(program, "sprite"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao);
+
+    for (const Canvas* canvas : canvases) {
+        std::vector<const Graphic*> graphics;
+        CollectGraphics(canvas->GetGameObject(), graphics);
+        const float scale = canvas->ScaleFactor();
+        for (const Graphic* g : graphics) {
+            const RectTransform* rect = g->Rect();
+            if (!rect) {
+                continue;
+            }
+            const UiRect pixels = rect->ScreenRect();
+            if (const auto* image = dynamic_cast<const Image*>(g)) {
+                DrawImage(*image, pixels);
+            } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+                const float local = rect->LocalRect().size.x;
+                DrawText(*text, pixels, local > 0.0f ? pixels.size.x / local : scale);
+            }
+        }
+    }
+
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (depth) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    if (cull) {
+        glEnable(GL_CULL_FACE);
+    }
+    DropUnusedLines();
+}
+
+void UiRenderPass::DrawQuad(const UiRect& pixels, const float color[4], float radius, int fillMethod,
+                            float fill, unsigned texture) {
+    glUniform4f(glGetUniformLocation(program, "rect"), pixels.min.x, pixels.min.y, pixels.size.x,
+                pixels.size.y);
+    glUniform4fv(glGetUniformLocation(program, "color"), 1, color);
+    glUniform1f(glGetUniformLocation(program, "radius"), radius);
+    glUniform1i(glGetUniformLocation(program, "fillMethod"), fillMethod);
+    glUniform1f(glGetUniformLocation(program, "fill"), fill);
+    glUniform1i(glGetUniformLocation(program, "textured"), texture != 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void UiRenderPass::DrawImage(const Image& image, const UiRect& pixels) {
+    const Color c = image.DrawColor();
+    if (c.a <= 0.0f || image.FillAmount() <= 0.0f) {
+        return;
+    }
+    unsigned texture = 0;
+    if (!image.sprite.empty()) {
+        const Texture* t = SpriteTexture(image.sprite);
+        if (!t) {
+            return;
+        }
+        texture = t->id;
+    }
+    const float perUnit = pixels.size.x / std::max(1e-3f, image.Rect()->LocalRect().size.x);
+    const float color[4] = {c.r, c.g, c.b, c.a};
+    DrawQuad(pixels, color, image.cornerRadius * perUnit, static_cast<int>(image.fillMethod),
+             image.FillAmount(), texture);
+}
+
+void UiRenderPass::DrawText(const Text& text, const UiRect& pixels, float pixelsPerUnit) {
+    const Color c = text.DrawColor();
+    if (c.a <= 0.0f || text.text.empty()) {
+        return;
+    }
+    TextLayout layout = text.Layout();
+    for (TextLine& line : layout.lines) {
+        line.width *= pixelsPerUnit;
+    }
+    layout.lineHeight *= pixelsPerUnit;
+    layout.size *= pixelsPerUnit;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
+    const float color[4] = {c.r, c.g, c.b, c.a};
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        if (layout.lines[i].text.empty()) {
+            continue;
+        }
+        const Texture* t = LineTexture(layout.lines[i].text, text.bold, pixelSize);
+        if (!t) {
+            continue;
+        }
+        const glm::vec2 origin = text.LineOrigin(layout, i, pixels);
+        const float h = static_cast<float>(t->height);
+        // Snapped to whole pixels so glyphs stay sharp.
+        const UiRect quad{{std::round(origin.x), std::round(origin.y - h)},
+                          {static_cast<float>(t->width), h}};
+        DrawQuad(quad, color, 0.0f, -1, 1.0f, t->id);
+    }
+}
+
+const UiRenderPass::Texture* UiRenderPass::SpriteTexture(const std::string& path) {
+    if (auto it = sprites.find(path); it != sprites.end()) {
+        return it->second.id ? &it->second : nullptr;
+    }
+    Texture& t = sprites[path];
+    const std::string file = contentRoot + "/" + path;
+    if (SDL_Surface* surface = IMG_Load(file.c_str())) {
+        t.id = Upload(surface, t.width, t.height);
+        SDL_FreeSurface(surface);
+    } else {
+        // Remembered as missing so the error is logged once.
+        spdlog::error("sprite {}: {}", file, IMG_GetError());
+    }
+    return t.id ? &t : nullptr;
+}
+
+const UiRenderPass::Texture* UiRenderPass::LineTexture(const std::string& line, bool bold, int pixelSize) {
+    const auto key = std::make_tuple(line, bold, pixelSize);
+    if (auto it = lines.find(key); it != lines.end()) {
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+    TTF_Font* font = FontCache::Get(bold, pixelSize);
+    if (!font) {
+        return nullptr;
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        return nullptr;
+    }
+    Texture t;
+    t.id = Upload(surface, t.width, t.height);
+    t.lastUsed = frame;
+    SDL_FreeSurface(surface);
+    if (!t.id) {
+        return nullptr;
+    }
+    return &(lines[key] = t);
+}
+
+void UiRenderPass::DropUnusedLines() {
+    // Texts that change every frame (timers, counters) would otherwise pile up.
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (frame - it->second.lastUsed > 60) {
+            glDeleteTextures(1, &it->second.id);
+            it = lines.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+class Transform;
+}
+
+// Sits on the camera rig, whose first child is the camera. The rig glides between fixed
+// viewpoints with one shared duration and easing; the camera child shakes when a tower is hit.
+class CameraPosition : public engine::Component {
+public:
+    static void Describe(engine::Schema<CameraPosition>& s);
+
+    float timeAnimation = 0.5f;  // seconds, every glide
+    engine::EnEase typeAnimation = engine::EnEase::IN_QUAD;
+    engine::Handle<engine::Transform> menuPosition;
+    engine::Handle<engine::Transform> gamePosition;
+    engine::Handle<engine::Transform> aimPosition;
+    engine::Handle<engine::Transform> player;
+    glm::vec3 offsetPlayerPosition{0.0f};
+    glm::vec3 rotatePlayerPosition{0.0f};  // Euler degrees
+    engine::Handle<engine::Transform> cam;
+
+    // Glides to a world position and Euler rotation; running glides are left to run.
+    void MoveTo(const glm::vec3& pos, const glm::vec3& rot);
+    void MoveToMenuPosition();
+    void MoveToGamePosition();
+    void MoveToAimPosition();
+    // Close-up on the player where it stands now; the rig does not follow it afterwards.
+    void MoveToPlayer();
+    void Shake();
+    // Jumps at once to a viewpoint's world position and rotation.
+    void SetPosition(const engine::Transform* targetPos);
+
+    void Start() override;
+
+private:
+    void MoveToViewpoint(const engine::Transform* viewpoint);
+
+    glm::vec3 camRestPosition{0.0f};  // the camera's place relative to the rig
+};

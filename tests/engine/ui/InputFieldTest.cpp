@@ -1,0 +1,93 @@
+#include "engine/ui/InputField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace engine {
+namespace {
+
+struct FieldScene {
+    FieldScene() {
+        GameObject* canvas = scene.AddCanvas();
+        Image* box = scene.AddImage(canvas, "Name", {100, 100}, {800, 140});
+        field = box->GetGameObject().AddComponent<InputField>();
+        label = scene.AddRect(&box->GetGameObject(), "Text", {0, 0}, {800, 140})
+                    ->GetGameObject()
+                    .AddComponent<Text>();
+        field->textComponent = label;
+        field->onEndEdit.Subscribe([this](const std::string& t) { ended.push_back(t); });
+    }
+    UiTestScene scene;
+    InputField* field;
+    Text* label;
+    std::vector<std::string> ended;
+};
+
+TEST(InputFieldTest, TypingHonoursTheLimitInCodePoints) {
+    struct Case {
+        int limit;
+        std::vector<std::string> typed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, {"Ig", "or"}, "Igor"},
+        {5, {"Привет", "!"}, "Приве"},
+        {3, {"ab", "cd"}, "abc"},
+        {0, {"a\nb\tc"}, "abc"},  // line breaks and tabs never enter a single-line field
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        FieldScene s;
+        s.field->characterLimit = c.limit;
+        s.scene.Tap({500, 170});
+        ASSERT_TRUE(s.field->IsFocused());
+        for (const std::string& t : c.typed) {
+            s.scene.ui->OnTextInput(t);
+        }
+        EXPECT_EQ(s.field->text, c.expected);
+        EXPECT_EQ(s.label->text, c.expected);
+    }
+}
+
+TEST(InputFieldTest, BackspaceRemovesWholeCharacters) {
+    FieldScene s;
+    s.scene.Tap({500, 170});
+    s.scene.ui->OnTextInput("Юля");
+    s.scene.world.input.PressKey(KeyCode::BACKSPACE);
+    s.scene.Frame();
+    s.scene.world.input.ReleaseKey(KeyCode::BACKSPACE);
+    EXPECT_EQ(s.field->text, "Юл");
+    s.field->Backspace();
+    s.field->Backspace();
+    s.field->Backspace();
+    EXPECT_EQ(s.field->text, "");
+}
+
+TEST(InputFieldTest, EndEditOnReturnOrPressElsewhere) {
+    FieldScene s;
+    s.scene.ui->OnTextInput("ignored");  // not focused yet
+    EXPECT_EQ(s.field->text, "");
+
+    s.scene.Tap({500, 170});
+    s.scene.ui->OnTextInput("Ann");
+    s.scene.world.input.PressKey(KeyCode::RETURN);
+    s.scene.Frame();
+    s.scene.world.input.ReleaseKey(KeyCode::RETURN);
+    EXPECT_EQ(s.ended, std::vector<std::string>{"Ann"});
+    EXPECT_FALSE(s.field->IsFocused());
+
+    s.scene.Tap({500, 170});
+    s.scene.ui->OnTextInput("a");
+    s.scene.Tap({500, 1500});
+    EXPECT_EQ(s.ended, (std::vector<std::string>{"Ann", "Anna"}));
+    s.scene.ui->OnTextInput("x");
+    EXPECT_EQ(s.field->text, "Anna");
+}
+
+}  // namespace
+}  // namespace engine
