@@ -20,6 +20,8 @@
 #include "engine/platform/SaveStore.h"
 #include "engine/platform/TraceLog.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/ui/UiRenderPass.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 
 #ifndef TOWERBALL_CONTENT_DIR
@@ -71,6 +73,9 @@ bool GameApp::Setup() {
     world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
 
     world->SetPhysics(std::make_unique<engine::PhysicsWorld>());
+    // Pointer routing runs headless too (tests and the autopilot press buttons through it).
+    engine::UiSystem::Install(*world)->SetWindowSize(
+        {static_cast<float>(options.width), static_cast<float>(options.height)});
     if (options.headless) {
         // Same clip lengths, so timing is the same as with a sound card.
         world->services.Set<engine::AudioBackend>(std::make_unique<engine::SilentAudioBackend>());
@@ -198,12 +203,21 @@ int GameApp::RunWindowed() {
         return 1;
     }
     world->AddSystem(&renderer);
-    // The renderer dies with this frame loop; the world must not call it afterwards.
+    // The UI is drawn over the 3D scene, so its pass comes after the renderer.
+    engine::UiRenderPass uiPass(world->Content()->Root().string());
+    world->AddSystem(&uiPass);
+    // Both die with this frame loop; the world must not call them afterwards.
     struct Unregister {
         engine::World& world;
-        engine::GLRenderer& renderer;
-        ~Unregister() { world.RemoveSystem(&renderer); }
-    } unregister{*world, renderer};
+        engine::FrameSystem& system;
+        ~Unregister() { world.RemoveSystem(&system); }
+    } unregisterRenderer{*world, renderer}, unregisterUi{*world, uiPass};
+    engine::UiSystem* ui = engine::UiSystem::Of(*world);
+    window.onTextInput = [ui](const std::string& text) {
+        if (ui) {
+            ui->OnTextInput(text);
+        }
+    };
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -216,6 +230,9 @@ int GameApp::RunWindowed() {
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         renderer.SetViewport(window.Width(), window.Height());
+        if (ui) {
+            ui->SetWindowSize({static_cast<float>(window.Width()), static_cast<float>(window.Height())});
+        }
         world->Tick(dt);
         if (ContentFailed()) {
             ReportContentErrors();

@@ -128,6 +128,11 @@ bool Window::PollEvents(engine::Input& input) {
                         {static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
                 }
                 break;
+            case SDL_TEXTINPUT:
+                if (onTextInput) {
+                    onTextInput(event.text.text);
+                }
+                break;
             case SDL_MOUSEMOTION:
                 input.MovePointer(
                     {static_cast<float>(event.motion.x), static_cast<float>(height - event.motion.y)});

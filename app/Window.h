@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -17,6 +18,8 @@ public:
     bool Open(int width, int height, std::string& error);
     // Feeds this frame's events into `input`; returns false once the player closed the window.
     bool PollEvents(engine::Input& input);
+    // Receives typed text (UTF-8) for the focused input field.
+    std::function<void(const std::string&)> onTextInput;
     // Shows the finished frame; whatever drew it (the renderer, the UI) cleared it first.
     void Present();
     // Writes the back buffer (the frame about to be presented) as a PNG.
