@@ -284,27 +284,15 @@ GameObject* World::Find(std::string_view pathOrName) const {
         }
         return nullptr;
     }
-    std::vector<GameObject*> stack;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-        stack.push_back(it->get());
-    }
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy || o->destroying) {
-            continue;
-        }
-        if (o->name == pathOrName) {
-            return o;
-        }
-        for (auto it = o->children.rbegin(); it != o->children.rend(); ++it) {
-            stack.push_back(it->get());
-        }
-    }
-    return nullptr;
+    return FindFirstActive([&](const GameObject& o) { return o.name == pathOrName; });
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
+    return FindFirstActive([&](const GameObject& o) { return o.tag == tag; });
+}
+
+GameObject* World::FindFirstActive(const std::function<bool(const GameObject&)>& matches) const {
+    // Depth first in scene order, skipping inactive and dying subtrees.
     std::vector<GameObject*> stack;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         stack.push_back(it->get());
@@ -315,7 +303,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
         if (!o->activeInHierarchy || o->destroying) {
             continue;
         }
-        if (o->tag == tag) {
+        if (matches(*o)) {
             return o;
         }
         for (auto it = o->children.rbegin(); it != o->children.rend(); ++it) {

@@ -147,6 +147,7 @@ private:
         double when;
     };
 
+    GameObject* FindFirstActive(const std::function<bool(const GameObject&)>& matches) const;
     void OnComponentAttached(Component& component);
     void WakeComponent(Component& component);
     void ActivateComponent(Component& component);
