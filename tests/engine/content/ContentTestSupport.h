@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/World.h"
+#include "tests/engine/content/TestComponents.h"
 
 // Every error the library met, one per line, for failure messages.
 inline std::string DumpErrors(const engine::ContentLibrary& library) {
@@ -27,4 +32,18 @@ inline ::testing::AssertionResult HasError(const engine::ContentLibrary& library
     return ::testing::AssertionFailure()
            << "no error " << file << ": " << pointer << ": " << message << "...\nreported:\n"
            << DumpErrors(library);
+}
+
+// A library over `root` with the test component types registered.
+inline std::unique_ptr<engine::ContentLibrary> TestLibrary(const std::filesystem::path& root) {
+    return std::make_unique<engine::ContentLibrary>(root, contenttest::MakeRegistry());
+}
+
+// Names of the world's root objects, in order.
+inline std::vector<std::string> RootNames(const engine::World& world) {
+    std::vector<std::string> names;
+    for (const auto& root : world.Roots()) {
+        names.push_back(root->name);
+    }
+    return names;
 }

@@ -19,18 +19,6 @@ using engine::GameObject;
 
 const std::filesystem::path kFixtures = std::filesystem::path(TOWERBALL_TEST_DATA_DIR) / "content";
 
-std::unique_ptr<ContentLibrary> Library(const std::filesystem::path& root) {
-    return std::make_unique<ContentLibrary>(root, contenttest::MakeRegistry());
-}
-
-std::vector<std::string> RootNames(const engine::World& world) {
-    std::vector<std::string> names;
-    for (const auto& root : world.Roots()) {
-        names.push_back(root->name);
-    }
-    return names;
-}
-
 // Ten roots; the first watches a Health on the last, so wiring spans the whole scene.
 void WriteTenRoots(const TempContent& content) {
     std::string objects = R"({"name": "R0", "components": [{"type": "Watcher", "health": {"ref": "R9"}}]})";
@@ -57,7 +45,7 @@ TEST(SceneLoadAsync, CreatesABudgetPerFrameThenActivatesOnTheFrameAfter) {
         TempContent content;
         WriteTenRoots(content);
         engine::World world;
-        world.SetContent(Library(content.Root()));
+        world.SetContent(TestLibrary(content.Root()));
         world.SetSceneLoadBudget(c.budget);
         world.CreateObject("Old")->AddComponent<Watcher>();
 
@@ -92,7 +80,7 @@ TEST(SceneLoadAsync, CreatesABudgetPerFrameThenActivatesOnTheFrameAfter) {
 
 TEST(SceneLoadAsync, NestedPrefabsInactiveChildrenAndSurvivorsAsInADirectLoad) {
     engine::World world;
-    world.SetContent(Library(kFixtures));
+    world.SetContent(TestLibrary(kFixtures));
     world.SetSceneLoadBudget(2);
     auto load = world.LoadSceneAsync("Arena");
     for (int i = 0; i < 100 && !load->IsDone(); ++i) {
@@ -136,7 +124,7 @@ TEST(SceneLoadAsync, FailuresLeaveTheRunningSceneAndReportOneLine) {
             {"name": "A", "components": [{"type": "Watcher", "spawn": {"ref": "/A"}}]},
             {"name": "B", "components": [{"type": "Watcher", "spawn": {"ref": "/Ghost"}}]}]})");
         engine::World world;
-        world.SetContent(Library(content.Root()));
+        world.SetContent(TestLibrary(content.Root()));
         world.CreateObject("Old");
         const auto load = world.LoadSceneAsync(c.scene);
         for (int i = 0; i < 10 && !load->IsDone(); ++i) {
@@ -156,7 +144,7 @@ TEST(SceneLoadAsync, ALaterLoadReplacesOneInProgress) {
     WriteTenRoots(content);
     content.Write("scenes/Other.json", R"({"objects": [{"name": "Other"}]})");
     engine::World world;
-    world.SetContent(Library(content.Root()));
+    world.SetContent(TestLibrary(content.Root()));
     world.SetSceneLoadBudget(3);
     const auto first = world.LoadSceneAsync("Ten");
     world.Tick(0.02);
@@ -187,7 +175,7 @@ TEST(SceneLoadAsync, AWorldDestroyedMidLoadEndsTheLoad) {
     std::shared_ptr<engine::SceneLoadOperation> load;
     {
         engine::World world;
-        world.SetContent(Library(content.Root()));
+        world.SetContent(TestLibrary(content.Root()));
         world.SetSceneLoadBudget(3);
         load = world.LoadSceneAsync("Ten");
         world.Tick(0.02);

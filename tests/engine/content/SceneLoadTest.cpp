@@ -17,21 +17,9 @@ using engine::GameObject;
 
 const std::filesystem::path kFixtures = std::filesystem::path(TOWERBALL_TEST_DATA_DIR) / "content";
 
-std::unique_ptr<ContentLibrary> Library(const std::filesystem::path& root) {
-    return std::make_unique<ContentLibrary>(root, contenttest::MakeRegistry());
-}
-
-std::vector<std::string> RootNames(const engine::World& world) {
-    std::vector<std::string> names;
-    for (const auto& root : world.Roots()) {
-        names.push_back(root->name);
-    }
-    return names;
-}
-
 TEST(SceneLoad, BuildsTheSceneWithReferencesWiredBeforeAwake) {
     engine::World world;
-    world.SetContent(Library(kFixtures));
+    world.SetContent(TestLibrary(kFixtures));
     ASSERT_TRUE(world.LoadSceneNow("Arena")) << world.LastSceneError();
     EXPECT_EQ(RootNames(world), (std::vector<std::string>{"Manager", "Player", "Spawn", "Enemy"}));
 
@@ -51,7 +39,7 @@ TEST(SceneLoad, BuildsTheSceneWithReferencesWiredBeforeAwake) {
 
 TEST(SceneLoad, ObjectsMarkedToSurviveOutliveTheNextScene) {
     engine::World world;
-    world.SetContent(Library(kFixtures));
+    world.SetContent(TestLibrary(kFixtures));
     ASSERT_TRUE(world.LoadSceneNow("Arena")) << world.LastSceneError();
     ASSERT_TRUE(world.LoadSceneNow("Empty")) << world.LastSceneError();
     EXPECT_EQ(RootNames(world), std::vector<std::string>{"Manager"});
@@ -59,7 +47,7 @@ TEST(SceneLoad, ObjectsMarkedToSurviveOutliveTheNextScene) {
 
 TEST(SceneLoad, DeferredLoadHappensAtTheEndOfTheFrame) {
     engine::World world;
-    world.SetContent(Library(kFixtures));
+    world.SetContent(TestLibrary(kFixtures));
     world.LoadScene("Arena");
     EXPECT_TRUE(world.Roots().empty());
     world.Tick(0.02);
@@ -69,7 +57,7 @@ TEST(SceneLoad, DeferredLoadHappensAtTheEndOfTheFrame) {
 
 TEST(SceneLoad, BrokenSceneLeavesTheWorldEmptyWithAOneLineError) {
     engine::World world;
-    world.SetContent(Library(kFixtures / "broken"));
+    world.SetContent(TestLibrary(kFixtures / "broken"));
     EXPECT_FALSE(world.LoadSceneNow("BadRef"));
     EXPECT_TRUE(world.Roots().empty());
     EXPECT_EQ(world.LastSceneError(),
@@ -92,7 +80,7 @@ TEST(SceneLoad, UnresolvedAbsoluteReferenceRemovesTheSceneBeforeItWakes) {
         {"name": "A", "components": [{"type": "Watcher", "spawn": {"ref": "/A"}}]},
         {"name": "B", "components": [{"type": "Watcher", "spawn": {"ref": "/Ghost"}}]}]})");
     engine::World world;
-    world.SetContent(Library(content.Root()));
+    world.SetContent(TestLibrary(content.Root()));
     EXPECT_FALSE(world.LoadSceneNow("Ghostly"));
     EXPECT_TRUE(world.Roots().empty());
     EXPECT_EQ(

@@ -28,6 +28,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
 #include "tests/support/TraceEvents.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
@@ -116,13 +117,7 @@ public:
     }
 
     std::vector<engine::GameObject*> RootsNamed(const std::string& name) const {
-        std::vector<engine::GameObject*> found;
-        for (const auto& root : world.Roots()) {
-            if (root->name == name && !root->IsDestroying()) {
-                found.push_back(root.get());
-            }
-        }
-        return found;
+        return LiveRootsNamed(world, name);
     }
 
     engine::World world;

@@ -27,6 +27,7 @@
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "tests/support/TraceEvents.h"
+#include "tests/support/WorldQueries.h"
 
 namespace sidestest {
 
@@ -114,13 +115,7 @@ public:
 
     // Roots named `name` still alive.
     std::vector<engine::GameObject*> RootsNamed(const std::string& name) const {
-        std::vector<engine::GameObject*> found;
-        for (const auto& root : world.Roots()) {
-            if (root->name == name && !root->IsDestroying()) {
-                found.push_back(root.get());
-            }
-        }
-        return found;
+        return LiveRootsNamed(world, name);
     }
 
     engine::World world;
