@@ -41,19 +41,30 @@ bool Prototype::Instantiate(World& world, GameObject* parent, const std::optiona
             }
         }
         for (const ComponentEntry& entry : node.components) {
-            std::unique_ptr<Component> component = entry.type->Create();
-            for (const auto& patch : entry.patches) {
-                patch(*component);
-            }
-            Component* attached = object->AddComponent(std::move(component), entry.type->Name());
-            if (entry.enabled.has_value()) {
-                attached->SetEnabled(*entry.enabled);
-            }
-            components.push_back(attached);
+            components.push_back(AttachComponent(*object, entry));
         }
     }
 
     // The whole tree exists now; references may point anywhere in it.
+    const bool ok = WireReferences(world, created, components, log);
+    world.EndBatch();
+    return ok;
+}
+
+Component* Prototype::AttachComponent(GameObject& object, const ComponentEntry& entry) {
+    std::unique_ptr<Component> component = entry.type->Create();
+    for (const auto& patch : entry.patches) {
+        patch(*component);
+    }
+    Component* attached = object.AddComponent(std::move(component), entry.type->Name());
+    if (entry.enabled.has_value()) {
+        attached->SetEnabled(*entry.enabled);
+    }
+    return attached;
+}
+
+bool Prototype::WireReferences(World& world, const std::vector<GameObject*>& created,
+                               const std::vector<Component*>& components, ErrorLog& log) const {
     bool ok = true;
     size_t next = 0;
     for (const Node& node : nodes) {
@@ -80,7 +91,6 @@ bool Prototype::Instantiate(World& world, GameObject* parent, const std::optiona
             }
         }
     }
-    world.EndBatch();
     return ok;
 }
 

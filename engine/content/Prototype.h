@@ -69,6 +69,13 @@ public:
     bool Instantiate(World& world, GameObject* parent, const std::optional<glm::vec3>& position,
                      const std::optional<glm::quat>& rotation, ErrorLog& log,
                      std::vector<GameObject*>& created) const;
+
+    // The two halves of instantiation, shared with background scene loading:
+    // builds one component of a node on `object` with its decoded settings...
+    static Component* AttachComponent(GameObject& object, const ComponentEntry& entry);
+    // ...and, once every node exists, wires the references of `components` (node order).
+    bool WireReferences(World& world, const std::vector<GameObject*>& created,
+                        const std::vector<Component*>& components, ErrorLog& log) const;
 };
 
 }  // namespace engine

@@ -36,47 +36,13 @@ void SceneStaging::CreateNext(World& world, GameObject& holder, size_t budget) {
             roots.push_back({object, node.persistent});
         }
         for (const Prototype::ComponentEntry& entry : node.components) {
-            std::unique_ptr<Component> component = entry.type->Create();
-            for (const auto& patch : entry.patches) {
-                patch(*component);
-            }
-            Component* attached = object->AddComponent(std::move(component), entry.type->Name());
-            if (entry.enabled.has_value()) {
-                attached->SetEnabled(*entry.enabled);
-            }
-            components.push_back(attached);
+            components.push_back(Prototype::AttachComponent(*object, entry));
         }
     }
 }
 
 bool SceneStaging::Wire(World& world) const {
-    bool ok = true;
-    size_t next = 0;
-    for (const Prototype::Node& node : prototype.nodes) {
-        for (const Prototype::ComponentEntry& entry : node.components) {
-            Component& component = *components[next++];
-            for (const Prototype::Ref& ref : entry.refs) {
-                GameObject* target =
-                    ref.absolute ? world.Find(ref.path) : created[static_cast<size_t>(ref.target)];
-                if (!target) {
-                    log->Report(
-                        {ref.file, ref.pointer, 0, "no object '" + ref.path + "' in the loaded scene"});
-                    ok = false;
-                    continue;
-                }
-                void* slot = entry.type->Self(component);
-                for (const auto& step : ref.access) {
-                    slot = step(slot);
-                }
-                if (!ref.bind(slot, *target)) {
-                    log->Report({ref.file, ref.pointer, 0,
-                                 "object '" + target->PathName() + "' has no " + ref.wants});
-                    ok = false;
-                }
-            }
-        }
-    }
-    return ok;
+    return prototype.WireReferences(world, created, components, *log);
 }
 
 }  // namespace engine
