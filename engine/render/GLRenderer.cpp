@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLProgram.h"
 #include "engine/render/GLShaders.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -27,50 +28,6 @@ namespace {
 // Frames a cached buffer or texture may go undrawn before it is freed.
 constexpr uint64_t kEvictAfterFrames = 300;
 const Color kDefaultSurface{0.82f, 0.82f, 0.84f, 1.0f};
-
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) {
-        return 0;
-    }
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        error = log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 GLint Loc(GLuint program, const char* name) {
     return glGetUniformLocation(program, name);
@@ -130,14 +87,17 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     contentRoot = root;
-    surfaceProgram = Link(GLShaders::kSurfaceVertex, GLShaders::kSurfaceFragment, error);
-    depthProgram = surfaceProgram ? Link(GLShaders::kDepthVertex, GLShaders::kDepthFragment, error) : 0;
+    surfaceProgram = LinkGLProgram(GLShaders::kSurfaceVertex, GLShaders::kSurfaceFragment, error);
+    depthProgram =
+        surfaceProgram ? LinkGLProgram(GLShaders::kDepthVertex, GLShaders::kDepthFragment, error) : 0;
     backgroundProgram =
-        depthProgram ? Link(GLShaders::kBackgroundVertex, GLShaders::kBackgroundFragment, error) : 0;
-    vignetteProgram =
-        backgroundProgram ? Link(GLShaders::kBackgroundVertex, GLShaders::kVignetteFragment, error) : 0;
-    billboardProgram =
-        vignetteProgram ? Link(GLShaders::kBillboardVertex, GLShaders::kBillboardFragment, error) : 0;
+        depthProgram ? LinkGLProgram(GLShaders::kBackgroundVertex, GLShaders::kBackgroundFragment, error) : 0;
+    vignetteProgram = backgroundProgram
+                          ? LinkGLProgram(GLShaders::kBackgroundVertex, GLShaders::kVignetteFragment, error)
+                          : 0;
+    billboardProgram = vignetteProgram
+                           ? LinkGLProgram(GLShaders::kBillboardVertex, GLShaders::kBillboardFragment, error)
+                           : 0;
     if (!billboardProgram) {
         error = "shader build failed: " + error;
         return false;

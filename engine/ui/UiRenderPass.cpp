@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/GLProgram.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/Image.h"
@@ -68,22 +69,6 @@ void main() {
     fragColor = vec4(c.rgb, c.a * coverage);
 }
 )";
-
-unsigned Compile(GLenum type, const char* source) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        spdlog::error("UI shader: {}", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 // Uploads an SDL surface as an RGBA texture (rows top first, as the shader samples them).
 unsigned Upload(SDL_Surface* surface, int& width, int& height) {
@@ -147,24 +132,10 @@ bool UiRenderPass::EnsureProgram() {
     if (program || failed) {
         return program != 0;
     }
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        failed = true;
-        return false;
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        spdlog::error("UI shader did not link");
-        glDeleteProgram(program);
-        program = 0;
+    std::string error;
+    program = LinkGLProgram(kVertexShader, kFragmentShader, error);
+    if (!program) {
+        spdlog::error("UI shader: {}", error);
         failed = true;
         return false;
     }

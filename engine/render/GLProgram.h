@@ -1,0 +1,13 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace engine {
+
+// Compiles and links a vertex + fragment shader pair. Returns 0 and fills `error` with the
+// driver's log when either stage fails. Needs a current GL context.
+GLuint LinkGLProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
+}  // namespace engine
