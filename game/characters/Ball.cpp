@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/InterfaceRef.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -9,8 +10,10 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/characters/IBot.h"
 #include "game/core/GameTrace.h"
 #include "game/match/GameManager.h"
+#include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/services/SoundManager.h"
 
@@ -97,7 +100,15 @@ void Ball::SetFire(bool on) {
 
 void Ball::StopMove(engine::Transform* root) {
     countBounces = 0;
-    if (root && root->GetGameObject().CompareTag("Player")) {
+    const engine::GameObject* catcher = root ? root->GetGameObject().Parent() : nullptr;
+    const engine::InterfaceRef<IBot> bot =
+        catcher ? engine::InterfaceRef<IBot>::FirstOn(*catcher) : engine::InterfaceRef<IBot>();
+    if (bot) {
+        // A bot plays for the team opposite the half it attacks.
+        const SideManager* attacked = bot->Side();
+        SetSide(attacked && attacked->side == EnPlayingSide::ENEMY ? EnPlayingSide::PLAYER
+                                                                   : EnPlayingSide::ENEMY);
+    } else if (root && root->GetGameObject().CompareTag("Player")) {
         SetSide(EnPlayingSide::PLAYER);
     }
     if (rig) {

@@ -9,7 +9,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
+#include "game/characters/AnimationController.h"
 #include "game/characters/Ball.h"
+#include "game/characters/CharacterMove.h"
+#include "game/characters/PlayerBallController.h"
+#include "game/characters/PlayerInput.h"
+#include "game/characters/TutorialManager.h"
 #include "game/core/GameTrace.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
@@ -25,7 +30,9 @@ void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("enemySide", &GameManager::enemySide);
     s.Field("colorsManager", &GameManager::colorsManager);
     s.Field("cameraPosition", &GameManager::cameraPosition);
-    s.Field("playerCharacter", &GameManager::playerCharacter);
+    s.Field("playerInput", &GameManager::playerInput);
+    s.Field("playerCharacterMove", &GameManager::playerCharacterMove);
+    s.Field("playerBallController", &GameManager::playerBallController);
     s.Field("ballTemplate", &GameManager::ballTemplate);
     s.Field("finishRotateTime", &GameManager::finishRotateTime);
     s.Field("playerFinishAngle", &GameManager::playerFinishAngle);
@@ -77,6 +84,7 @@ void GameManager::Update() {
 // ---------------------------------------------------------------- the match
 
 void GameManager::StartGame() {
+    inMenu = false;
     if (colorsManager) {
         colorsManager->ChangeCurrentPair();
     }
@@ -87,13 +95,35 @@ void GameManager::StartGame() {
     }
     ShowScreenThen("game", nullptr);
     CreateEnemyObjects();
+    if (PlayerInput* input = playerInput.Get()) {
+        input->IsMoveToStart = false;
+        input->IsActive = true;
+    }
     levelTime = 0.0f;
     IsGame = true;
+    if (TutorialManager* tutorial = TutorialManager::Instance()) {
+        tutorial->ResetShowStatus();
+    }
+    if (level == 0 && sublevel == 0) {
+        Invoke(0.7f, [this] { ShowTutorialStep(0); });
+    }
     GameTrace("levelStart", {{"level", level}, {"sublevel", sublevel}});
 }
 
 void GameManager::FinishGame(EnPlayingSide loseSide) {
     IsGame = false;
+    if (PlayerInput* input = playerInput.Get()) {
+        input->IsActive = false;
+    }
+    UpdateViewBar(0.0f);
+    for (const BotInfo& bot : bots) {
+        if (bot.input) {
+            bot.input->SetIsActive(false);
+        }
+        if (CharacterMove* move = bot.characterMove.Get()) {
+            move->RotateTo(botFinishAngle, finishRotateTime);
+        }
+    }
 
     if (engine::GameObject* current = ball.Get()) {
         // The ball stops where it is, bursts, and shrinks away.
@@ -114,6 +144,11 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         });
     }
 
+    UpdateViewBar(0.0f);
+    if (CharacterMove* move = playerCharacterMove.Get()) {
+        move->RotateTo(playerFinishAngle, finishRotateTime);
+    }
+
     const bool won = loseSide == EnPlayingSide::ENEMY;
     GameTrace("sublevelEnd", {{"level", level},
                               {"sublevel", sublevel},
@@ -123,11 +158,23 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         SaveManager::SetKey(SaveKeys::kTutorialComplete, true);
         if (sublevel + 1 != countSublevelsInLevel) {
             sequenceNextSublevel = engine::Tweens::NewSequence();
-            sequenceNextSublevel.AppendInterval(0.5f).AppendInterval(0.5f).AppendCallback(
-                [this] { StartNextSublevel(); });
+            sequenceNextSublevel.AppendInterval(0.5f);
+            bool firstShrink = true;
+            for (const BotInfo& bot : bots) {
+                if (CharacterMove* move = bot.characterMove.Get()) {
+                    // The bots shrink together, after the first pause.
+                    const engine::TweenHandle shrink =
+                        engine::Tweens::Scale(move->GetTransform(), 0.0f, 0.5f);
+                    firstShrink ? sequenceNextSublevel.Append(shrink) : sequenceNextSublevel.Join(shrink);
+                    firstShrink = false;
+                }
+            }
+            sequenceNextSublevel.AppendInterval(0.5f).AppendCallback([this] { StartNextSublevel(); });
             sequenceNextSublevel.SetTarget(*this);
             return;
         }
+        PlayPlayerAnimation(&AnimationController::Win);
+        PlayBotAnimations(&AnimationController::Lose);
         if (winCracker) {
             winCracker->Play();
         }
@@ -137,6 +184,8 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
                                  {AnalyticsEventer_Parameter("Index", std::to_string(completed))});
         GameTrace("levelComplete", {{"level", completed}});
     } else {
+        PlayPlayerAnimation(&AnimationController::Lose);
+        PlayBotAnimations(&AnimationController::Win);
         if (cameraPosition) {
             cameraPosition->MoveToPlayer();
         }
@@ -150,20 +199,29 @@ void GameManager::StartNextSublevel() {
     levelTime = 0.0f;
     IsGame = true;
     SetSublevel(sublevel + 1);
+    UpdateViewBar(0.0f);
     if (enemySide) {
         if (enemySide->gate) {
             enemySide->gate->Close();
         }
         enemySide->DestroyAllObjects();
     }
+    bots.clear();
     CreateBall(EnPlayingSide::PLAYER);
     CreateEnemyObjects();
+    if (PlayerInput* input = playerInput.Get()) {
+        input->IsActive = true;
+    }
     GameTrace("sublevelStart", {{"level", level}, {"sublevel", sublevel}});
 }
 
 void GameManager::StartSecondChance() {
     AnalyticsEventer::AddLog("SecondChance", {});
     IsGame = true;
+    UpdateViewBar(0.0f);
+    if (PlayerInput* input = playerInput.Get()) {
+        input->IsMoveToStart = true;
+    }
     ++currentAttempt;
     ShowScreenThen("game", nullptr);
     if (cameraPosition) {
@@ -176,18 +234,40 @@ void GameManager::StartSecondChance() {
     // layout goes up a moment later.
     Invoke(0.5f, [this] { LoadPlayerTowers(); });
     CreateBall(EnPlayingSide::PLAYER);
+    if (PlayerInput* input = playerInput.Get()) {
+        input->IsActive = true;
+    }
+    const engine::GameObject* current = ball.Get();
+    for (const BotInfo& bot : bots) {
+        if (CharacterMove* move = bot.characterMove.Get()) {
+            move->Ball.Reset(current ? &current->GetTransform() : nullptr);
+        }
+        if (bot.input) {
+            bot.input->SetIsActive(true);
+        }
+    }
+    PlayPlayerAnimation(&AnimationController::EndFinish);
+    PlayBotAnimations(&AnimationController::EndFinish);
     GameTrace("secondChance", {{"level", level}, {"sublevel", sublevel}, {"attempt", currentAttempt}});
 }
 
 void GameManager::ResetLevel() {
     IsGame = false;
+    inMenu = true;
     if (cameraPosition) {
         cameraPosition->MoveToMenuPosition();
+    }
+    if (CharacterMove* move = playerCharacterMove.Get()) {
+        move->IsStop = false;
+    }
+    if (PlayerInput* input = playerInput.Get()) {
+        input->IsDelayedStartCalculate = false;
     }
     if (engine::GameObject* current = ball.Get()) {
         GetWorld().Destroy(current);
         ball.Reset();
     }
+    UpdateViewBar(0.0f);
     if (playerSide) {
         if (playerSide->gate) {
             playerSide->gate->Close();
@@ -201,7 +281,12 @@ void GameManager::ResetLevel() {
         }
         enemySide->DestroyAllObjects();
     }
+    bots.clear();
     SetSublevel(0);
+    if (PlayerInput* input = playerInput.Get()) {
+        input->IsMoveToStart = true;
+    }
+    PlayPlayerAnimation(&AnimationController::EndFinish);
     if (sequenceNextSublevel.IsActive()) {
         sequenceNextSublevel.Kill(false);
     }
@@ -288,6 +373,9 @@ void GameManager::CreateBall(EnPlayingSide state) {
         ballComponent->ColorPlayer = colorsManager->CurrentColor.firstColor;
         ballComponent->ColorEnemy = colorsManager->CurrentColor.secondColor;
     }
+    if (CharacterMove* move = playerCharacterMove.Get()) {
+        move->Ball.Reset(&created->GetTransform());
+    }
 }
 
 void GameManager::InitCharacter(engine::GameObject* character, EnPlayingSide side) {
@@ -295,10 +383,22 @@ void GameManager::InitCharacter(engine::GameObject* character, EnPlayingSide sid
         return;
     }
     GameTrace("characterSpawned", {{"name", character->name}, {"side", SideName(side)}});
+    CharacterMove* move = character->GetComponent<CharacterMove>();
+    if (move) {
+        const engine::GameObject* current = ball.Get();
+        move->Ball.Reset(current ? &current->GetTransform() : nullptr);
+    }
+    const engine::InterfaceRef<IBot> bot = engine::InterfaceRef<IBot>::FirstOn(*character);
+    if (!bot) {
+        return;
+    }
+    bot->SetIsActive(true);
+    bot->SetSide(side == EnPlayingSide::ENEMY ? playerSide.Get() : enemySide.Get());
+    bots.push_back({bot, engine::Handle<CharacterMove>(move)});
 }
 
 glm::vec2 GameManager::PlayerCharacterPosition() const {
-    if (const engine::GameObject* character = playerCharacter.Get()) {
+    if (const CharacterMove* character = playerCharacterMove.Get()) {
         const glm::vec3 p = character->GetTransform().Position();
         return {p.x, p.z};
     }
@@ -309,5 +409,35 @@ void GameManager::ShowScreenThen(const std::string& screen, std::function<void()
     GameTrace("screen", {{"name", screen}});
     if (onShown) {
         onShown();
+    }
+}
+
+void GameManager::UpdateViewBar(float value) {
+    if (PlayerBallController* bar = playerBallController.Get()) {
+        bar->UpdateViewBar(value);
+    }
+}
+
+void GameManager::PlayPlayerAnimation(void (AnimationController::*play)()) {
+    if (const CharacterMove* move = playerCharacterMove.Get()) {
+        if (AnimationController* animation = move->animationController.Get()) {
+            (animation->*play)();
+        }
+    }
+}
+
+void GameManager::PlayBotAnimations(void (AnimationController::*play)()) {
+    for (const BotInfo& bot : bots) {
+        if (const CharacterMove* move = bot.characterMove.Get()) {
+            if (AnimationController* animation = move->animationController.Get()) {
+                (animation->*play)();
+            }
+        }
+    }
+}
+
+void GameManager::ShowTutorialStep(int index) {
+    if (TutorialManager* tutorial = TutorialManager::Instance()) {
+        tutorial->ShowStep(index);
     }
 }

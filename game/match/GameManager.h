@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/content/Asset.h"
+#include "engine/content/InterfaceRef.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Schema.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/tween/SequenceHandle.h"
+#include "game/characters/IBot.h"
 #include "game/core/Singleton.h"
 #include "game/match/EnPlayingSide.h"
 
@@ -21,6 +23,10 @@ class ParticleSystem;
 class SideManager;
 class ColorsManager;
 class CameraPosition;
+class PlayerInput;
+class CharacterMove;
+class PlayerBallController;
+class AnimationController;
 
 // Runs the match: the persisted level counter and the sublevel counter, the start of a level,
 // the end of each sublevel when the ball enters a finish zone, second chances, and the way
@@ -31,6 +37,12 @@ public:
     // Listeners take the new value.
     using IntEvent = engine::Event<int>;
 
+    // A field bot or goalkeeper of the current sublevel.
+    struct BotInfo {
+        engine::InterfaceRef<IBot> input;
+        engine::Handle<CharacterMove> characterMove;
+    };
+
     static void Describe(engine::Schema<GameManager>& s);
 
     // --- scene references and settings
@@ -38,8 +50,10 @@ public:
     engine::Handle<SideManager> enemySide;
     engine::Handle<ColorsManager> colorsManager;
     engine::Handle<CameraPosition> cameraPosition;
-    // The player's character root: the ball is sent at it after too many bounces.
-    engine::Handle<engine::GameObject> playerCharacter;
+    engine::Handle<PlayerInput> playerInput;
+    engine::Handle<CharacterMove> playerCharacterMove;
+    engine::Handle<PlayerBallController> playerBallController;
+    std::vector<BotInfo> bots;
     engine::Asset<engine::Prefab> ballTemplate;
     engine::Handle<engine::GameObject> ball;
     float finishRotateTime = 0.3f;     // seconds
@@ -85,6 +99,8 @@ public:
     glm::vec2 PlayerCharacterPosition() const;
     // True while the next sublevel is scheduled and not yet started.
     bool IsNextSublevelPending() const { return sequenceNextSublevel.IsActive(); }
+    // True from start-up and ResetLevel until StartGame: the arena waits behind the menu.
+    bool IsInMenu() const { return inMenu; }
 
     void Start() override;
     void Update() override;
@@ -94,10 +110,15 @@ private:
     // yet, so the screen counts as appeared at once.
     void ShowScreenThen(const std::string& screen, std::function<void()> onShown);
     void TraceSideBuilt(const SideManager& side, int layout, int gateSettings) const;
+    void UpdateViewBar(float value);
+    void PlayPlayerAnimation(void (AnimationController::*play)());
+    void PlayBotAnimations(void (AnimationController::*play)());
+    void ShowTutorialStep(int index);
 
     int level = 0;
     int sublevel = 0;
     IntEvent changeLevelEvent;
     IntEvent changeSublevelEvent;
     engine::SequenceHandle sequenceNextSublevel;
+    bool inMenu = true;
 };

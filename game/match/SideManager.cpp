@@ -8,7 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
+#include "game/characters/BotInput.h"
 #include "game/core/GameTrace.h"
+#include "game/match/GameManager.h"
 #include "game/match/Gate.h"
 #include "game/match/GateSettings.h"
 #include "game/match/Tower.h"
@@ -60,13 +62,16 @@ void SideManager::Spawn(const std::vector<std::shared_ptr<const engine::Prefab>>
             prefab->Instantiate(world, stored.position, stored.rotation, &GetGameObject());
         if (Tower* tower = placed->GetComponent<Tower>()) {
             AddTower(*tower);
-            continue;
-        }
-        // A group of towers: only its direct children count.
-        for (const auto& child : placed->Children()) {
-            if (Tower* tower = child->GetComponent<Tower>()) {
-                AddTower(*tower);
+        } else {
+            // A group of towers: only its direct children count.
+            for (const auto& child : placed->Children()) {
+                if (Tower* childTower = child->GetComponent<Tower>()) {
+                    AddTower(*childTower);
+                }
             }
+        }
+        if (placed->GetComponent<BotInput>()) {
+            GameManager::Instance()->InitCharacter(placed, EnPlayingSide::ENEMY);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/Ball.h"
+#include "game/characters/TutorialManager.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/GameManager.h"
@@ -137,6 +138,10 @@ void Tower::DestroyTower() {
     const float yaw = GetTransform().EulerAngles().y;
     if (side == EnPlayingSide::ENEMY) {
         VibrateManager::VibratePop();
+        const GameManager* manager = GameManager::Instance();
+        if (manager && manager->Level() == 0 && manager->Sublevel() == 0) {
+            TutorialManager::Instance()->ShowStep(2);
+        }
     }
     if (parentField) {
         parentField->DestroyTower(this);

@@ -1,4 +1,5 @@
 #include "game/characters/Ball.h"
+#include "game/characters/CharacterMove.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +256,7 @@ TEST(BallBounce, TooManyBouncesSendTheBallAtThePlayerOnEveryLaterContact) {
     scene.Arena(4.0f);
     engine::GameObject* player = scene.world.CreateObject("PlayerCharacter");
     player->GetTransform().SetPosition({1.5f, 0, -2.0f});
-    scene.manager->playerCharacter = player;
+    scene.manager->playerCharacterMove = player->AddComponent<CharacterMove>();
 
     // Faster than the floor speed of 5, so that "its current speed" is not the floor's.
     const glm::vec2 direction = glm::normalize(glm::vec2(1.0f, 0.37f));

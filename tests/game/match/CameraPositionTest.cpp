@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
+#include "game/characters/CharacterMove.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "tests/game/match/GameSceneFixture.h"
@@ -193,7 +194,7 @@ TEST_F(CameraPositionScene, FollowsTheMatchFromMenuToGameToPlayerAndBack) {
 
     manager->FinishGame(EnPlayingSide::PLAYER);
     Frames(40);
-    const glm::vec3 player = manager->playerCharacter->GetTransform().Position();
+    const glm::vec3 player = manager->playerCharacterMove->GetTransform().Position();
     EXPECT_TRUE(Near(Rig().GetTransform().Position(), player + Rig().offsetPlayerPosition, 0.05f));
 
     manager->StartSecondChance();

@@ -103,7 +103,7 @@ TEST_F(StoredLevelFlow, StartReadsTheStoredLevelAndAWinRaisesIt) {
     manager->StartGame();
     for (int s = 0; s < manager->countSublevelsInLevel; ++s) {
         Goal(EnPlayingSide::ENEMY);
-        Frames(70);  // the one-second transition
+        Frames(100);  // the transition: a pause, the bots shrinking, a pause
     }
     EXPECT_EQ(manager->Level(), 5);
     EXPECT_EQ(store->GetInt("TBLevel"), 5);
@@ -136,7 +136,7 @@ TEST_F(GameManagerFlow, OneSecondChancePerLevelAcrossItsSublevels) {
     Frames(40);  // the player's towers go up again after half a second
     EXPECT_FALSE(manager->playerSide->Towers.empty());
     Goal(EnPlayingSide::ENEMY);
-    Frames(70);
+    Frames(100);
     EXPECT_EQ(manager->Sublevel(), 1);
     Goal(EnPlayingSide::PLAYER);
     EXPECT_EQ(Events("screen").back()["name"], "rewardAfterLevel");

@@ -29,6 +29,8 @@ protected:
 
     // Runs before the scene loads, e.g. to put a stored level in place.
     virtual void BeforeSceneLoad() {}
+    // Match tests play past the tutorial: its hints freeze the game on the first sublevel.
+    bool tutorialDone = true;
 
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
@@ -45,6 +47,9 @@ protected:
         world.SetContent(
             std::make_unique<engine::ContentLibrary>(TOWERBALL_CONTENT_DIR, std::move(registry)));
         world.SetPhysics(std::make_unique<engine::PhysicsWorld>());
+        if (tutorialDone) {
+            store->SetInt("TBTutorialComplete", 1);
+        }
         BeforeSceneLoad();
         ASSERT_TRUE(world.LoadSceneNow("Game")) << world.LastSceneError();
         ASSERT_FALSE(world.Content()->HasErrors());

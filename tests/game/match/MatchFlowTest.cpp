@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/characters/Ball.h"
+#include "game/characters/CharacterMove.h"
 #include "game/match/FinishZone.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
@@ -14,10 +15,16 @@
 
 namespace {
 
-// The real game scene, with a hand that throws the ball for the player (nobody else throws it
-// until characters exist).
+// The real game scene, with a hand that throws the ball for the player. The characters are
+// taken off the field so that the ball goes where the hand sends it.
 class MatchFlow : public GameSceneFixture {
 protected:
+    void BenchCharacters() {
+        for (CharacterMove* character : world.FindObjectsOfType<CharacterMove>()) {
+            character->GetGameObject().SetActive(false);
+        }
+    }
+
     // Where the player would aim: the nearest enemy tower, or the open gate's finish zone.
     glm::vec2 EnemyTarget() const {
         const SideManager& enemy = *manager->enemySide;
@@ -37,6 +44,7 @@ protected:
 
     // Puts the ball in front of the player's towers and throws it at `target`.
     void Throw(glm::vec2 target) {
+        BenchCharacters();
         Ball* ball = manager->ball ? manager->ball->GetComponent<Ball>() : nullptr;
         ASSERT_NE(ball, nullptr);
         ball->CurrentSide = EnPlayingSide::PLAYER;
@@ -59,7 +67,7 @@ protected:
             for (int i = 0; i < 60 && elapsed < maxSeconds; ++i, elapsed += kFrame) {
                 world.Tick(kFrame);
                 if (!manager->IsGame) {
-                    Frames(90);  // the transition to the next sublevel or the win screen
+                    Frames(100);  // the transition to the next sublevel or the win screen
                     return manager->Sublevel() != startSublevel || manager->Level() != startLevel;
                 }
             }
@@ -127,6 +135,7 @@ TEST_F(MatchFlow, BallInThePlayersGoalLosesTheSublevel) {
                                  ? gate.moveGateFinish.Get()
                                  : gate.staticGateFinish.Get();
     ASSERT_NE(zone, nullptr);
+    BenchCharacters();
     Ball* ball = manager->ball->GetComponent<Ball>();
     ball->CurrentSide = EnPlayingSide::ENEMY;
     const glm::vec3 goal = zone->GetTransform().Position();

@@ -1,0 +1,215 @@
+#include "engine/animation/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/DecodeContext.h"
+#include "engine/content/FieldCodec.h"
+#include "engine/core/Euler.h"
+
+namespace engine {
+
+namespace {
+
+void ReportUnknownKeys(const nlohmann::json& object, DecodeContext& ctx,
+                       std::initializer_list<std::string_view> known, const char* what) {
+    std::string list;
+    for (const std::string_view k : known) {
+        list += (list.empty() ? "" : ", ") + std::string(k);
+    }
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            ctx.Push(key);
+            ctx.Fail("unknown key '" + key + "' in " + what + " (keys: " + list + ")");
+            ctx.Pop();
+        }
+    }
+}
+
+bool DecodeCurve(const nlohmann::json& object, DecodeContext& ctx, float length,
+                 const AnimationClip::BoneIndexer& boneIndex, AnimationClip::Curve& out) {
+    if (!object.is_object()) {
+        return ctx.Fail("expected a curve {\"path\", \"property\", \"keys\"}, got " +
+                        DecodeContext::TypeName(object));
+    }
+    const size_t before = ctx.ErrorCount();
+    ReportUnknownKeys(object, ctx, {"path", "property", "interpolation", "keys"}, "a curve");
+    const auto path = object.find("path");
+    const auto keys = object.find("keys");
+    if (path == object.end() || !path->is_string() || path->get<std::string>().empty()) {
+        ctx.Fail("a curve needs \"path\": the bone's path from the animated object");
+    }
+    if (const auto property = object.find("property"); property == object.end()) {
+        ctx.Fail("a curve needs \"property\" (position, rotation or scale)");
+    } else {
+        ctx.Push("property");
+        DecodeValue(*property, ctx, out.property);
+        ctx.Pop();
+    }
+    if (const auto interpolation = object.find("interpolation"); interpolation != object.end()) {
+        ctx.Push("interpolation");
+        DecodeValue(*interpolation, ctx, out.interpolation);
+        ctx.Pop();
+    }
+    if (keys == object.end() || !keys->is_array() || keys->empty()) {
+        ctx.Fail("a curve needs \"keys\": a non-empty array of [time, x, y, z]");
+    } else {
+        ctx.Push("keys");
+        for (size_t i = 0; i < keys->size(); ++i) {
+            ctx.Push(i);
+            glm::vec4 raw(0.0f);
+            if (DecodeNumbers((*keys)[i], ctx, raw, "a key [time, x, y, z]")) {
+                if (raw.x < 0.0f || raw.x > length) {
+                    ctx.Fail("key time " + std::to_string(raw.x) + " is outside the clip (0 to " +
+                             std::to_string(length) + ")");
+                } else if (!out.keys.empty() && raw.x <= out.keys.back().time) {
+                    ctx.Fail("key times must increase");
+                }
+                out.keys.push_back({raw.x, glm::vec3(raw.y, raw.z, raw.w)});
+            }
+            ctx.Pop();
+        }
+        ctx.Pop();
+    }
+    if (ctx.ErrorCount() != before) {
+        return false;
+    }
+    ctx.Push("path");
+    out.bone = boneIndex(path->get<std::string>(), ctx.Pointer());
+    ctx.Pop();
+    return true;
+}
+
+}  // namespace
+
+glm::vec3 AnimationClip::Curve::Evaluate(float time) const {
+    if (time <= keys.front().time) {
+        return keys.front().value;
+    }
+    if (time >= keys.back().time) {
+        return keys.back().value;
+    }
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    const Key& b = *next;
+    const Key& a = *(next - 1);
+    float u = (time - a.time) / (b.time - a.time);
+    if (interpolation == EnInterpolation::SMOOTH) {
+        u = u * u * (3.0f - 2.0f * u);
+    }
+    return glm::mix(a.value, b.value, u);
+}
+
+std::optional<AnimationClip> AnimationClip::Decode(const nlohmann::json& object, DecodeContext& ctx,
+                                                   const BoneIndexer& boneIndex) {
+    if (!object.is_object()) {
+        ctx.Fail("expected a clip {\"length\", \"curves\", \"events\"}, got " +
+                 DecodeContext::TypeName(object));
+        return std::nullopt;
+    }
+    const size_t before = ctx.ErrorCount();
+    ReportUnknownKeys(object, ctx, {"length", "curves", "events"}, "a clip");
+    AnimationClip clip;
+    if (const auto length = object.find("length"); length == object.end()) {
+        ctx.Fail("a clip needs \"length\" in seconds");
+    } else {
+        ctx.Push("length");
+        if (DecodeValue(*length, ctx, clip.length) && !(clip.length > 0.0f)) {
+            ctx.Fail("a clip's length must be above 0");
+        }
+        ctx.Pop();
+    }
+    if (const auto curves = object.find("curves"); curves != object.end()) {
+        ctx.Push("curves");
+        if (!curves->is_array()) {
+            ctx.Fail("expected an array of curves, got " + DecodeContext::TypeName(*curves));
+        } else {
+            for (size_t i = 0; i < curves->size(); ++i) {
+                ctx.Push(i);
+                Curve curve;
+                if (DecodeCurve((*curves)[i], ctx, clip.length, boneIndex, curve)) {
+                    clip.curves.push_back(std::move(curve));
+                }
+                ctx.Pop();
+            }
+        }
+        ctx.Pop();
+    }
+    if (const auto events = object.find("events"); events != object.end()) {
+        ctx.Push("events");
+        if (!events->is_array()) {
+            ctx.Fail("expected an array of events, got " + DecodeContext::TypeName(*events));
+        } else {
+            for (size_t i = 0; i < events->size(); ++i) {
+                ctx.Push(i);
+                const nlohmann::json& e = (*events)[i];
+                Event event;
+                if (!e.is_object() || !e.contains("time") || !e.contains("name")) {
+                    ctx.Fail("expected an event {\"time\": seconds, \"name\": \"...\"}");
+                } else {
+                    ReportUnknownKeys(e, ctx, {"time", "name"}, "an event");
+                    ctx.Push("time");
+                    if (DecodeValue(e["time"], ctx, event.time) &&
+                        (event.time < 0.0f || event.time > clip.length)) {
+                        ctx.Fail("event time " + std::to_string(event.time) + " is outside the clip (0 to " +
+                                 std::to_string(clip.length) + ")");
+                    }
+                    ctx.Pop();
+                    ctx.Push("name");
+                    if (DecodeValue(e["name"], ctx, event.name) && event.name.empty()) {
+                        ctx.Fail("an event needs a name");
+                    }
+                    ctx.Pop();
+                    clip.events.push_back(std::move(event));
+                }
+                ctx.Pop();
+            }
+        }
+        ctx.Pop();
+    }
+    if (ctx.ErrorCount() != before) {
+        return std::nullopt;
+    }
+    std::stable_sort(clip.events.begin(), clip.events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    return clip;
+}
+
+void AnimationClip::Sample(float time, std::vector<BonePose>& pose) const {
+    const float t = std::clamp(time, 0.0f, length);
+    for (const Curve& curve : curves) {
+        BonePose& bone = pose[curve.bone];
+        const glm::vec3 value = curve.Evaluate(t);
+        switch (curve.property) {
+            case EnCurveProperty::POSITION:
+                bone.position = value;
+                break;
+            case EnCurveProperty::ROTATION:
+                bone.rotation = QuatFromEuler(value);
+                break;
+            case EnCurveProperty::SCALE:
+                bone.scale = value;
+                break;
+        }
+    }
+}
+
+void AnimationClip::CollectEvents(double from, double to, bool includeStart, bool loop,
+                                  std::vector<std::string>& out) const {
+    if (to < from || (to == from && !includeStart)) {
+        return;
+    }
+    const double firstPass = loop ? std::floor(from) : 0.0;
+    const double lastPass = loop ? std::floor(to) : 0.0;
+    for (double pass = firstPass; pass <= lastPass; pass += 1.0) {
+        for (const Event& event : events) {
+            const double at = pass + static_cast<double>(event.time) / static_cast<double>(length);
+            if ((at > from || (includeStart && at == from)) && at <= to) {
+                out.push_back(event.name);
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,424 @@
+#include "engine/animation/Animator.h"
+
+#include <spdlog/spdlog.h>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/AnimationEventListener.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+
+// Motions closer than this to the blend position take it over entirely.
+constexpr float kExactBlend = 1e-4f;
+// Normalized times authored as decimals meet frame sums that land a hair short of them.
+constexpr double kTimeTolerance = 1e-6;
+
+// Inverse-distance weights of the motions around `at`, summing to 1.
+std::vector<float> BlendWeights(const std::vector<AnimatorController::Motion>& motions, glm::vec2 at) {
+    std::vector<float> weights(motions.size(), 0.0f);
+    float total = 0.0f;
+    for (size_t i = 0; i < motions.size(); ++i) {
+        const glm::vec2 d = motions[i].position - at;
+        const float distanceSquared = glm::dot(d, d);
+        if (distanceSquared < kExactBlend * kExactBlend) {
+            std::fill(weights.begin(), weights.end(), 0.0f);
+            weights[i] = 1.0f;
+            return weights;
+        }
+        weights[i] = 1.0f / distanceSquared;
+        total += weights[i];
+    }
+    for (float& w : weights) {
+        w /= total;
+    }
+    return weights;
+}
+
+double ClipTime(double normalized, bool loop, float length) {
+    const double cycle = loop ? normalized - std::floor(normalized) : std::min(normalized, 1.0);
+    return cycle * static_cast<double>(length);
+}
+
+}  // namespace
+
+void Animator::Describe(Schema<Animator>& s) {
+    s.Field("controller", &Animator::controller);
+    s.Field("speed", &Animator::speed);
+}
+
+bool Animator::Bind() const {
+    if (!controller) {
+        return false;
+    }
+    if (controller.Get() != bound) {
+        bound = controller.Get();
+        values.clear();
+        for (const auto& p : bound->Parameters()) {
+            values.push_back(p.defaultValue);
+        }
+        warned.clear();
+    }
+    return true;
+}
+
+void Animator::WarnUnknown(std::string_view name, const char* use) const {
+    if (warned.find(name) == warned.end()) {
+        warned.emplace(name);
+        spdlog::warn("Animator on {}: controller {} has no {} parameter '{}'", GetGameObject().PathName(),
+                     controller.Path(), use, name);
+    }
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+    if (!Bind()) {
+        return;
+    }
+    const auto index = bound->FindParameter(name);
+    if (!index || bound->Parameters()[*index].type != EnParameterType::INT) {
+        WarnUnknown(name, "int");
+        return;
+    }
+    values[*index] = static_cast<float>(value);
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    if (!Bind()) {
+        return 0;
+    }
+    const auto index = bound->FindParameter(name);
+    if (!index || bound->Parameters()[*index].type != EnParameterType::INT) {
+        WarnUnknown(name, "int");
+        return 0;
+    }
+    return static_cast<int>(values[*index]);
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    if (!Bind()) {
+        return;
+    }
+    const auto index = bound->FindParameter(name);
+    if (!index || bound->Parameters()[*index].type != EnParameterType::FLOAT) {
+        WarnUnknown(name, "float");
+        return;
+    }
+    values[*index] = value;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    if (!Bind()) {
+        return 0.0f;
+    }
+    const auto index = bound->FindParameter(name);
+    if (!index || bound->Parameters()[*index].type != EnParameterType::FLOAT) {
+        WarnUnknown(name, "float");
+        return 0.0f;
+    }
+    return values[*index];
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (!Bind()) {
+        return;
+    }
+    const auto index = bound->FindParameter(name);
+    if (!index || bound->Parameters()[*index].type != EnParameterType::TRIGGER) {
+        WarnUnknown(name, "trigger");
+        return;
+    }
+    values[*index] = 1.0f;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (!Bind()) {
+        return;
+    }
+    const auto index = bound->FindParameter(name);
+    if (!index || bound->Parameters()[*index].type != EnParameterType::TRIGGER) {
+        WarnUnknown(name, "trigger");
+        return;
+    }
+    values[*index] = 0.0f;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+    if (!Bind()) {
+        return false;
+    }
+    const auto index = bound->FindParameter(name);
+    if (!index || bound->Parameters()[*index].type != EnParameterType::TRIGGER) {
+        WarnUnknown(name, "trigger");
+        return false;
+    }
+    return values[*index] != 0.0f;
+}
+
+const std::string& Animator::CurrentStateName() const {
+    static const std::string none;
+    if (!controller) {
+        return none;
+    }
+    const auto& states = controller->States();
+    const size_t index = entered && playing == controller.Get() ? state : controller->DefaultState();
+    return index < states.size() ? states[index].name : none;
+}
+
+void Animator::Update() {
+    if (!controller) {
+        return;
+    }
+    if (controller.Get() != playing) {
+        playing = controller.Get();
+        bones.clear();
+        output.clear();
+        fadeFrom.clear();
+        fadeDuration = 0.0f;
+        entered = false;
+    }
+    const float dt = GetWorld().time.deltaTime * speed;
+    if (!(dt > 0.0f)) {
+        return;  // paused game or animator: nothing moves, nothing fires, triggers wait
+    }
+    Bind();
+    ResolveBones();
+    if (!entered) {
+        entered = true;
+        Enter(playing->DefaultState());
+    }
+
+    const AnimatorController::State& current = playing->States()[state];
+    const double before = normalizedTime;
+    normalizedTime += static_cast<double>(dt * PlaybackRate()) / StateLength();
+    std::vector<std::string> events;
+    if (!current.motions.empty()) {
+        playing->Clips()[current.motions[DominantMotion()].clip].CollectEvents(
+            before, normalizedTime, freshState, current.loop, events);
+    }
+    freshState = false;
+    if (fadeDuration > 0.0f) {
+        fadeTime += dt;
+    }
+
+    Compose(output);
+    if (const int transition = PickTransition(); transition >= 0) {
+        Take(static_cast<size_t>(transition));
+        Compose(output);
+    }
+    for (size_t i = 0; i < bones.size(); ++i) {
+        if (Transform* bone = bones[i].transform.Get()) {
+            bone->SetLocalPosition(output[i].position);
+            bone->SetLocalRotation(output[i].rotation);
+            bone->SetLocalScale(output[i].scale);
+        }
+    }
+    Dispatch(events);
+}
+
+void Animator::Enter(size_t index) {
+    state = index;
+    normalizedTime = 0.0;
+    freshState = true;
+}
+
+void Animator::ResolveBones() {
+    const auto& paths = playing->BonePaths();
+    if (bones.size() == paths.size()) {
+        return;
+    }
+    bones.assign(paths.size(), Bone{});
+    for (size_t i = 0; i < paths.size(); ++i) {
+        Bone& bone = bones[i];
+        bone.resolved = true;
+        if (GameObject* found = GetGameObject().FindPath(paths[i])) {
+            Transform& t = found->GetTransform();
+            bone.transform.Reset(&t);
+            bone.rest = {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+            continue;
+        }
+        // Reported once per animator; the other bones still play.
+        ContentError error{playing->SourceFile(), playing->BonePointers()[i], 0,
+                           "no bone '" + paths[i] + "' under " + GetGameObject().PathName()};
+        if (ContentLibrary* content = GetWorld().Content()) {
+            content->Log().Report(std::move(error));
+        } else {
+            spdlog::error("{}", error.ToString());
+        }
+    }
+}
+
+float Animator::PlaybackRate() const {
+    const AnimatorController::State& s = playing->States()[state];
+    float rate = s.speed;
+    if (s.speedParameter >= 0) {
+        rate *= std::clamp(values[static_cast<size_t>(s.speedParameter)], s.speedRange.x, s.speedRange.y);
+    }
+    return std::max(rate, 0.0f);
+}
+
+double Animator::StateLength() const {
+    const AnimatorController::State& s = playing->States()[state];
+    if (s.motions.size() <= 1) {
+        return s.motions.empty() ? 1.0 : static_cast<double>(playing->Clips()[s.motions[0].clip].Length());
+    }
+    const auto weights = BlendWeights(
+        s.motions, {values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]});
+    double length = 0.0;
+    for (size_t i = 0; i < s.motions.size(); ++i) {
+        length += static_cast<double>(weights[i]) *
+                  static_cast<double>(playing->Clips()[s.motions[i].clip].Length());
+    }
+    return std::max(length, 1e-4);
+}
+
+size_t Animator::DominantMotion() const {
+    const AnimatorController::State& s = playing->States()[state];
+    if (s.motions.size() <= 1) {
+        return 0;
+    }
+    const auto weights = BlendWeights(
+        s.motions, {values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]});
+    return static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
+}
+
+void Animator::SampleState(std::vector<BonePose>& pose) const {
+    pose.resize(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        pose[i] = bones[i].rest;
+    }
+    const AnimatorController::State& s = playing->States()[state];
+    if (s.motions.size() == 1) {
+        const AnimationClip& clip = playing->Clips()[s.motions[0].clip];
+        clip.Sample(static_cast<float>(ClipTime(normalizedTime, s.loop, clip.Length())), pose);
+        return;
+    }
+    if (s.motions.empty()) {
+        return;
+    }
+    const auto weights = BlendWeights(
+        s.motions, {values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]});
+    const std::vector<BonePose> rest = pose;
+    std::vector<BonePose> sample;
+    float accumulated = 0.0f;
+    for (size_t m = 0; m < s.motions.size(); ++m) {
+        if (weights[m] <= 0.0f) {
+            continue;
+        }
+        const AnimationClip& clip = playing->Clips()[s.motions[m].clip];
+        sample = rest;
+        clip.Sample(static_cast<float>(ClipTime(normalizedTime, s.loop, clip.Length())), sample);
+        accumulated += weights[m];
+        // A running average: each motion pulls the pose by its share of the weight so far.
+        const float share = weights[m] / accumulated;
+        for (size_t i = 0; i < pose.size(); ++i) {
+            pose[i] = BonePose::Blend(pose[i], sample[i], share);
+        }
+    }
+}
+
+void Animator::Compose(std::vector<BonePose>& pose) const {
+    SampleState(pose);
+    if (fadeDuration > 0.0f && fadeTime < fadeDuration && fadeFrom.size() == pose.size()) {
+        const float weight = fadeTime / fadeDuration;
+        for (size_t i = 0; i < pose.size(); ++i) {
+            pose[i] = BonePose::Blend(fadeFrom[i], pose[i], weight);
+        }
+    }
+}
+
+bool Animator::ConditionsHold(size_t index) const {
+    for (const auto& c : playing->Transitions()[index].conditions) {
+        const float value = values[c.parameter];
+        switch (c.mode) {
+            case EnConditionMode::TRIGGER:
+                if (value == 0.0f) {
+                    return false;
+                }
+                break;
+            case EnConditionMode::EQUALS:
+                if (value != c.threshold) {
+                    return false;
+                }
+                break;
+            case EnConditionMode::GREATER:
+                if (!(value > c.threshold)) {
+                    return false;
+                }
+                break;
+            case EnConditionMode::LESS:
+                if (!(value < c.threshold)) {
+                    return false;
+                }
+                break;
+        }
+    }
+    return true;
+}
+
+int Animator::PickTransition() const {
+    const auto& transitions = playing->Transitions();
+    const AnimatorController::State& current = playing->States()[state];
+    // Transitions from any state come first, then the current state's own, each in file order.
+    for (const bool fromAny : {true, false}) {
+        for (size_t i = 0; i < transitions.size(); ++i) {
+            const auto& t = transitions[i];
+            if (fromAny ? t.from != -1 : t.from != static_cast<int>(state)) {
+                continue;
+            }
+            if (t.to == state && !t.canTransitionToSelf) {
+                continue;
+            }
+            const double reached = normalizedTime + kTimeTolerance;
+            if (reached < static_cast<double>(std::max(current.uninterruptibleUntil, t.notBefore))) {
+                continue;
+            }
+            if (t.exitTime && reached < static_cast<double>(*t.exitTime)) {
+                continue;
+            }
+            if (ConditionsHold(i)) {
+                return static_cast<int>(i);
+            }
+        }
+    }
+    return -1;
+}
+
+void Animator::Take(size_t index) {
+    const auto& t = playing->Transitions()[index];
+    for (const auto& c : t.conditions) {
+        if (c.mode == EnConditionMode::TRIGGER) {
+            values[c.parameter] = 0.0f;
+        }
+    }
+    fadeFrom = output;
+    fadeTime = 0.0f;
+    fadeDuration = t.duration;
+    Enter(t.to);
+}
+
+void Animator::Dispatch(const std::vector<std::string>& events) {
+    if (events.empty()) {
+        return;
+    }
+    std::vector<std::pair<Handle<Component>, AnimationEventListener*>> listeners;
+    for (const auto& component : GetGameObject().Components()) {
+        if (auto* listener = dynamic_cast<AnimationEventListener*>(component.get())) {
+            listeners.emplace_back(component.get(), listener);
+        }
+    }
+    for (const std::string& name : events) {
+        for (const auto& [handle, listener] : listeners) {
+            if (handle) {
+                listener->OnAnimationEvent(name);
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/BonePose.h"
+#include "engine/content/Asset.h"
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+class AnimatorController;
+
+// Plays an AnimatorController on the object's child transforms: holds the controller's integer,
+// float and trigger parameters, runs its states and transitions every frame (game time scaled by
+// `speed`), samples the clips onto the bones (child objects found by path from this object), and
+// passes the clip events it crosses to the AnimationEventListeners on this object.
+class Animator : public Component {
+public:
+    static void Describe(Schema<Animator>& s);
+
+    Asset<AnimatorController> controller;
+    float speed = 1.0f;
+
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool IsTriggerSet(std::string_view name) const;
+
+    // Name of the state playing now (the destination once a transition has begun).
+    const std::string& CurrentStateName() const;
+
+    void Update() override;
+
+private:
+    struct Bone {
+        Handle<Transform> transform;
+        BonePose rest;
+        bool resolved = false;
+    };
+
+    // Parameter values and bone slots follow the controller; rebuilt when it changes.
+    bool Bind() const;
+    void Enter(size_t state);
+    void ResolveBones();
+    void SampleState(std::vector<BonePose>& pose) const;
+    float PlaybackRate() const;
+    double StateLength() const;
+    size_t DominantMotion() const;
+    bool ConditionsHold(size_t transition) const;
+    int PickTransition() const;
+    void Take(size_t transition);
+    void Dispatch(const std::vector<std::string>& events);
+    void WarnUnknown(std::string_view name, const char* use) const;
+
+    void Compose(std::vector<BonePose>& pose) const;
+
+    mutable const AnimatorController* bound = nullptr;
+    const AnimatorController* playing = nullptr;
+    mutable std::vector<float> values;
+    mutable std::set<std::string, std::less<>> warned;
+    std::vector<Bone> bones;
+    bool entered = false;
+    size_t state = 0;
+    double normalizedTime = 0.0;
+    bool freshState = true;  // events on the state's very first moment still fire
+    std::vector<BonePose> fadeFrom;
+    float fadeTime = 0.0f;
+    float fadeDuration = 0.0f;
+    std::vector<BonePose> output;
+};
+
+}  // namespace engine

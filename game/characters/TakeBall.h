@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/content/Asset.h"
+#include "engine/content/InterfaceRef.h"
+#include "engine/content/Prefab.h"
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/characters/ICheckNeedTakeBall.h"
+#include "game/characters/IStartAiming.h"
+
+class Ball;
+class AnimationController;
+class CharacterMove;
+
+// A character's pickup trigger (a child of the character root). It asks the catch judge whether
+// to take a ball that enters, ties it and starts the controller's aiming; PushBall plays the kick
+// and launches the ball at the kick's release moment.
+class TakeBall : public engine::Component {
+public:
+    static void Describe(engine::Schema<TakeBall>& s);
+
+    engine::Handle<Ball> ball;
+    engine::InterfaceRef<IStartAiming> control;
+    engine::InterfaceRef<ICheckNeedTakeBall> ballController;
+    engine::Handle<AnimationController> animationController;
+    engine::Asset<engine::Prefab> pushBallEffect;
+
+    // Throws the held ball; does nothing when none is held.
+    void PushBall();
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    void Release();
+    // Step 1 of the tutorial belongs to the very first sublevel; the tutorial remembers it.
+    void ShowTutorialStep();
+    // The character's movement, on the trigger's parent.
+    CharacterMove* Character() const;
+    // Throws by the player's own character are coloured with the player's colour.
+    bool IsPlayerTrigger() const;
+    void SpawnPushEffect(const Ball& thrown) const;
+};

@@ -1,0 +1,340 @@
+"""The characters of the match for tools/generate_match_content.py: the player's character in the
+game scene, the bot template and the bots of every enemy layout, the goalkeepers, and the small
+resources they use (aim dot, kick puff, super-mode bar materials).
+
+Every character is one rig: a dynamic body locked to the floor plane, a capsule, the movement, the
+animation pair, the nested visual model in its team's colour and a pickup trigger in front. Only
+the controller (player input, bot, goalkeeper) and the catch judge differ.
+The reasons behind the numbers are in content/README.md.
+"""
+
+import json
+import math
+import os
+
+from content_blocks import instance, obj, ref, renderer, vec
+
+# --- the rig
+MASS = 60.0
+CAPSULE_RADIUS = 0.35
+CAPSULE_HEIGHT = 1.6
+# Rigidbody locks: FREEZE_POSITION_Y | FREEZE_ROTATION_X | FREEZE_ROTATION_Z (engine/physics/Rigidbody.h).
+FLOOR_LOCKS = 4 | 16 | 64
+
+# The pickup trigger sits a little ahead of the body at the ball's height; its sphere reaches from
+# the body's front to well past the carried ball, which rides one unit ahead of the trigger.
+TRIGGER_AHEAD = 0.3
+TRIGGER_RADIUS = 0.9
+TRIGGER_CENTRE_AHEAD = 0.9
+CARRY_DISTANCE = 1.0
+
+# The player keeps the movement's own gain and ceiling: it follows the finger's displacement, so
+# the ceiling only limits how fast a quick swipe is caught up with.
+PLAYER_SPEED = 10.0
+PLAYER_MAX_SPEED = 30.0
+
+# Aim line: one dot per 1.2 units of the longest line, which reaches past the centre line into
+# the enemy half from anywhere in the player's half.
+AIM_DOTS = 10
+AIM_LENGTH = 12.0
+AIM_STOP_LAYERS = ["Wall", "Tower", "Obstacle", "Gate"]
+
+# Super-mode bar on the floor behind the character, where the camera sees it past the body.
+BAR_LENGTH = 1.0
+BAR_DEPTH = 0.14
+BAR_BEHIND = 0.55  # behind the root
+
+MODEL_PREFAB = "Characters/CharacterModel"
+MODEL_BODY_MATERIAL = "Materials/CharacterBody"  # replaced by the team's; the skin and eyes stay
+ANIMATIONS = "Animations/Character"
+PUSH_EFFECT = "Effects/PushBall"
+AIM_DOT = "Characters/AimDot"
+TEAM_MATERIAL = {"PLAYER": "Materials/TowerPlayer", "ENEMY": "Materials/TowerEnemy"}
+
+# --- bots (enemy field players): they attack the player's half
+BOT_STUN = 2.0
+BOT_RANDOM_THROW_Z = -5.5  # the random throw lands in front of the player's gate
+BOT_RANDOM_THROW_X = 3.5
+BOT_MARGIN_X = 4.1  # floor half width minus the capsule radius and a little air
+BOT_MIN_Z = 0.8  # off the centre line, so a bot never stands in the player's half
+BOT_MAX_Z = 6.3  # off the gate line and out of the goalkeepers' patrol
+# Easiest (layout 0) and hardest (layout 29) bot; the values in between follow the layout index.
+BOT_EASY = {"errorChance": 70, "aimError": (2.5, 1.5), "speed": 4.0, "maxSpeed": 8.0}
+BOT_HARD = {"errorChance": 20, "aimError": (0.8, 0.5), "speed": 9.0, "maxSpeed": 24.0}
+
+# --- goalkeepers: (z of the patrol line, yaw, tag, reach, speed, max speed)
+GOALKEEPERS = {
+    "PLAYER": [(-7.1, 0.0, "Player", 2.6, 4.0, 5.0)],
+    "ENEMY": [(7.1, 180.0, "Enemy", 2.6, 4.0, 5.0), (6.6, 180.0, "Enemy", 3.4, 5.0, 7.0)],
+}
+KEEPER_STUN = 2.5
+KEEPER_AIM_ERROR = (1.2, 0.8)
+KEEPER_LOOP_DEPTH = 0.5  # the loop bulges this far towards the field between the two ends
+
+
+def layer_bits(project_file, names):
+    with open(project_file, encoding="utf-8") as f:
+        layers = json.load(f)["layers"]
+    return sum(1 << layers.index(name) for name in names)
+
+
+def lerp(a, b, t):
+    return a + (b - a) * t
+
+
+# ----------------------------------------------------------------------------------------------
+# Small resources.
+
+
+def resources(out, material):
+    material("AimDot", "#FFFFFF", unlit=True)
+    material("BarBack", "#1F2A3C66", unlit=True, transparent=True)
+    material("BarFill", "#FFD23F", unlit=True)
+    out.resource(AIM_DOT, obj("AimDot", children=[obj("Dot", position=(0, 0.03, 0), components=[
+        renderer({"primitive": "cylinder", "radius": 0.08, "height": 0.02, "segments": 12}, ["Materials/AimDot"],
+                 cast_shadows=False, receive_shadows=False)])]),
+        comment="One dot of the aim line; the line puts it at floor height.")
+    # The kick: a short burst along the kick (the trigger spawns it tilted by -90 about x, so the
+    # cone's axis leans forward and up); the trigger paints it in the kicker's colour.
+    out.resource(PUSH_EFFECT, obj("PushBall", components=[{
+        "type": "ParticleSystem", "duration": 0.3, "looping": False, "rateOverTime": 0,
+        "bursts": [{"time": 0, "count": 12}], "startLifetime": [0.2, 0.4], "startSpeed": [2.0, 3.5],
+        "startSize": [0.12, 0.22], "shape": "CONE", "shapeAngle": 35, "shapeRadius": 0.15,
+        "sizeOverLifetimeEnd": 0.4, "colorOverLifetimeEnd": "#FFFFFF00", "material": "Materials/Dust"}]))
+
+
+# ----------------------------------------------------------------------------------------------
+# The rig.
+
+
+def rig_components(move):
+    return [
+        {"type": "Rigidbody", "mass": MASS, "drag": 0, "angularDrag": 0.05, "useGravity": False,
+         "constraints": FLOOR_LOCKS},
+        {"type": "CapsuleCollider", "center": vec(0, CAPSULE_HEIGHT / 2, 0), "radius": CAPSULE_RADIUS,
+         "height": CAPSULE_HEIGHT},
+        move,
+        {"type": "Animator", "controller": ANIMATIONS, "speed": 1},
+    ]
+
+
+def body_parts(content_root):
+    """Paths (below the model's root) of the model's renderers that wear the body material, read
+    from the model prefab so that a reworked rig keeps its team colours."""
+    path = os.path.join(content_root, "resources", MODEL_PREFAB + ".json")
+    with open(path, encoding="utf-8") as f:
+        text = "".join(line for line in f if not line.lstrip().startswith("//"))
+    found = []
+
+    def walk(node, prefix):
+        for c in node.get("components", []):
+            if c.get("type") == "MeshRenderer" and MODEL_BODY_MATERIAL in c.get("materials", []):
+                found.append((prefix, [m for m in c["materials"]]))
+        for child in node.get("children", []):
+            walk(child, (prefix + "/" if prefix else "") + child["name"])
+
+    walk(json.loads(text), "")
+    if not found:
+        raise SystemExit("generate_match_content: %s has no part in %s" % (MODEL_PREFAB, MODEL_BODY_MATERIAL))
+    return found
+
+
+BODY_PARTS = []  # (path, materials) of the model's body renderers; set by use_model()
+
+
+def use_model(content_root):
+    BODY_PARTS[:] = body_parts(content_root)
+
+
+def model(side):
+    return instance(MODEL_PREFAB, "Model", overrides={
+        path + ":MeshRenderer": {"materials": [TEAM_MATERIAL[side] if m == MODEL_BODY_MATERIAL else m
+                                               for m in materials]}
+        for path, materials in BODY_PARTS})
+
+
+def trigger(ball_radius, take_ball, judge, children=None):
+    """The pickup trigger: a sphere ahead of the body that holds the carried ball's spot."""
+    carried = CARRY_DISTANCE - TRIGGER_CENTRE_AHEAD
+    assert abs(carried) < TRIGGER_RADIUS - ball_radius, "the carried ball must sit inside the trigger"
+    assert TRIGGER_AHEAD + TRIGGER_CENTRE_AHEAD - TRIGGER_RADIUS <= CAPSULE_RADIUS, "gap in front of the body"
+    return obj("TakeBall", layer="Trigger", position=(0, ball_radius, TRIGGER_AHEAD), components=[
+        {"type": "SphereCollider", "isTrigger": True, "center": vec(0, 0, TRIGGER_CENTRE_AHEAD),
+         "radius": TRIGGER_RADIUS},
+        dict({"type": "TakeBall"}, **take_ball, pushBallEffect=PUSH_EFFECT),
+        judge], children=children)
+
+
+def super_bar(root_path):
+    """The super-mode bar: `Bar` is the pivot at the left end, its fill mesh to the right, so the
+    fill grows with Bar's x scale; its parent is kept on the floor under the trigger."""
+    z = -(TRIGGER_AHEAD + BAR_BEHIND)
+    return obj("SuperBar", children=[
+        obj("Back", position=(0, 0, z), components=[
+            renderer({"primitive": "plane", "width": BAR_LENGTH + 0.06, "depth": BAR_DEPTH + 0.06},
+                     ["Materials/BarBack"], cast_shadows=False, receive_shadows=False)]),
+        obj("Bar", position=(-BAR_LENGTH / 2, 0.004, z), children=[
+            obj("Fill", position=(BAR_LENGTH / 2, 0, 0), components=[
+                renderer({"primitive": "plane", "width": BAR_LENGTH, "depth": BAR_DEPTH}, ["Materials/BarFill"],
+                         cast_shadows=False, receive_shadows=False)])]),
+    ]), root_path + "/TakeBall/SuperBar/Bar"
+
+
+def player_character(start, ball_radius, input_panel, project_file):
+    """The player's character for the game scene, standing on its half's start spot."""
+    root = "PlayerCharacter"
+    bar, bar_path = super_bar(root)
+    return obj(root, tag="Player", layer="Character", position=(start[0], 0, start[1]), components=rig_components(
+        {"type": "CharacterMove", "speed": PLAYER_SPEED, "maxSpeed": PLAYER_MAX_SPEED,
+         "animationController": ref(root)}) + [
+        {"type": "AnimationController", "isPlayAudio": True},
+        {"type": "ViewTargetLine", "sphereTemplate": AIM_DOT, "countSpawnSpheres": AIM_DOTS, "length": AIM_LENGTH,
+         "mask": layer_bits(project_file, AIM_STOP_LAYERS)}], children=[
+        model("PLAYER"),
+        trigger(ball_radius, {"control": ref(input_panel), "ballController": ref(root + "/TakeBall"),
+                              "animationController": ref(root)},
+                {"type": "PlayerBallController", "bar": ref(bar_path)}, children=[bar]),
+    ])
+
+
+def npc(name, side, tag, move, controller, ball_radius, position=None, rotation=None):
+    """A computer-driven character (bot or goalkeeper): the controller on the root is the
+    trigger's aiming handler, the bots' catch judge sits on the trigger."""
+    return obj(name, tag=tag, layer="Character", position=position, rotation=rotation,
+               components=rig_components(dict({"type": "CharacterMove"}, **move, animationController=ref(""))) + [
+                   {"type": "AnimationController", "isPlayAudio": False}, controller],
+               children=[model(side), trigger(ball_radius, {"control": ref(""), "ballController": ref("TakeBall"),
+                                                            "animationController": ref("")},
+                                              {"type": "BotBallController"})])
+
+
+# ----------------------------------------------------------------------------------------------
+# Bots.
+
+
+def bot_throw():
+    return {"randomPositionY": BOT_RANDOM_THROW_Z, "minRandomPositionX": -BOT_RANDOM_THROW_X,
+            "maxRandomPositionX": BOT_RANDOM_THROW_X}
+
+
+def bot_prefab(out, ball_radius):
+    easy = BOT_EASY
+    out.resource("Characters/Bot", npc("Bot", "ENEMY", "Enemy", {"speed": easy["speed"], "maxSpeed": easy["maxSpeed"]},
+                                       dict({"type": "BotInput", "stunDuration": BOT_STUN,
+                                             "leftBorder": -2.0, "rightBorder": 2.0, "downBorder": 2.0,
+                                             "upBorder": 5.0, "errorChance": easy["errorChance"],
+                                             "aimError": vec(*easy["aimError"])}, **bot_throw(),
+                                            botTakeBall=ref("TakeBall"), animationController=ref("")),
+                                       ball_radius, rotation=(0, 180, 0)),
+                 comment="An enemy field player; each layout places its bots with their own rectangle and skill.")
+
+
+def bot_rectangles(index, count):
+    """(left, right, down, up) per bot. One bot guards the middle, wider as the levels grow; two
+    split the half into left and right; a third takes the front strip in front of the other two."""
+    t = index / 29.0
+    if count == 1:
+        half = min(2.4 + 1.6 * t, BOT_MARGIN_X)
+        return [(-half, half, 1.4, min(5.2 + 1.0 * t, BOT_MAX_Z))]
+    if count == 2:
+        return [(-BOT_MARGIN_X, -0.3, 1.0, BOT_MAX_Z), (0.3, BOT_MARGIN_X, 1.0, BOT_MAX_Z)]
+    return [(-BOT_MARGIN_X, -0.3, 3.2, BOT_MAX_Z), (0.3, BOT_MARGIN_X, 3.2, BOT_MAX_Z), (-2.6, 2.6, BOT_MIN_Z, 3.0)]
+
+
+def bot_count(index):
+    level, sublevel = divmod(index, 3)
+    if level <= 2:
+        return 1
+    return 3 if level >= 7 and sublevel == 2 else 2
+
+
+def bot_skill(index):
+    t = index / 29.0
+    e, h = BOT_EASY, BOT_HARD
+    return {"errorChance": int(round(lerp(e["errorChance"], h["errorChance"], t))),
+            "aimError": (round(lerp(e["aimError"][0], h["aimError"][0], t), 2),
+                         round(lerp(e["aimError"][1], h["aimError"][1], t), 2)),
+            "speed": round(lerp(e["speed"], h["speed"], t), 2),
+            "maxSpeed": round(lerp(e["maxSpeed"], h["maxSpeed"], t), 1)}
+
+
+def spawn_point(box, blocked):
+    """The free point of the rectangle nearest its centre: clear of every blocked box by the body's
+    radius and a little air."""
+    left, right, down, up = box
+    cx, cz = (left + right) / 2, (down + up) / 2
+    clearance = CAPSULE_RADIUS + 0.25
+    candidates = []
+    steps = 24
+    for i in range(steps + 1):
+        for j in range(steps + 1):
+            x = left + (right - left) * i / steps
+            z = down + (up - down) * j / steps
+            candidates.append((math.hypot(x - cx, z - cz), x, z))
+    for _, x, z in sorted(candidates):
+        if all(x < b[0] - clearance or x > b[1] + clearance or z < b[2] - clearance or z > b[3] + clearance
+               for b in blocked):
+            return round(x, 2), round(z, 2)
+    return None
+
+
+def check_bots(name, boxes, half_width, half_length):
+    problems = []
+    for n, (left, right, down, up) in enumerate(boxes):
+        if not (-half_width + CAPSULE_RADIUS <= left < right <= half_width - CAPSULE_RADIUS):
+            problems.append("%s: bot %d's rectangle leaves the floor across" % (name, n))
+        if not (0.0 < down < up <= half_length - 1.5):
+            problems.append("%s: bot %d's rectangle is not inside the enemy half, off the gate line" % (name, n))
+    if len(boxes) > 1 and all(boxes[0] == b for b in boxes[1:]):
+        problems.append("%s: the bots share one rectangle" % name)
+    return problems
+
+
+def bot_templates(index, blocked, half_width, half_length):
+    """Layout templates (resource name, document) of the bots of enemy layout `index`, and the
+    problems found with them."""
+    count = bot_count(index)
+    boxes = bot_rectangles(index, count)
+    name = "ENEMY %d" % index
+    problems = check_bots(name, boxes, half_width, half_length)
+    skill = bot_skill(index)
+    documents = []
+    for n, box in enumerate(boxes):
+        point = spawn_point(box, blocked)
+        if point is None:
+            problems.append("%s: no free spawn spot in bot %d's rectangle" % (name, n))
+            continue
+        left, right, down, up = box
+        documents.append(("Bot%d" % n, instance("Characters/Bot", "Bot%d" % n, position=(point[0], 0, point[1]),
+                                                rotation=(0, 180, 0), overrides={
+            "CharacterMove": {"speed": skill["speed"], "maxSpeed": skill["maxSpeed"]},
+            "BotInput": dict({"leftBorder": round(left, 2), "rightBorder": round(right, 2),
+                              "downBorder": round(down, 2), "upBorder": round(up, 2),
+                              "errorChance": skill["errorChance"], "aimError": vec(*skill["aimError"])},
+                             **bot_throw())})))
+    return documents, problems, skill
+
+
+# ----------------------------------------------------------------------------------------------
+# Goalkeepers.
+
+
+def goalkeepers(out, ball_radius):
+    for side, entries in GOALKEEPERS.items():
+        towards_field = -1.0 if side == "ENEMY" else 1.0
+        throw_z = -BOT_RANDOM_THROW_Z if side == "PLAYER" else BOT_RANDOM_THROW_Z
+        for index, (z, yaw, tag, reach, speed, max_speed) in enumerate(entries):
+            bulge = z + towards_field * KEEPER_LOOP_DEPTH
+            points = [vec(-reach, z), vec(0, bulge), vec(reach, z), vec(0, bulge)]
+            out.resource("Goalkeepers/%s/Goalkeeper%d" % (side, index), npc(
+                "Goalkeeper%s%d" % (side.capitalize(), index), side, tag, {"speed": speed, "maxSpeed": max_speed},
+                {"type": "GoalkeeperInput", "points": points, "stunDuration": KEEPER_STUN,
+                 "aimError": vec(*KEEPER_AIM_ERROR), "randomPositionY": throw_z,
+                 "minRandomPositionX": -BOT_RANDOM_THROW_X, "maxRandomPositionX": BOT_RANDOM_THROW_X,
+                 "botTakeBall": ref("TakeBall")},
+                ball_radius, position=(0, 0, z), rotation=(0, yaw, 0)),
+                comment="Patrols the gate mouth in a loop, left, centre, right, centre; placed where it stands.")
+
+
+def project_file(root):
+    return os.path.join(root, "content", "project.json")
