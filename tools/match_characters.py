@@ -153,12 +153,13 @@ def model(side):
         for path, materials in BODY_PARTS})
 
 
-def trigger(ball_radius, take_ball, judge, children=None):
-    """The pickup trigger: a sphere ahead of the body that holds the carried ball's spot."""
+def trigger(ball_radius, take_ball, judge, children=None, tag=None):
+    """The pickup trigger: a sphere ahead of the body that holds the carried ball's spot. The
+    player's carries the tag "Player": a ball tied to it turns to the player's side."""
     carried = CARRY_DISTANCE - TRIGGER_CENTRE_AHEAD
     assert abs(carried) < TRIGGER_RADIUS - ball_radius, "the carried ball must sit inside the trigger"
     assert TRIGGER_AHEAD + TRIGGER_CENTRE_AHEAD - TRIGGER_RADIUS <= CAPSULE_RADIUS, "gap in front of the body"
-    return obj("TakeBall", layer="Trigger", position=(0, ball_radius, TRIGGER_AHEAD), components=[
+    return obj("TakeBall", tag=tag, layer="Trigger", position=(0, ball_radius, TRIGGER_AHEAD), components=[
         {"type": "SphereCollider", "isTrigger": True, "center": vec(0, 0, TRIGGER_CENTRE_AHEAD),
          "radius": TRIGGER_RADIUS},
         dict({"type": "TakeBall"}, **take_ball, pushBallEffect=PUSH_EFFECT),
@@ -193,7 +194,7 @@ def player_character(start, ball_radius, input_panel, project_file):
         model("PLAYER"),
         trigger(ball_radius, {"control": ref(input_panel), "ballController": ref(root + "/TakeBall"),
                               "animationController": ref(root)},
-                {"type": "PlayerBallController", "bar": ref(bar_path)}, children=[bar]),
+                {"type": "PlayerBallController", "bar": ref(bar_path)}, children=[bar], tag="Player"),
     ])
 
 
