@@ -111,6 +111,11 @@ void GameManager::StartGame() {
 }
 
 void GameManager::FinishGame(EnPlayingSide loseSide) {
+    // A decided sublevel stays decided: the shrinking ball can still be swept into a sliding
+    // goal's zone, and a second finish would schedule a second next sublevel.
+    if (!IsGame) {
+        return;
+    }
     IsGame = false;
     if (PlayerInput* input = playerInput.Get()) {
         input->IsActive = false;

@@ -167,4 +167,15 @@ TEST_F(GameManagerFlow, FinishedBallStopsShrinksAndGoes) {
     EXPECT_FALSE(ball);
 }
 
+TEST_F(GameManagerFlow, ASecondGoalInADecidedSublevelChangesNothing) {
+    manager->StartGame();
+    Goal(EnPlayingSide::ENEMY);
+    Goal(EnPlayingSide::ENEMY);
+    Goal(EnPlayingSide::PLAYER);
+    Frames(100);
+    EXPECT_EQ(Events("sublevelEnd").size(), 1u);
+    EXPECT_EQ(manager->Sublevel(), 1);
+    EXPECT_TRUE(manager->IsGame);
+}
+
 }  // namespace
