@@ -45,6 +45,7 @@ void TakeBall::OnTriggerEnter(engine::Collider& other) {
     if (CharacterMove* move = Character()) {
         move->IsStop = true;
     }
+    holding = true;
     entering->StopMove(&GetTransform());
     if (control) {
         control->StartAiming(Planar(GetTransform().Position()), Planar(entering->GetTransform().Position()));
@@ -88,6 +89,18 @@ void TakeBall::Release() {
         move->IsStop = false;
     }
     ball.Reset();
+    holding = false;
+}
+
+void TakeBall::Update() {
+    // A ball removed while held (the sublevel ended under it) frees the character; otherwise it
+    // would stand frozen into the next sublevel.
+    if (holding && !ball) {
+        holding = false;
+        if (CharacterMove* move = Character()) {
+            move->IsStop = false;
+        }
+    }
 }
 
 void TakeBall::SpawnPushEffect(const Ball& thrown) const {

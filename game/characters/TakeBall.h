@@ -29,11 +29,13 @@ public:
     // Throws the held ball; does nothing when none is held.
     void PushBall();
 
+    void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
     void Release();
+    bool holding = false;  // caught and not yet released
     // Step 1 of the tutorial belongs to the very first sublevel; the tutorial remembers it.
     void ShowTutorialStep();
     // The character's movement, on the trigger's parent.

@@ -233,6 +233,16 @@ TEST(TakeBallThrow, ABallGoneBeforeTheReleaseFreesTheCharacter) {
     EXPECT_TRUE(s.Puffs().empty());
 }
 
+TEST(TakeBallThrow, ABallGoneWhileHeldFreesTheCharacter) {
+    CatchScene s;
+    s.Roll();
+    s.UntilAsked();
+    ASSERT_TRUE(s.character.move->IsStop);
+    s.scene.world.Destroy(&s.ball->GetGameObject());
+    s.scene.Frames(2);
+    EXPECT_FALSE(s.character.move->IsStop);
+}
+
 TEST(TakeBallThrow, NothingHeldIsIgnored) {
     CatchScene s;
     s.character.move->IsStop = true;
