@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <limits>
 
 #include "app/Window.h"
 #include "engine/audio/AudioBackend.h"
@@ -23,6 +24,8 @@
 #include "engine/ui/UiRenderPass.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
+#include "game/autoplay/AutopilotSkill.h"
+#include "game/autoplay/PlayerAutopilot.h"
 
 #ifndef TOWERBALL_CONTENT_DIR
 #define TOWERBALL_CONTENT_DIR "content"
@@ -70,6 +73,7 @@ bool GameApp::Setup() {
     }
     engine::ComponentRegistry registry;
     RegisterGameComponents(registry);
+    AutopilotSkill::Register(registry);
     world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
 
     world->SetPhysics(std::make_unique<engine::PhysicsWorld>());
@@ -170,20 +174,66 @@ int GameApp::Run() {
         std::cerr << "towerball: --screenshot needs a window; drop --headless\n";
         return 2;
     }
+    if (!SetupRunner()) {
+        return 2;
+    }
     return options.headless ? RunHeadless() : RunWindowed();
+}
+
+bool GameApp::SetupRunner() {
+    if (!options.autoplay && !options.levels) {
+        return true;
+    }
+    std::unique_ptr<PlayerAutopilot> autopilot;
+    if (options.autoplay) {
+        const std::string name =
+            options.autoplaySkill.empty() ? AutopilotSkill::kDefaultName : options.autoplaySkill;
+        const std::shared_ptr<const AutopilotSkill> skill = AutopilotSkill::Load(*world->Content(), name);
+        if (!skill) {
+            std::cerr << "towerball: --autoplay: no skill '" << name << "' (content/resources/Autopilot/"
+                      << name << ".json); easy, normal and hard are shipped\n";
+            return false;
+        }
+        // Its own generator, so the autopilot's noise leaves the game's draws as a person's run has them.
+        autopilot =
+            std::make_unique<PlayerAutopilot>(*skill, world->random.Seed() * 0x9E3779B97F4A7C15ull + 1);
+    }
+    runner = std::make_unique<LevelRunner>(std::move(autopilot), options.levels, std::cout);
+    return true;
+}
+
+bool GameApp::RunnerFinished() const {
+    return runner && runner->Done();
 }
 
 int GameApp::RunHeadless() {
     const double step = options.frameTime;
+    // --levels alone runs until they have ended; --frames or --seconds still cap it.
     const int64_t frames = options.frames    ? *options.frames
                            : options.seconds ? static_cast<int64_t>(std::ceil(*options.seconds / step - 1e-9))
+                           : options.levels  ? std::numeric_limits<int64_t>::max()
                                              : static_cast<int64_t>(std::ceil(10.0 / step));
-    for (int64_t i = 0; i < frames; ++i) {
+    for (int64_t i = 0; i < frames && !RunnerFinished(); ++i) {
+        if (runner) {
+            runner->BeforeFrame(*world);
+        }
         world->Tick(step);
         if (ContentFailed()) {
             ReportContentErrors();
             return 2;
         }
+        if (runner) {
+            runner->AfterFrame(*world);
+            if (options.autoplay && runner->Stalled(*world)) {
+                runner->PrintSummary();
+                std::cerr
+                    << "towerball: the autopilot's run has not ended a sublevel for 600 s of game time\n";
+                return 1;
+            }
+        }
+    }
+    if (runner) {
+        runner->PrintSummary();
     }
     PrintSummary("headless");
     return 0;
@@ -226,6 +276,9 @@ int GameApp::RunWindowed() {
         if (!window.PollEvents(world->input)) {
             break;
         }
+        if (runner) {
+            runner->BeforeFrame(*world);
+        }
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -238,9 +291,13 @@ int GameApp::RunWindowed() {
             ReportContentErrors();
             return 2;
         }
+        if (runner) {
+            runner->AfterFrame(*world);
+        }
         const bool lastFrame =
             (options.frames && frame + 1 >= *options.frames) ||
-            (options.seconds && std::chrono::duration<double>(now - started).count() >= *options.seconds);
+            (options.seconds && std::chrono::duration<double>(now - started).count() >= *options.seconds) ||
+            RunnerFinished();
         if (lastFrame && !options.screenshotPath.empty()) {
             if (!window.SaveScreenshot(options.screenshotPath.string(), error)) {
                 std::cerr << "towerball: cannot save the screenshot " << options.screenshotPath << ": "
@@ -256,6 +313,9 @@ int GameApp::RunWindowed() {
         if (lastFrame) {
             break;
         }
+    }
+    if (runner) {
+        runner->PrintSummary();
     }
     PrintSummary("windowed");
     return 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/LaunchOptions.h"
+#include "app/LevelRunner.h"
 
 namespace engine {
 class World;
@@ -30,8 +31,13 @@ private:
     void PrintSummary(const char* mode) const;
     // With --trace: what the first scene built, root by root.
     void TraceScene() const;
+    // With --autoplay or --levels: the runner; false (reported) when the skill is unknown.
+    bool SetupRunner();
+    // With --levels and the asked levels played, or a headless autoplay run gone nowhere.
+    bool RunnerFinished() const;
 
     LaunchOptions options;
     std::unique_ptr<engine::World> world;
     std::ofstream traceFile;
+    std::unique_ptr<LevelRunner> runner;
 };

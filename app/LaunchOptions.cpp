@@ -27,6 +27,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
     cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(200, 4000));
     cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(200, 4000));
     cli.add_option("--screenshot", options.screenshotPath, "Save the last frame of a windowed run as PNG");
+    auto* autoplay = cli.add_option("--autoplay", options.autoplaySkill,
+                                    "Let the autopilot play, at a skill from content/resources/Autopilot "
+                                    "(easy, normal or hard; default normal)")
+                         ->expected(0, 1);
+    cli.add_option("--levels", options.levels, "Stop with status 0 once this many levels have ended")
+        ->check(CLI::PositiveNumber);
     cli.add_flag("--validate", options.validateOnly, "Check every content file and exit (2 on errors)");
     try {
         cli.parse(argc, argv);
@@ -36,6 +42,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
     } catch (const CLI::ParseError& error) {
         std::cerr << "towerball: " << error.what() << "\n"
                   << "Run 'towerball --help' for the flags.\n";
+        return 2;
+    }
+    options.autoplay = autoplay->count() > 0;
+    if (options.levels && options.headless && !options.autoplay) {
+        std::cerr << "towerball: --levels in a headless run needs --autoplay: nobody else plays there\n";
         return 2;
     }
     return std::nullopt;

@@ -23,6 +23,9 @@ struct LaunchOptions {
     int height = 960;
     bool validateOnly = false;
     std::filesystem::path screenshotPath;  // windowed runs: the last frame as PNG; empty for none
+    bool autoplay = false;                 // the autopilot plays the player's side
+    std::string autoplaySkill;             // a record Autopilot/<name> in content; empty: the default
+    std::optional<int> levels;             // stop once this many levels have ended (won or lost)
 };
 
 // Parses argv. Returns the exit status to end with when the program should not run

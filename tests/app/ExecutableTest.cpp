@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +150,64 @@ TEST_F(Executable, BrokenContentEndsWithStatusTwoNamingTheFault) {
         EXPECT_EQ(run.status, 2) << c.name;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.name << ":\n" << run.err;
     }
+}
+
+struct FlagCase {
+    std::vector<std::string> args;
+    int status;
+    const char* expected;  // in standard output (status 0) or standard error
+};
+
+TEST_F(Executable, AutoplayAndLevelsFlags) {
+    const std::string save = (scratch / "s.db").string();
+    const FlagCase cases[] = {
+        {{"--help"}, 0, "--autoplay"},
+        {{"--help"}, 0, "--levels"},
+        {{"--headless", "--autoplay", "--frames", "3", "--save", save}, 0, "summary sublevels 0"},
+        {{"--headless", "--autoplay", "hard", "--frames", "3", "--save", save}, 0, "summary sublevels 0"},
+        {{"--headless", "--autoplay", "expert", "--frames", "3", "--save", save}, 2, "expert"},
+        {{"--headless", "--autoplay", "--levels", "0", "--save", save}, 2, "--levels"},
+        {{"--headless", "--autoplay", "--levels", "two", "--save", save}, 2, "--levels"},
+        {{"--headless", "--levels", "1", "--save", save}, 2, "--autoplay"},
+    };
+    for (const FlagCase& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) {
+            joined += a + " ";
+        }
+        const RunResult run = RunTowerball(c.args, scratch);
+        EXPECT_EQ(run.status, c.status) << joined << "\n" << run.err;
+        const std::string& text = c.status == 0 ? run.out : run.err;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << joined << "\n" << text;
+    }
+}
+
+TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
+    const RunResult run = RunTowerball(
+        {"--headless", "--autoplay", "--seed", "1", "--levels", "1", "--save", (scratch / "s.db").string()},
+        scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::regex line(
+        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+$)");
+    std::istringstream lines(run.out);
+    int sublevels = 0;
+    std::string last;
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        if (std::regex_match(text, m, line)) {
+            EXPECT_EQ(m[1], "0") << text;
+            EXPECT_EQ(std::stoi(m[2]), sublevels) << text;
+            ++sublevels;
+            last = m[3];
+        }
+    }
+    // One level: sublevels up to the first loss, or all three won.
+    ASSERT_GE(sublevels, 1) << run.out;
+    EXPECT_LE(sublevels, 3) << run.out;
+    EXPECT_TRUE(last != "win" || sublevels == 3) << run.out;
+    EXPECT_NE(run.out.find("summary sublevels " + std::to_string(sublevels)), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("summary level 0 sublevels " + std::to_string(sublevels)), std::string::npos)
+        << run.out;
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "game/autoplay/PlayerAutopilot.h"
+#include "game/autoplay/SublevelTally.h"
+
+namespace engine {
+class World;
+}
+
+// The app's side of --autoplay and --levels: lets the autopilot (if any) feed the input before
+// each frame, prints one line per sublevel that ends and a summary at the end, and says when
+// the asked number of levels has ended.
+class LevelRunner {
+public:
+    LevelRunner(std::unique_ptr<PlayerAutopilot> autopilot, std::optional<int> levels, std::ostream& out);
+
+    void BeforeFrame(engine::World& world);
+    void AfterFrame(engine::World& world);
+    // The asked number of levels has ended.
+    bool Done() const;
+    // Nothing has ended for so long that the run cannot be going anywhere.
+    bool Stalled(const engine::World& world) const;
+    void PrintSummary() const;
+
+private:
+    std::unique_ptr<PlayerAutopilot> autopilot;
+    std::optional<int> levels;
+    std::ostream& out;
+    SublevelTally tally;
+    double lastProgress = 0.0;
+};

@@ -1,0 +1,487 @@
+#include "game/autoplay/PlayerAutopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Euler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/autoplay/AutoplayQueries.h"
+#include "game/characters/Ball.h"
+#include "game/characters/CharacterMove.h"
+#include "game/characters/PlayerInput.h"
+#include "game/characters/TakeBall.h"
+#include "game/characters/TutorialHideButton.h"
+#include "game/characters/TutorialManager.h"
+#include "game/characters/ViewTargetLine.h"
+#include "game/match/FinishZone.h"
+#include "game/match/GameManager.h"
+#include "game/match/Gate.h"
+#include "game/match/GateMove.h"
+#include "game/match/SideManager.h"
+#include "game/match/Tower.h"
+
+namespace {
+
+// How far ahead the ball's path is followed when looking for a meeting point.
+constexpr float kLookAheadSeconds = 2.5f;
+constexpr float kPathStep = 0.02f;
+// A conservative running speed: the character speeds up with the distance to its target, so
+// short runs are slower than its top speed.
+constexpr float kRunSpeed = 9.0f;
+// The pickup trigger sits in front of the character and the ball has a radius: meeting within
+// this distance is a catch.
+constexpr float kCatchReach = 0.9f;
+// The character stays this far behind the centre line and in front of its goal line.
+constexpr float kCentreMargin = 0.6f;
+constexpr float kGoalMargin = 1.0f;
+// Lifts wait until the character faces within this of the aim, or for at most the timeout.
+constexpr float kFacingTolerance = 1.5f;
+constexpr double kAimTimeout = 1.0;
+// A fresh press waits a frame after a lift so the UI sees the two apart.
+constexpr double kRePressPause = 1.0 / 30.0;
+// Frames a press may go without reaching the steering panel before it is lifted.
+constexpr int kMissedPressFrames = 3;
+// The widest yaw the fan allows can leave a tower just out of reach; anything beyond this many
+// degrees outside it is not worth a throw while another target is in range.
+constexpr float kOutOfFanPenalty = 5.0f;
+// Throw choice: a catcher this far from the path or more counts as clear; how much clearance
+// and distance weigh; how far off centre a tower or goal may be aimed at.
+constexpr float kClearanceCap = 2.0f;
+constexpr float kClearanceWeight = 3.0f;
+constexpr float kDistanceWeight = 0.2f;
+constexpr float kTowerEdge = 0.35f;
+constexpr float kGoalEdge = 1.0f;
+// A throw whose straight line meets a wall or an obstacle short of the target bounces back: a
+// player waits for a moving obstacle to clear, or picks another target. A hit within this much of
+// the target counts as the target itself.
+constexpr float kBlockedPenalty = 20.0f;
+constexpr float kTargetReach = 1.0f;
+constexpr float kBallHeight = 0.3f;
+
+glm::vec2 Planar(const glm::vec3& v) {
+    return {v.x, v.z};
+}
+
+glm::vec3 Floor(glm::vec2 p) {
+    return {p.x, 0.0f, p.y};
+}
+
+// Whether the straight throw from `from` to `at` meets something that stops the aim line first.
+bool LineBlocked(engine::World& world, const PlayerInput& input, glm::vec2 from, glm::vec2 at) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    const ViewTargetLine* line = input.viewTargetLine.Get();
+    const float length = glm::distance(from, at);
+    if (!physics || !line || length <= kTargetReach) {
+        return false;
+    }
+    const glm::vec2 d = (at - from) / length;
+    engine::RaycastHit hit;
+    const glm::vec3 origin(from.x, kBallHeight, from.y);
+    return physics->Raycast(origin, glm::vec3(d.x, 0.0f, d.y), length, hit, line->mask) &&
+           hit.distance < length - kTargetReach;
+}
+
+// Yaw (degrees) that turns +z towards `direction` (x, z).
+float YawOf(glm::vec2 direction) {
+    return glm::degrees(std::atan2(direction.x, direction.y));
+}
+
+// The pixels a rect covers in the window, from its canvas placement and scale.
+bool ScreenRect(const engine::RectTransform& rect, glm::vec2& min, glm::vec2& max) {
+    const engine::Canvas* root = rect.RootCanvas();
+    if (!root) {
+        return false;
+    }
+    const float k = root->ScaleFactor();
+    const engine::UiRect placed = rect.CanvasRect();
+    min = placed.min * k;
+    max = (placed.min + placed.size) * k;
+    return true;
+}
+
+}  // namespace
+
+PlayerAutopilot::PlayerAutopilot(AutopilotSkill chosen, uint64_t seed) : skill(chosen), random(seed) {}
+
+void PlayerAutopilot::EnterPhase(EnPhase next, double now) {
+    if (phase != next) {
+        phase = next;
+        phaseStarted = now;
+        aimSettledSince = -1.0;
+        nextDecision = now;
+    }
+}
+
+void PlayerAutopilot::Release(engine::World& world) {
+    if (fingerDown) {
+        world.input.ReleasePointer(finger);
+        fingerDown = false;
+    }
+}
+
+bool PlayerAutopilot::OnScreen(glm::vec3 screen, glm::vec2 window) const {
+    const glm::vec2 margin = window * skill.screenMargin;
+    return screen.z > 0.0f && screen.x >= margin.x && screen.y >= margin.y &&
+           screen.x <= window.x - margin.x && screen.y <= window.y - margin.y;
+}
+
+void PlayerAutopilot::BeforeFrame(engine::World& world) {
+    const double now = world.time.unscaledTime;
+    if (enterHeld) {
+        world.input.ReleaseKey(engine::KeyCode::RETURN);
+        enterHeld = false;
+    }
+    if (overlayTapped) {
+        // That touch belonged to the hint overlay, not to the steering panel.
+        Release(world);
+        overlayTapped = false;
+        rePressAt = now + kRePressPause;
+    }
+    GameManager* manager = GameManager::Instance();
+    if (!manager) {
+        Release(world);
+        EnterPhase(EnPhase::IDLE, now);
+        return;
+    }
+    MeasureArena(world, *manager);
+
+    // A hint that freezes play waits for a touch on its overlay.
+    if (TutorialManager* tutorial = TutorialManager::Instance()) {
+        engine::GameObject* overlay = tutorial->stepsUIParent.Get();
+        if (overlay && overlay->ActiveInHierarchy()) {
+            Release(world);
+            if (now - phaseStarted < skill.reactionDelay) {
+                return;
+            }
+            for (auto* hide : world.FindObjectsOfType<TutorialHideButton>()) {
+                glm::vec2 min, max;
+                if (const auto* rect = hide->GetComponent<engine::RectTransform>();
+                    rect && ScreenRect(*rect, min, max)) {
+                    finger = (min + max) * 0.5f;
+                    world.input.PressPointer(finger);
+                    fingerDown = true;
+                    overlayTapped = true;
+                    phaseStarted = now;
+                    return;
+                }
+            }
+            return;
+        }
+    }
+
+    if (!manager->IsGame) {
+        Release(world);
+        EnterPhase(manager->IsNextSublevelPending() ? EnPhase::IDLE : EnPhase::MENU, now);
+        if (phase == EnPhase::MENU) {
+            PressEnter(world, now);
+        }
+        return;
+    }
+    PlayerInput* input = FindPlayerInput(world, *manager);
+    if (!input || !input->IsActive) {
+        Release(world);
+        EnterPhase(EnPhase::IDLE, now);
+        return;
+    }
+    const Ball* ball = CurrentBall(*manager);
+    // A touch the panel never got (something else was on top) is lifted and tried again.
+    if (fingerDown && !input->isTouch && ++framesUntouched > kMissedPressFrames) {
+        Release(world);
+        rePressAt = now + kRePressPause;
+    }
+    if (!fingerDown || input->isTouch) {
+        framesUntouched = 0;
+    }
+    const bool caught =
+        input->isAiming || input->IsDelayedStartCalculate || (ball && IsHeldByPlayer(*ball, *input));
+    if (caught) {
+        if (phase != EnPhase::AIM) {
+            EnterPhase(EnPhase::AIM, now);
+            aimNoiseDegrees = random.Range(-skill.aimNoise, skill.aimNoise);
+            aimTargetChosen = false;
+        }
+        Aim(world, *manager, *input, now);
+    } else {
+        EnterPhase(EnPhase::RUN, now);
+        Run(world, *manager, *input, ball, now);
+    }
+}
+
+void PlayerAutopilot::PressEnter(engine::World& world, double now) {
+    if (now - phaseStarted < skill.reactionDelay) {
+        return;
+    }
+    world.input.PressKey(engine::KeyCode::RETURN);
+    enterHeld = true;
+    // One press per look: the next comes after another reaction delay if the menu is still up.
+    phaseStarted = now;
+}
+
+void PlayerAutopilot::MeasureArena(engine::World& world, const GameManager& manager) {
+    if (arena.measured) {
+        return;
+    }
+    arena.measured = true;
+    float inner = 0.0f;
+    // One side wall is enough: the arena is symmetric.
+    const engine::GameObject* wall = world.FindWithTag("Wall");
+    if (const auto* box = wall ? wall->GetComponent<engine::BoxCollider>() : nullptr) {
+        const engine::Transform& t = wall->GetTransform();
+        inner = std::abs(t.Position().x) - 0.5f * box->size.x * std::abs(t.LossyScale().x);
+    }
+    if (inner > 0.0f) {
+        arena.wallInnerX = inner;
+    }
+    if (const SideManager* side = manager.playerSide.Get(); side && side->gate) {
+        arena.playerGoalZ = side->gate->GetTransform().Position().z;
+    }
+    if (const SideManager* side = manager.enemySide.Get(); side && side->gate) {
+        arena.enemyGoalZ = side->gate->GetTransform().Position().z;
+    }
+}
+
+glm::vec2 PlayerAutopilot::ChooseRunTarget(const GameManager& manager, const PlayerInput& input,
+                                           const Ball* ball) const {
+    const float towardsEnemy = arena.enemyGoalZ > arena.playerGoalZ ? 1.0f : -1.0f;
+    const float centreZ = 0.5f * (arena.playerGoalZ + arena.enemyGoalZ);
+    const float defendZ = arena.playerGoalZ + towardsEnemy * skill.defendDepth;
+    glm::vec2 character = manager.PlayerCharacterPosition();
+    if (const CharacterMove* move = input.characterMove.Get()) {
+        character = Planar(move->GetTransform().Position());
+    }
+    if (!ball) {
+        return {0.0f, defendZ};
+    }
+    const glm::vec2 at = Planar(ball->GetTransform().Position());
+    glm::vec2 velocity(0.0f);
+    if (const engine::Rigidbody* body = ball->rig.Get()) {
+        velocity = Planar(body->Velocity());
+    }
+    const bool onOurHalf = (centreZ - at.y) * towardsEnemy > 0.0f;
+    if (!ball->IsTied && glm::length(velocity) < 0.1f && onOurHalf) {
+        return at;  // a ball lying still on our half (a fresh one): go and pick it up
+    }
+    if (ball->IsTied || glm::length(velocity) < 0.1f) {
+        // A bot holds it: wait on the line between it and our goal.
+        return {std::clamp(at.x * 0.6f, -arena.wallInnerX + 1.0f, arena.wallInnerX - 1.0f), defendZ};
+    }
+    // Follow the ball along its path, mirrored off the side walls, for the first point the
+    // character can reach in time on its own half.
+    const float limitX = arena.wallInnerX - 0.3f;
+    glm::vec2 p = at;
+    glm::vec2 v = velocity;
+    for (float t = kPathStep; t <= kLookAheadSeconds; t += kPathStep) {
+        p += v * kPathStep;
+        if (p.x > limitX || p.x < -limitX) {
+            p.x = std::clamp(p.x, -limitX, limitX);
+            v.x = -v.x;
+        }
+        const float depth = (p.y - arena.playerGoalZ) * towardsEnemy;  // metres from our goal line
+        const float toCentre = (centreZ - p.y) * towardsEnemy;         // metres before the centre line
+        if (depth < kGoalMargin * 0.5f) {
+            break;  // past our goal line: too late on this path
+        }
+        if (toCentre < kCentreMargin) {
+            continue;
+        }
+        if (glm::distance(character, p) <= kRunSpeed * t + kCatchReach) {
+            return p;
+        }
+    }
+    const float depth = (at.y - arena.playerGoalZ) * towardsEnemy;
+    const float toCentre = (centreZ - at.y) * towardsEnemy;
+    if (toCentre > 0.0f && depth > 0.0f) {
+        return at;  // on our half and out of reach on its path: chase it
+    }
+    return {std::clamp(at.x * 0.6f, -arena.wallInnerX + 1.0f, arena.wallInnerX - 1.0f), defendZ};
+}
+
+void PlayerAutopilot::Run(engine::World& world, GameManager& manager, PlayerInput& input, const Ball* ball,
+                          double now) {
+    if (now >= nextDecision) {
+        nextDecision = now + std::max(skill.reactionDelay, 0.02f);
+        sloppiness = random.InsideUnitCircle() * skill.interceptSloppiness;
+        runTarget = ChooseRunTarget(manager, input, ball) + sloppiness;
+        const float towardsEnemy = arena.enemyGoalZ > arena.playerGoalZ ? 1.0f : -1.0f;
+        const float centreZ = 0.5f * (arena.playerGoalZ + arena.enemyGoalZ);
+        const float nearZ = arena.playerGoalZ + towardsEnemy * kGoalMargin;
+        const float farZ = centreZ - towardsEnemy * kCentreMargin;
+        runTarget.x = std::clamp(runTarget.x, -arena.wallInnerX + 0.5f, arena.wallInnerX - 0.5f);
+        runTarget.y = std::clamp(runTarget.y, std::min(nearZ, farZ), std::max(nearZ, farZ));
+    }
+    if (!mainCamera || !mainCamera->IsActiveAndEnabled()) {
+        // Looked up once: a search of the scene every frame costs more than the steering.
+        mainCamera.Reset(engine::Camera::Main(world));
+    }
+    engine::Camera* camera = mainCamera.Get();
+    const engine::UiSystem* ui = engine::UiSystem::Of(world);
+    if (!camera || !ui) {
+        return;
+    }
+    const glm::vec2 window = ui->WindowSize();
+    if (!fingerDown) {
+        if (now < rePressAt) {
+            return;
+        }
+        // Touch down on the character's own feet, so the finger's floor point and the target agree.
+        const glm::vec2 character =
+            input.characterMove ? Planar(input.characterMove->GetTransform().Position()) : runTarget;
+        const glm::vec3 screen = camera->WorldToScreenPoint(Floor(character), window);
+        finger = OnScreen(screen, window) ? glm::vec2(screen) : window * 0.5f;
+        world.input.PressPointer(finger);
+        fingerDown = true;
+        return;
+    }
+    // The character goes to (press-time position) + (finger floor point - press floor point).
+    const glm::vec2 wanted = runTarget + input.offsetPosition;
+    const glm::vec3 screen = camera->WorldToScreenPoint(Floor(wanted), window);
+    if (!OnScreen(screen, window)) {
+        // The finger would leave the screen: lift and touch down again.
+        Release(world);
+        rePressAt = now + kRePressPause;
+        return;
+    }
+    finger = glm::vec2(screen);
+    world.input.MovePointer(finger);
+}
+
+glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameManager& manager,
+                                             const PlayerInput& input, glm::vec2 from) const {
+    const SideManager* enemy = manager.enemySide.Get();
+    const float fanLeft = input.leftValueAngle;
+    const float fanRight = input.leftValueAngle + input.offsetValueAngle;
+    // Everyone else on the pitch can catch the ball on its way.
+    std::vector<glm::vec2> catchers;
+    for (const CharacterMove* move : world.FindObjectsOfType<CharacterMove>()) {
+        if (move != input.characterMove.Get() && !move->IsStun()) {
+            catchers.push_back(Planar(move->GetTransform().Position()));
+        }
+    }
+    const auto score = [&](glm::vec2 at) {
+        const float yaw = YawOf(at - from);
+        const float outside = std::max({0.0f, fanLeft - yaw, yaw - fanRight});
+        float clearance = kClearanceCap;
+        const glm::vec2 path = at - from;
+        const float length2 = glm::dot(path, path);
+        for (const glm::vec2& c : catchers) {
+            const float k =
+                length2 > 0.0f ? std::clamp(glm::dot(c - from, path) / length2, 0.0f, 1.0f) : 0.0f;
+            clearance = std::min(clearance, glm::distance(c, from + path * k));
+        }
+        // Inside the fan first, then a free line, then clear of catchers, then near.
+        return outside * kOutOfFanPenalty + (LineBlocked(world, input, from, at) ? kBlockedPenalty : 0.0f) -
+               clearance * kClearanceWeight + glm::distance(from, at) * kDistanceWeight;
+    };
+    std::vector<glm::vec2> candidates;
+    if (enemy) {
+        for (const auto& handle : enemy->Towers) {
+            if (const Tower* tower = handle.Get()) {
+                const glm::vec2 at = Planar(tower->GetTransform().Position());
+                for (const float side : {0.0f, -kTowerEdge, kTowerEdge}) {
+                    candidates.push_back(at + glm::vec2(side, 0.0f));
+                }
+            }
+        }
+    }
+    if (candidates.empty() && enemy && enemy->gate && enemy->gate->IsOpen) {
+        const Gate& gate = *enemy->gate;
+        const GateMove* moving = gate.gateMove.Get();
+        if (moving && moving->GetGameObject().ActiveInHierarchy() && gate.moveGateFinish) {
+            return Planar(gate.moveGateFinish->GetTransform().Position());
+        }
+        const glm::vec2 at = Planar(gate.staticGateFinish ? gate.staticGateFinish->GetTransform().Position()
+                                                          : gate.GetTransform().Position());
+        for (const float side : {0.0f, -kGoalEdge, kGoalEdge}) {
+            candidates.push_back(at + glm::vec2(side, 0.0f));
+        }
+    }
+    if (candidates.empty()) {
+        return {0.0f, arena.enemyGoalZ};
+    }
+    glm::vec2 best = candidates.front();
+    float bestScore = score(best);
+    for (const glm::vec2& at : candidates) {
+        if (const float s = score(at); s < bestScore) {
+            bestScore = s;
+            best = at;
+        }
+    }
+    return best;
+}
+
+float PlayerAutopilot::PixelXForYaw(const PlayerInput& input, float yaw, glm::vec2 window) const {
+    const float fraction = std::clamp((yaw - input.leftValueAngle) / input.offsetValueAngle, 0.0f, 1.0f);
+    const float u = input.minAimValue + fraction * (input.maxAimValue - input.minAimValue);
+    glm::vec2 min(0.0f), max(window);
+    if (const engine::RectTransform* panel = input.GetComponent<engine::RectTransform>()) {
+        if (!ScreenRect(*panel, min, max)) {
+            min = glm::vec2(0.0f);
+            max = window;
+        }
+    }
+    return min.x + u * (max.x - min.x);
+}
+
+void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInput& input, double now) {
+    const engine::UiSystem* ui = engine::UiSystem::Of(world);
+    const glm::vec2 window = ui ? ui->WindowSize() : glm::vec2(1080.0f, 1920.0f);
+    const engine::Transform* player = input.player.Get();
+    const glm::vec2 from = player ? Planar(player->Position()) : manager.PlayerCharacterPosition();
+    // The target is chosen once per catch, so the finger settles; a moving goal is followed.
+    const Gate* gate = manager.enemySide ? manager.enemySide->gate.Get() : nullptr;
+    const bool goalMoves =
+        gate && gate->IsOpen && gate->gateMove && gate->gateMove->GetGameObject().ActiveInHierarchy();
+    // A line that closes (a sliding obstacle) sends the finger to the best target again.
+    const bool blocked = aimTargetChosen && LineBlocked(world, input, from, aimTarget);
+    if (!aimTargetChosen || goalMoves || blocked) {
+        aimTarget = ChooseThrowTarget(world, manager, input, from);
+        aimTargetChosen = true;
+        if (blocked) {
+            aimSettledSince = -1.0;
+        }
+    }
+    const glm::vec2 target = aimTarget;
+    const float wantedYaw = YawOf(target - from) + aimNoiseDegrees;
+    const float fanYaw =
+        std::clamp(wantedYaw, input.leftValueAngle, input.leftValueAngle + input.offsetValueAngle);
+    const float x = PixelXForYaw(input, fanYaw, window);
+    if (!fingerDown) {
+        // A catch with no finger down: the next touch starts aiming.
+        if (now - phaseStarted < skill.reactionDelay || now < rePressAt) {
+            return;
+        }
+        finger = {x, window.y * 0.5f};
+        world.input.PressPointer(finger);
+        fingerDown = true;
+        return;
+    }
+    finger.x = x;
+    world.input.MovePointer(finger);
+    if (!input.isAiming) {
+        return;
+    }
+    const float facing = player ? player->EulerAngles().y : fanYaw;
+    const bool settled = std::abs(engine::DeltaAngle(facing, fanYaw)) <= kFacingTolerance;
+    if (settled && aimSettledSince < 0.0) {
+        aimSettledSince = now;
+    }
+    const bool rested = aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime &&
+                        !LineBlocked(world, input, from, target);
+    const bool reacted = now - phaseStarted >= skill.reactionDelay;
+    if ((rested && reacted) || now - phaseStarted >= skill.reactionDelay + kAimTimeout) {
+        Release(world);
+        rePressAt = now + kRePressPause;
+    }
+}

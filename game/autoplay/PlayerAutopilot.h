@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Random.h"
+#include "game/autoplay/AutopilotSkill.h"
+
+namespace engine {
+class Camera;
+class World;
+}  // namespace engine
+class Ball;
+class GameManager;
+class PlayerInput;
+
+// Plays the game the way a person does, through the window's input only: Enter on the menu and
+// after a level, and during a sublevel one finger that steers the character into the ball's
+// path, turns it towards an enemy tower (or the open gate) once the ball is caught, and lifts
+// to throw. It reads the game's state to decide but never calls the game to act.
+//
+// Call BeforeFrame before every World::Tick; it feeds world.input for that frame.
+class PlayerAutopilot {
+public:
+    PlayerAutopilot(AutopilotSkill skill, uint64_t seed);
+
+    const AutopilotSkill& Skill() const { return skill; }
+
+    void BeforeFrame(engine::World& world);
+
+    // What the finger does now, for tests and diagnostics.
+    enum class EnPhase { IDLE, MENU, RUN, AIM };
+    EnPhase Phase() const { return phase; }
+    // The floor point (x, z) the character is being steered to.
+    glm::vec2 RunTarget() const { return runTarget; }
+
+private:
+    struct Arena {
+        float wallInnerX = 4.5f;    // the side walls' inner faces are at +-this
+        float playerGoalZ = -8.0f;  // the player's goal line
+        float enemyGoalZ = 8.0f;
+        bool measured = false;
+    };
+
+    void EnterPhase(EnPhase next, double now);
+    void PressEnter(engine::World& world, double now);
+    void Run(engine::World& world, GameManager& manager, PlayerInput& input, const Ball* ball, double now);
+    void Aim(engine::World& world, GameManager& manager, PlayerInput& input, double now);
+    void MeasureArena(engine::World& world, const GameManager& manager);
+
+    // Where the character should stand now to meet the ball, before sloppiness.
+    glm::vec2 ChooseRunTarget(const GameManager& manager, const PlayerInput& input, const Ball* ball) const;
+    // The world point the throw goes for: a standing enemy tower (centre or an edge), else the
+    // open goal, whichever the fan reaches with the widest berth from the other characters.
+    glm::vec2 ChooseThrowTarget(engine::World& world, const GameManager& manager, const PlayerInput& input,
+                                glm::vec2 from) const;
+    // Window x (pixels) whose panel fraction turns the character to `yaw` degrees.
+    float PixelXForYaw(const PlayerInput& input, float yaw, glm::vec2 window) const;
+
+    bool OnScreen(glm::vec3 screen, glm::vec2 window) const;
+    void Release(engine::World& world);
+
+    AutopilotSkill skill;
+    engine::Random random;
+    Arena arena;
+    engine::Handle<engine::Camera> mainCamera;
+
+    EnPhase phase = EnPhase::IDLE;
+    double phaseStarted = 0.0;
+    bool enterHeld = false;
+    bool overlayTapped = false;
+    bool fingerDown = false;
+    int framesUntouched = 0;
+    glm::vec2 finger{0.0f};
+
+    double nextDecision = 0.0;
+    glm::vec2 runTarget{0.0f};
+    glm::vec2 sloppiness{0.0f};
+    double rePressAt = 0.0;
+
+    float aimNoiseDegrees = 0.0f;
+    glm::vec2 aimTarget{0.0f};
+    bool aimTargetChosen = false;
+    double aimSettledSince = -1.0;
+};

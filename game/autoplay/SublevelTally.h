@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/autoplay/SublevelResult.h"
+
+namespace engine {
+class World;
+}
+
+// Watches the match from outside, frame by frame, and writes down every sublevel that ends: its
+// level and number, won or lost, its play time and the player's catches and throws (seen as the
+// ball being tied to and freed from the player's pickup trigger). A sublevel still running after
+// `stuckSeconds` of play is recorded as stuck and ended with GameManager::ResetLevel — the one
+// call into the game it makes, since no player input can leave a sublevel in play.
+class SublevelTally {
+public:
+    explicit SublevelTally(float stuckSeconds = 180.0f) : stuckSeconds(stuckSeconds) {}
+
+    // Call after every World::Tick; returns the sublevel that ended in that frame, if any.
+    std::optional<SublevelResult> AfterFrame(engine::World& world);
+
+    const std::vector<SublevelResult>& Results() const { return results; }
+    // Levels that have ended: lost, won through their last sublevel, or abandoned when stuck.
+    int LevelsEnded() const { return levelsEnded; }
+    // What the arena looked like when the latest stuck sublevel was abandoned.
+    const std::string& LastStuckReport() const { return lastStuckReport; }
+
+    // "level L sublevel S result win seconds T catches C throws N"
+    static std::string Line(const SublevelResult& result);
+    // Totals, then one line per level seen: sublevels, wins, win rate, mean seconds.
+    std::string Summary() const;
+
+private:
+    std::string DescribeArena(engine::World& world) const;
+
+    float stuckSeconds;
+    std::vector<SublevelResult> results;
+    int levelsEnded = 0;
+    std::string lastStuckReport;
+
+    bool playing = false;
+    bool held = false;
+    SublevelResult current;
+};

@@ -1,0 +1,113 @@
+#include "game/autoplay/PlayerAutopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameComponents.h"
+#include "game/autoplay/AutopilotSkill.h"
+#include "game/autoplay/SublevelTally.h"
+#include "game/characters/Ball.h"
+#include "game/characters/PlayerInput.h"
+#include "tests/game/match/GameSceneFixture.h"
+
+namespace {
+
+// The real game scene played by the autopilot at a skill read from content.
+class PlayerAutopilotGame : public GameSceneFixture {
+protected:
+    static AutopilotSkill Skill(const std::string& name) {
+        engine::ComponentRegistry registry;
+        RegisterGameComponents(registry);
+        AutopilotSkill::Register(registry);
+        engine::ContentLibrary content(TOWERBALL_CONTENT_DIR, std::move(registry));
+        const auto skill = AutopilotSkill::Load(content, name);
+        EXPECT_NE(skill, nullptr) << name;
+        EXPECT_FALSE(content.HasErrors());
+        return skill ? *skill : AutopilotSkill{};
+    }
+
+    // Frames with the autopilot at the controls until a sublevel ends or `maxSeconds` of game
+    // time have passed.
+    std::optional<SublevelResult> PlayOneSublevel(PlayerAutopilot& pilot, double maxSeconds) {
+        // Touches reach the panels through the UI's pointer routing, as in the app.
+        engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
+        // Counted on the real clock too: a hint that freezes play must not hang the test.
+        const double until = world.time.time + maxSeconds;
+        const double realUntil = world.time.unscaledTime + 2.0 * maxSeconds;
+        while (world.time.time < until && world.time.unscaledTime < realUntil) {
+            pilot.BeforeFrame(world);
+            world.Tick(kFrame);
+            if (auto ended = tally.AfterFrame(world)) {
+                return ended;
+            }
+        }
+        return std::nullopt;
+    }
+
+    SublevelTally tally;
+};
+
+TEST_F(PlayerAutopilotGame, SkillsDifferInTheWayTheirNamesSay) {
+    const AutopilotSkill easy = Skill("easy");
+    const AutopilotSkill normal = Skill("normal");
+    const AutopilotSkill hard = Skill("hard");
+    EXPECT_GT(easy.reactionDelay, normal.reactionDelay);
+    EXPECT_GT(normal.reactionDelay, hard.reactionDelay);
+    EXPECT_GT(easy.aimNoise, normal.aimNoise);
+    EXPECT_GT(normal.aimNoise, hard.aimNoise);
+    EXPECT_GT(easy.interceptSloppiness, normal.interceptSloppiness);
+    EXPECT_GT(normal.interceptSloppiness, hard.interceptSloppiness);
+}
+
+TEST_F(PlayerAutopilotGame, WinsTheFirstSublevelFromTheMenuThroughInputAlone) {
+    ASSERT_FALSE(manager->IsGame);
+    PlayerAutopilot pilot(Skill(AutopilotSkill::kDefaultName), 1);
+    const std::optional<SublevelResult> ended = PlayOneSublevel(pilot, 120.0);
+    ASSERT_TRUE(ended.has_value()) << "no sublevel ended within 120 s";
+    EXPECT_EQ(ended->level, 0);
+    EXPECT_EQ(ended->sublevel, 0);
+    EXPECT_EQ(ended->result, EnSublevelResult::WIN);
+    EXPECT_GE(ended->catches, 1);
+    EXPECT_GE(ended->throws, 1);
+    // The game saw the same end.
+    const auto ends = Events("sublevelEnd");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["result"], "win");
+    EXPECT_NEAR(ends[0]["seconds"].get<double>(), ended->seconds, 0.01);
+}
+
+TEST_F(PlayerAutopilotGame, ACatchWithNoFingerDownIsAimedAndThrownAtTheNextTouch) {
+    engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
+    manager->SetLevel(1);  // no hints to close
+    manager->StartGame();
+    Frames(5);
+    PlayerInput* input = manager->playerInput.Get();
+    Ball* ball = manager->ball ? manager->ball->GetComponent<Ball>() : nullptr;
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(ball, nullptr);
+    // Nobody touches the screen while the ball rolls into the character's pickup trigger.
+    const glm::vec3 character = input->player->Position();
+    for (int i = 0; i < 10 && !input->IsDelayedStartCalculate; ++i) {
+        ball->GetTransform().SetPosition(
+            {character.x, ball->GetTransform().Position().y, character.z + 3.0f});
+        ball->StartMove({0.0f, -1.0f});
+        Frames(30);
+    }
+    ASSERT_TRUE(input->IsDelayedStartCalculate) << "the character never caught the ball";
+    ASSERT_FALSE(input->isAiming);
+
+    PlayerAutopilot pilot(Skill("hard"), 2);
+    bool aimed = false;
+    for (int i = 0; i < 180 && (ball->IsTied || !aimed); ++i) {
+        pilot.BeforeFrame(world);
+        world.Tick(kFrame);
+        aimed = aimed || input->isAiming;
+    }
+    EXPECT_TRUE(aimed) << "the touch did not start aiming";
+    EXPECT_FALSE(ball->IsTied) << "the ball was never thrown";
+}
+
+}  // namespace

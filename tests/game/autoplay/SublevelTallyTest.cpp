@@ -1,0 +1,68 @@
+#include "game/autoplay/SublevelTally.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/game/match/GameSceneFixture.h"
+
+namespace {
+
+class SublevelTallyGame : public GameSceneFixture {};
+
+struct EndCase {
+    const char* name;
+    int sublevel;            // played from the start of this sublevel
+    EnPlayingSide loseSide;  // what the finish zone reports
+    EnSublevelResult expected;
+    int levelsEnded;  // by this sublevel
+};
+
+TEST_F(SublevelTallyGame, TellsWinsLossesAndTheEndOfALevelFromTheGamesState) {
+    const EndCase cases[] = {
+        {"first sublevel won", 0, EnPlayingSide::ENEMY, EnSublevelResult::WIN, 0},
+        {"last sublevel won", 2, EnPlayingSide::ENEMY, EnSublevelResult::WIN, 1},
+        {"sublevel lost", 1, EnPlayingSide::PLAYER, EnSublevelResult::LOSE, 1},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->ResetLevel();
+        Frames(60);
+        const int level = manager->Level();
+        manager->SetSublevel(c.sublevel);
+        manager->StartGame();
+        SublevelTally tally;
+        Frames(30);
+        EXPECT_FALSE(tally.AfterFrame(world).has_value());
+        const float played = manager->levelTime;
+        manager->FinishGame(c.loseSide);
+        world.Tick(kFrame);
+        const auto ended = tally.AfterFrame(world);
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_EQ(ended->level, level);
+        EXPECT_EQ(ended->sublevel, c.sublevel);
+        EXPECT_EQ(ended->result, c.expected);
+        EXPECT_NEAR(ended->seconds, played, 1e-4);
+        EXPECT_EQ(tally.LevelsEnded(), c.levelsEnded);
+    }
+}
+
+TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
+    manager->StartGame();
+    SublevelTally tally(180.0f);
+    Frames(10);
+    EXPECT_FALSE(tally.AfterFrame(world).has_value());
+    manager->levelTime = 180.5f;
+    world.Tick(kFrame);
+    const auto ended = tally.AfterFrame(world);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->result, EnSublevelResult::STUCK);
+    EXPECT_EQ(tally.LevelsEnded(), 1);
+    EXPECT_FALSE(manager->IsGame);
+    EXPECT_EQ(manager->Sublevel(), 0);
+    EXPECT_NE(tally.LastStuckReport().find("ball at"), std::string::npos) << tally.LastStuckReport();
+    EXPECT_EQ(SublevelTally::Line(*ended).rfind("level 0 sublevel 0 result stuck seconds 180.", 0), 0u)
+        << SublevelTally::Line(*ended);
+    EXPECT_NE(tally.Summary().find("summary sublevels 1 wins 0 losses 0 stuck 1"), std::string::npos)
+        << tally.Summary();
+}
+
+}  // namespace
