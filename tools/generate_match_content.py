@@ -53,6 +53,9 @@ BALL_RADIUS = 0.3
 BALL_SPEED = 12.0
 BALL_MIN_SPEED = 5.0
 BALL_MAX_SPEED = 25.0
+# Player catches before the ball burns: the burning throw is what gets past bots that stand in
+# front of their towers, so it comes every third catch.
+BALL_SUPER_TOUCHES = 2
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
 PLAYER_BALL_START = (0.0, BALL_RADIUS, -3.0)
 ENEMY_BALL_START = (0.0, BALL_RADIUS, 3.0)
@@ -63,9 +66,11 @@ ENEMY_CHARACTER_START = (0.0, 5.0)
 OFFSET_Y = 0.78
 TOWER_TYPES = {
     # type: (template name, block width, blocks, crash particle count)
-    "BIG": ("TowerBig", 1.2, 4, 14),
-    "MIDDLE": ("TowerMiddle", 0.9, 3, 10),
-    "SMALL": ("TowerSmall", 0.6, 2, 7),
+    # Short stacks: every block is a hit the thrower must get past the bots, and with taller ones
+    # the later layouts (20+ blocks) ran to several minutes a sublevel.
+    "BIG": ("TowerBig", 1.2, 2, 14),
+    "MIDDLE": ("TowerMiddle", 0.9, 2, 10),
+    "SMALL": ("TowerSmall", 0.6, 1, 7),
 }
 TOWER_WALL_GAP = 0.8  # room for the ball (0.6 across) between a tower and a side wall
 TOWER_GAP = 0.25  # towers never touch
@@ -545,7 +550,7 @@ def ball(out):
             renderer({"primitive": "sphere", "radius": BALL_RADIUS, "segments": 24}, ["Materials/Ball"]),
             {"type": "TrailRenderer", "time": 0.35, "startWidth": 0.5, "endWidth": 0, "startColor": "#FFFFFF",
              "endColor": "#FFFFFF00", "minVertexDistance": 0.05, "material": "Materials/Trail"},
-            dict({"type": "Ball", "speed": BALL_SPEED, "minSpeed": BALL_MIN_SPEED, "maxSpeed": BALL_MAX_SPEED},
+            dict({"type": "Ball", "speed": BALL_SPEED, "countTouchForSuperMode": BALL_SUPER_TOUCHES, "minSpeed": BALL_MIN_SPEED, "maxSpeed": BALL_MAX_SPEED},
                  **BORDERS, collisionEffect="Effects/BallHit", ballDestroyEffect="Effects/BallDestroy",
                  fireEffect=ref("Fire")),
         ],

@@ -26,6 +26,10 @@ FLOOR_LOCKS = 4 | 16 | 64
 TRIGGER_AHEAD = 0.3
 TRIGGER_RADIUS = 0.9
 TRIGGER_CENTRE_AHEAD = 0.9
+# Bots and goalkeepers reach less far than the player: with the player's reach they stood in the
+# path of nearly every throw and the rallies never ended.
+NPC_TRIGGER_RADIUS = 0.75
+NPC_TRIGGER_CENTRE_AHEAD = 0.75
 CARRY_DISTANCE = 1.0
 
 # The player keeps the movement's own gain and ceiling: it follows the finger's displacement, so
@@ -60,7 +64,7 @@ BOT_MIN_Z = 0.8  # off the centre line, so a bot never stands in the player's ha
 BOT_MAX_Z = 6.3  # off the gate line and out of the goalkeepers' patrol
 # Easiest (layout 0) and hardest (layout 29) bot; the values in between follow the layout index.
 BOT_EASY = {"errorChance": 70, "aimError": (2.5, 1.5), "speed": 4.0, "maxSpeed": 8.0}
-BOT_HARD = {"errorChance": 20, "aimError": (0.8, 0.5), "speed": 9.0, "maxSpeed": 24.0}
+BOT_HARD = {"errorChance": 20, "aimError": (0.5, 0.3), "speed": 9.0, "maxSpeed": 24.0}
 
 # --- goalkeepers: (z of the patrol line, yaw, tag, reach, speed, max speed)
 GOALKEEPERS = {
@@ -153,15 +157,15 @@ def model(side):
         for path, materials in BODY_PARTS})
 
 
-def trigger(ball_radius, take_ball, judge, children=None, tag=None):
+def trigger(ball_radius, take_ball, judge, children=None, tag=None, radius=TRIGGER_RADIUS,
+            centre=TRIGGER_CENTRE_AHEAD):
     """The pickup trigger: a sphere ahead of the body that holds the carried ball's spot. The
     player's carries the tag "Player": a ball tied to it turns to the player's side."""
-    carried = CARRY_DISTANCE - TRIGGER_CENTRE_AHEAD
-    assert abs(carried) < TRIGGER_RADIUS - ball_radius, "the carried ball must sit inside the trigger"
-    assert TRIGGER_AHEAD + TRIGGER_CENTRE_AHEAD - TRIGGER_RADIUS <= CAPSULE_RADIUS, "gap in front of the body"
+    carried = CARRY_DISTANCE - centre
+    assert abs(carried) < radius - ball_radius, "the carried ball must sit inside the trigger"
+    assert TRIGGER_AHEAD + centre - radius <= CAPSULE_RADIUS, "gap in front of the body"
     return obj("TakeBall", tag=tag, layer="Trigger", position=(0, ball_radius, TRIGGER_AHEAD), components=[
-        {"type": "SphereCollider", "isTrigger": True, "center": vec(0, 0, TRIGGER_CENTRE_AHEAD),
-         "radius": TRIGGER_RADIUS},
+        {"type": "SphereCollider", "isTrigger": True, "center": vec(0, 0, centre), "radius": radius},
         dict({"type": "TakeBall"}, **take_ball, pushBallEffect=PUSH_EFFECT),
         judge], children=children)
 
@@ -206,7 +210,8 @@ def npc(name, side, tag, move, controller, ball_radius, position=None, rotation=
                    {"type": "AnimationController", "isPlayAudio": False}, controller],
                children=[model(side), trigger(ball_radius, {"control": ref(""), "ballController": ref("TakeBall"),
                                                             "animationController": ref("")},
-                                              {"type": "BotBallController"})])
+                                              {"type": "BotBallController"}, radius=NPC_TRIGGER_RADIUS,
+                                              centre=NPC_TRIGGER_CENTRE_AHEAD)])
 
 
 # ----------------------------------------------------------------------------------------------
