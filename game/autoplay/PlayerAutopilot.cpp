@@ -67,6 +67,7 @@ constexpr float kGoalEdge = 1.0f;
 // player waits for a moving obstacle to clear, or picks another target. A hit within this much of
 // the target counts as the target itself.
 constexpr float kBlockedPenalty = 20.0f;
+constexpr double kTargetChoicePause = 0.2;
 constexpr float kTargetReach = 1.0f;
 constexpr float kBallHeight = 0.3f;
 
@@ -443,13 +444,16 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
     const Gate* gate = manager.enemySide ? manager.enemySide->gate.Get() : nullptr;
     const bool goalMoves =
         gate && gate->IsOpen && gate->gateMove && gate->gateMove->GetGameObject().ActiveInHierarchy();
-    // A line that closes (a sliding obstacle) sends the finger to the best target again.
-    const bool blocked = aimTargetChosen && LineBlocked(world, input, from, aimTarget);
-    if (!aimTargetChosen || goalMoves || blocked) {
+    // A line that closes (a sliding obstacle) sends the finger to the best target again, at a
+    // human pace rather than every frame.
+    bool blocked = aimTargetChosen && LineBlocked(world, input, from, aimTarget);
+    if (!aimTargetChosen || goalMoves || (blocked && now >= nextTargetChoice)) {
         aimTarget = ChooseThrowTarget(world, manager, input, from);
         aimTargetChosen = true;
+        nextTargetChoice = now + kTargetChoicePause;
         if (blocked) {
             aimSettledSince = -1.0;
+            blocked = LineBlocked(world, input, from, aimTarget);
         }
     }
     const glm::vec2 target = aimTarget;
@@ -477,8 +481,7 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
     if (settled && aimSettledSince < 0.0) {
         aimSettledSince = now;
     }
-    const bool rested = aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime &&
-                        !LineBlocked(world, input, from, target);
+    const bool rested = aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime && !blocked;
     const bool reacted = now - phaseStarted >= skill.reactionDelay;
     if ((rested && reacted) || now - phaseStarted >= skill.reactionDelay + kAimTimeout) {
         Release(world);

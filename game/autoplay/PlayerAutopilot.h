@@ -83,4 +83,5 @@ private:
     glm::vec2 aimTarget{0.0f};
     bool aimTargetChosen = false;
     double aimSettledSince = -1.0;
+    double nextTargetChoice = 0.0;  // a blocked line is looked at again from then on
 };
