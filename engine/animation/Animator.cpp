@@ -76,88 +76,55 @@ void Animator::WarnUnknown(std::string_view name, const char* use) const {
     }
 }
 
-void Animator::SetInteger(std::string_view name, int value) {
+float* Animator::ParameterSlot(std::string_view name, EnParameterType type, const char* use) const {
     if (!Bind()) {
-        return;
+        return nullptr;
     }
     const auto index = bound->FindParameter(name);
-    if (!index || bound->Parameters()[*index].type != EnParameterType::INT) {
-        WarnUnknown(name, "int");
-        return;
+    if (!index || bound->Parameters()[*index].type != type) {
+        WarnUnknown(name, use);
+        return nullptr;
     }
-    values[*index] = static_cast<float>(value);
+    return &values[*index];
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+    if (float* slot = ParameterSlot(name, EnParameterType::INT, "int")) {
+        *slot = static_cast<float>(value);
+    }
 }
 
 int Animator::GetInteger(std::string_view name) const {
-    if (!Bind()) {
-        return 0;
-    }
-    const auto index = bound->FindParameter(name);
-    if (!index || bound->Parameters()[*index].type != EnParameterType::INT) {
-        WarnUnknown(name, "int");
-        return 0;
-    }
-    return static_cast<int>(values[*index]);
+    const float* slot = ParameterSlot(name, EnParameterType::INT, "int");
+    return slot ? static_cast<int>(*slot) : 0;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (!Bind()) {
-        return;
+    if (float* slot = ParameterSlot(name, EnParameterType::FLOAT, "float")) {
+        *slot = value;
     }
-    const auto index = bound->FindParameter(name);
-    if (!index || bound->Parameters()[*index].type != EnParameterType::FLOAT) {
-        WarnUnknown(name, "float");
-        return;
-    }
-    values[*index] = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {
-    if (!Bind()) {
-        return 0.0f;
-    }
-    const auto index = bound->FindParameter(name);
-    if (!index || bound->Parameters()[*index].type != EnParameterType::FLOAT) {
-        WarnUnknown(name, "float");
-        return 0.0f;
-    }
-    return values[*index];
+    const float* slot = ParameterSlot(name, EnParameterType::FLOAT, "float");
+    return slot ? *slot : 0.0f;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (!Bind()) {
-        return;
+    if (float* slot = ParameterSlot(name, EnParameterType::TRIGGER, "trigger")) {
+        *slot = 1.0f;
     }
-    const auto index = bound->FindParameter(name);
-    if (!index || bound->Parameters()[*index].type != EnParameterType::TRIGGER) {
-        WarnUnknown(name, "trigger");
-        return;
-    }
-    values[*index] = 1.0f;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (!Bind()) {
-        return;
+    if (float* slot = ParameterSlot(name, EnParameterType::TRIGGER, "trigger")) {
+        *slot = 0.0f;
     }
-    const auto index = bound->FindParameter(name);
-    if (!index || bound->Parameters()[*index].type != EnParameterType::TRIGGER) {
-        WarnUnknown(name, "trigger");
-        return;
-    }
-    values[*index] = 0.0f;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
-    if (!Bind()) {
-        return false;
-    }
-    const auto index = bound->FindParameter(name);
-    if (!index || bound->Parameters()[*index].type != EnParameterType::TRIGGER) {
-        WarnUnknown(name, "trigger");
-        return false;
-    }
-    return values[*index] != 0.0f;
+    const float* slot = ParameterSlot(name, EnParameterType::TRIGGER, "trigger");
+    return slot && *slot != 0.0f;
 }
 
 const std::string& Animator::CurrentStateName() const {

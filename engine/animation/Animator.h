@@ -14,6 +14,7 @@
 namespace engine {
 
 class AnimatorController;
+enum class EnParameterType;
 
 // Plays an AnimatorController on the object's child transforms: holds the controller's integer,
 // float and trigger parameters, runs its states and transitions every frame (game time scaled by
@@ -59,6 +60,8 @@ private:
     void Take(size_t transition);
     void Dispatch(const std::vector<std::string>& events);
     void WarnUnknown(std::string_view name, const char* use) const;
+    // The value of parameter `name` if the controller has it with this type; warns once if not.
+    float* ParameterSlot(std::string_view name, EnParameterType type, const char* use) const;
 
     void Compose(std::vector<BonePose>& pose) const;
 
