@@ -53,8 +53,8 @@ BALL_RADIUS = 0.3
 BALL_SPEED = 12.0
 BALL_MIN_SPEED = 5.0
 BALL_MAX_SPEED = 25.0
-# Player catches before the ball burns: the burning throw is what gets past bots that stand in
-# front of their towers, so it comes every third catch.
+# Player catches that light the burning ball (the next catch puts it out): the burning throw is
+# what gets past bots that stand in front of their towers, so one throw in three burns.
 BALL_SUPER_TOUCHES = 2
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
 PLAYER_BALL_START = (0.0, BALL_RADIUS, -3.0)
