@@ -12,21 +12,6 @@ namespace engine {
 
 namespace {
 
-void ReportUnknownKeys(const nlohmann::json& object, DecodeContext& ctx,
-                       std::initializer_list<std::string_view> known, const char* what) {
-    std::string list;
-    for (const std::string_view k : known) {
-        list += (list.empty() ? "" : ", ") + std::string(k);
-    }
-    for (const auto& [key, value] : object.items()) {
-        if (std::find(known.begin(), known.end(), key) == known.end()) {
-            ctx.Push(key);
-            ctx.Fail("unknown key '" + key + "' in " + what + " (keys: " + list + ")");
-            ctx.Pop();
-        }
-    }
-}
-
 bool DecodeCurve(const nlohmann::json& object, DecodeContext& ctx, float length,
                  const AnimationClip::BoneIndexer& boneIndex, AnimationClip::Curve& out) {
     if (!object.is_object()) {
@@ -34,7 +19,7 @@ bool DecodeCurve(const nlohmann::json& object, DecodeContext& ctx, float length,
                         DecodeContext::TypeName(object));
     }
     const size_t before = ctx.ErrorCount();
-    ReportUnknownKeys(object, ctx, {"path", "property", "interpolation", "keys"}, "a curve");
+    ctx.CheckKeys(object, {"path", "property", "interpolation", "keys"}, "a curve");
     const auto path = object.find("path");
     const auto keys = object.find("keys");
     if (path == object.end() || !path->is_string() || path->get<std::string>().empty()) {
@@ -109,7 +94,7 @@ std::optional<AnimationClip> AnimationClip::Decode(const nlohmann::json& object,
         return std::nullopt;
     }
     const size_t before = ctx.ErrorCount();
-    ReportUnknownKeys(object, ctx, {"length", "curves", "events"}, "a clip");
+    ctx.CheckKeys(object, {"length", "curves", "events"}, "a clip");
     AnimationClip clip;
     if (const auto length = object.find("length"); length == object.end()) {
         ctx.Fail("a clip needs \"length\" in seconds");
@@ -120,54 +105,32 @@ std::optional<AnimationClip> AnimationClip::Decode(const nlohmann::json& object,
         }
         ctx.Pop();
     }
-    if (const auto curves = object.find("curves"); curves != object.end()) {
-        ctx.Push("curves");
-        if (!curves->is_array()) {
-            ctx.Fail("expected an array of curves, got " + DecodeContext::TypeName(*curves));
-        } else {
-            for (size_t i = 0; i < curves->size(); ++i) {
-                ctx.Push(i);
-                Curve curve;
-                if (DecodeCurve((*curves)[i], ctx, clip.length, boneIndex, curve)) {
-                    clip.curves.push_back(std::move(curve));
-                }
-                ctx.Pop();
-            }
+    ctx.ForEachElement(object, "curves", "curves", [&](const nlohmann::json& element) {
+        Curve curve;
+        if (DecodeCurve(element, ctx, clip.length, boneIndex, curve)) {
+            clip.curves.push_back(std::move(curve));
+        }
+    });
+    ctx.ForEachElement(object, "events", "events", [&](const nlohmann::json& e) {
+        if (!e.is_object() || !e.contains("time") || !e.contains("name")) {
+            ctx.Fail("expected an event {\"time\": seconds, \"name\": \"...\"}");
+            return;
+        }
+        ctx.CheckKeys(e, {"time", "name"}, "an event");
+        Event event;
+        ctx.Push("time");
+        if (DecodeValue(e["time"], ctx, event.time) && (event.time < 0.0f || event.time > clip.length)) {
+            ctx.Fail("event time " + std::to_string(event.time) + " is outside the clip (0 to " +
+                     std::to_string(clip.length) + ")");
         }
         ctx.Pop();
-    }
-    if (const auto events = object.find("events"); events != object.end()) {
-        ctx.Push("events");
-        if (!events->is_array()) {
-            ctx.Fail("expected an array of events, got " + DecodeContext::TypeName(*events));
-        } else {
-            for (size_t i = 0; i < events->size(); ++i) {
-                ctx.Push(i);
-                const nlohmann::json& e = (*events)[i];
-                Event event;
-                if (!e.is_object() || !e.contains("time") || !e.contains("name")) {
-                    ctx.Fail("expected an event {\"time\": seconds, \"name\": \"...\"}");
-                } else {
-                    ReportUnknownKeys(e, ctx, {"time", "name"}, "an event");
-                    ctx.Push("time");
-                    if (DecodeValue(e["time"], ctx, event.time) &&
-                        (event.time < 0.0f || event.time > clip.length)) {
-                        ctx.Fail("event time " + std::to_string(event.time) + " is outside the clip (0 to " +
-                                 std::to_string(clip.length) + ")");
-                    }
-                    ctx.Pop();
-                    ctx.Push("name");
-                    if (DecodeValue(e["name"], ctx, event.name) && event.name.empty()) {
-                        ctx.Fail("an event needs a name");
-                    }
-                    ctx.Pop();
-                    clip.events.push_back(std::move(event));
-                }
-                ctx.Pop();
-            }
+        ctx.Push("name");
+        if (DecodeValue(e["name"], ctx, event.name) && event.name.empty()) {
+            ctx.Fail("an event needs a name");
         }
         ctx.Pop();
-    }
+        clip.events.push_back(std::move(event));
+    });
     if (ctx.ErrorCount() != before) {
         return std::nullopt;
     }

@@ -100,6 +100,8 @@ public:
                                                     std::string sourceFile);
 
 private:
+    friend class AnimatorControllerReader;
+
     std::vector<Parameter> parameters;
     std::vector<AnimationClip> clips;
     std::vector<std::string> clipNames;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/content/ContentLibrary.h"
@@ -108,6 +109,44 @@ std::shared_ptr<const void> DecodeContext::Acquire(const ResourceKind& kind, con
                  : kind.label + " '" + path + "' failed to load");
     }
     return resource;
+}
+
+bool DecodeContext::CheckKeys(const nlohmann::json& object, std::initializer_list<std::string_view> allowed,
+                              const char* what) {
+    bool ok = true;
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) {
+            continue;
+        }
+        std::string list;
+        for (const std::string_view name : allowed) {
+            list += (list.empty() ? "" : ", ") + std::string(name);
+        }
+        Push(key);
+        Fail("unknown key '" + key + "' in " + what + " (keys: " + list + ")");
+        Pop();
+        ok = false;
+    }
+    return ok;
+}
+
+void DecodeContext::ForEachElement(const nlohmann::json& object, const char* key, const char* what,
+                                   const std::function<void(const nlohmann::json&)>& each) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        return;
+    }
+    Push(key);
+    if (!found->is_array()) {
+        Fail(std::string("expected an array of ") + what + ", got " + TypeName(*found));
+    } else {
+        for (size_t i = 0; i < found->size(); ++i) {
+            Push(i);
+            each((*found)[i]);
+            Pop();
+        }
+    }
+    Pop();
 }
 
 std::string DecodeContext::TypeName(const nlohmann::json& value) {

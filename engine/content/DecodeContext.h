@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -56,6 +57,15 @@ public:
     // Loads a resource a field names; reports (at the current pointer) when it is missing, broken
     // or refers back to a document still being loaded.
     std::shared_ptr<const void> Acquire(const ResourceKind& kind, const std::string& path);
+
+    // Reports every key of `object` outside `allowed` ("unknown key 'k' in <what> (keys: ...)");
+    // false when there was one.
+    bool CheckKeys(const nlohmann::json& object, std::initializer_list<std::string_view> allowed,
+                   const char* what);
+    // Runs `each` on every element of object[key], with the pointer at the element. A missing key
+    // is fine; a value that is not an array is reported as "expected an array of <what>".
+    void ForEachElement(const nlohmann::json& object, const char* key, const char* what,
+                        const std::function<void(const nlohmann::json&)>& each);
 
     // JSON type of a value for messages ("string", "number", ...).
     static std::string TypeName(const nlohmann::json& value);

@@ -57,7 +57,7 @@ std::optional<Prototype> DocumentCompiler::CompileScene() {
         ctx.Fail("expected a scene document {\"objects\": [...]}, got " + DecodeContext::TypeName(root));
         return std::nullopt;
     }
-    CheckKeys(root, {"objects"}, "a scene");
+    ctx.CheckKeys(root, {"objects"}, "a scene");
     const auto objects = root.find("objects");
     if (objects == root.end()) {
         ctx.Fail("a scene needs \"objects\": [...]");
@@ -81,24 +81,6 @@ std::optional<Prototype> DocumentCompiler::CompileScene() {
     return std::move(prototype);
 }
 
-bool DocumentCompiler::CheckKeys(const nlohmann::json& object,
-                                 std::initializer_list<std::string_view> allowed, const char* what) {
-    bool ok = true;
-    for (const auto& [key, value] : object.items()) {
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-            std::string list;
-            for (const std::string_view name : allowed) {
-                list += (list.empty() ? "" : ", ") + std::string(name);
-            }
-            ctx.Push(key);
-            ctx.Fail("unknown key '" + key + "' in " + what + " (keys: " + list + ")");
-            ctx.Pop();
-            ok = false;
-        }
-    }
-    return ok;
-}
-
 void DocumentCompiler::CompileObject(const nlohmann::json& object, int parent, const std::string& defaultName,
                                      bool sceneRoot) {
     if (!object.is_object()) {
@@ -109,10 +91,10 @@ void DocumentCompiler::CompileObject(const nlohmann::json& object, int parent, c
         CompileInstance(object, parent, sceneRoot);
         return;
     }
-    CheckKeys(object,
-              {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children",
-               "dontDestroyOnLoad"},
-              "an object");
+    ctx.CheckKeys(object,
+                  {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                   "children", "dontDestroyOnLoad"},
+                  "an object");
     const int node = static_cast<int>(prototype.nodes.size());
     prototype.nodes.emplace_back();
     prototype.nodes.back().parent = parent;
@@ -131,10 +113,10 @@ void DocumentCompiler::CompileObject(const nlohmann::json& object, int parent, c
 }
 
 void DocumentCompiler::CompileInstance(const nlohmann::json& object, int parent, bool sceneRoot) {
-    CheckKeys(object,
-              {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides",
-               "components", "children", "dontDestroyOnLoad"},
-              "a prefab instance");
+    ctx.CheckKeys(object,
+                  {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides",
+                   "components", "children", "dontDestroyOnLoad"},
+                  "a prefab instance");
     ctx.Push("prefab");
     const nlohmann::json& pathValue = object["prefab"];
     std::shared_ptr<const Prefab> prefab;

@@ -47,8 +47,6 @@ private:
     void ResolveReferences();
     // Node at `path` below `from` (-1: the scene's roots); -1 when there is none.
     int FindNode(int from, std::string_view path) const;
-    bool CheckKeys(const nlohmann::json& object, std::initializer_list<std::string_view> allowed,
-                   const char* what);
 
     ContentLibrary& library;
     const JsonFile& file;
