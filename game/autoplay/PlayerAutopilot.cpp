@@ -25,6 +25,7 @@
 #include "game/characters/TutorialHideButton.h"
 #include "game/characters/TutorialManager.h"
 #include "game/characters/ViewTargetLine.h"
+#include "game/core/Planar.h"
 #include "game/match/FinishZone.h"
 #include "game/match/GameManager.h"
 #include "game/match/Gate.h"
@@ -71,10 +72,6 @@ constexpr double kTargetChoicePause = 0.2;
 constexpr float kTargetReach = 1.0f;
 constexpr float kBallHeight = 0.3f;
 
-glm::vec2 Planar(const glm::vec3& v) {
-    return {v.x, v.z};
-}
-
 glm::vec3 Floor(glm::vec2 p) {
     return {p.x, 0.0f, p.y};
 }
@@ -92,11 +89,6 @@ bool LineBlocked(engine::World& world, const PlayerInput& input, glm::vec2 from,
     const glm::vec3 origin(from.x, kBallHeight, from.y);
     return physics->Raycast(origin, glm::vec3(d.x, 0.0f, d.y), length, hit, line->mask) &&
            hit.distance < length - kTargetReach;
-}
-
-// Yaw (degrees) that turns +z towards `direction` (x, z).
-float YawOf(glm::vec2 direction) {
-    return glm::degrees(std::atan2(direction.x, direction.y));
 }
 
 // The pixels a rect covers in the window, from its canvas placement and scale.

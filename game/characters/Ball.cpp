@@ -12,6 +12,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/characters/IBot.h"
 #include "game/core/GameTrace.h"
+#include "game/core/Planar.h"
 #include "game/match/GameManager.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
@@ -28,10 +29,6 @@ template <class V>
 V NormalizeOrZero(const V& v) {
     const float length = glm::length(v);
     return length > 0.0f ? v / length : V(0.0f);
-}
-
-glm::vec2 Planar(const glm::vec3& v) {
-    return {v.x, v.z};
 }
 
 }  // namespace

@@ -12,19 +12,10 @@
 #include "engine/tween/Tweens.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TakeBall.h"
+#include "game/core/Planar.h"
 #include "game/match/Gate.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
-
-namespace {
-
-constexpr float kRadiansToDegrees = 57.29578f;
-
-glm::vec2 Planar(const glm::vec3& v) {
-    return {v.x, v.z};
-}
-
-}  // namespace
 
 void BotAiming::Awake() {
     characterMove.Reset(GetComponent<CharacterMove>());
@@ -46,7 +37,7 @@ void BotAiming::StopAiming() {
 void BotAiming::TakeAimingTurn() {
     const glm::vec2 target = ThrowTarget();
     const glm::vec2 own = Planar(GetTransform().Position());
-    const float yaw = std::atan2(target.x - own.x, target.y - own.y) * kRadiansToDegrees;
+    const float yaw = YawOf(target - own);
     const bool last = aimTimer < 2.0f * minAimTime;
     const float seconds = last ? aimTimer : minAimTime;
     aimTimer = last ? 0.0f : aimTimer - minAimTime;

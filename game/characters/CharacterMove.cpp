@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/AnimationController.h"
+#include "game/core/Planar.h"
 #include "game/match/GameManager.h"
 #include "game/services/VibrateManager.h"
 
@@ -20,7 +21,6 @@ constexpr float kApproachScale = 100.0f;
 constexpr float kAnimationStep = 0.1f;         // largest change of the smoothed values per step
 constexpr float kAnimationSpeedFactor = 0.5f;  // animation speed per unit of velocity
 constexpr float kAnimationAxisFactor = 2.0f;
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr uint32_t kFreeLocks =
     engine::FREEZE_POSITION_Y | engine::FREEZE_ROTATION_X | engine::FREEZE_ROTATION_Z;
 
@@ -104,7 +104,7 @@ void CharacterMove::FixedUpdate() {
             const float dx = ball.x - position.x;
             const float dz = ball.z - position.z;
             if (dx != 0.0f || dz != 0.0f) {
-                self.SetRotation(engine::QuatFromEuler({0.0f, std::atan2(dx, dz) * kRadiansToDegrees, 0.0f}));
+                self.SetRotation(engine::QuatFromEuler({0.0f, YawOf({dx, dz}), 0.0f}));
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TakeBall.h"
 #include "game/characters/ViewTargetLine.h"
+#include "game/core/Planar.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/GameManager.h"
 #include "game/match/SideManager.h"
@@ -21,10 +22,6 @@ constexpr float kFingerRayLength = 100.0f;
 constexpr float kArrivedDistance = 0.1f;
 // Window size assumed when no UI system reports one.
 constexpr glm::vec2 kDefaultWindow{1080.0f, 1920.0f};
-
-glm::vec2 Planar(const glm::vec3& v) {
-    return {v.x, v.z};
-}
 
 CameraPosition* CameraRig() {
     GameManager* manager = GameManager::Instance();

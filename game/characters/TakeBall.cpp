@@ -10,6 +10,7 @@
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TutorialManager.h"
+#include "game/core/Planar.h"
 #include "game/match/GameManager.h"
 #include "game/services/SoundManager.h"
 
@@ -18,10 +19,6 @@ namespace {
 constexpr float kEffectFloorY = 0.05f;
 constexpr float kEffectTilt = -90.0f;    // degrees about x: the puff lies on the floor
 constexpr float kEffectLifetime = 1.0f;  // seconds
-
-glm::vec2 Planar(const glm::vec3& v) {
-    return {v.x, v.z};
-}
 
 }  // namespace
 

@@ -6,14 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/characters/CharacterMove.h"
-
-namespace {
-
-glm::vec2 Planar(const glm::vec3& v) {
-    return {v.x, v.z};
-}
-
-}  // namespace
+#include "game/core/Planar.h"
 
 void ViewTargetLine::Describe(engine::Schema<ViewTargetLine>& s) {
     s.Field("sphereTemplate", &ViewTargetLine::sphereTemplate);
