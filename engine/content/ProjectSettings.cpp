@@ -37,6 +37,44 @@ std::vector<std::string> ReadNames(const nlohmann::json& root, const std::string
     return names;
 }
 
+// Reads pairs of layer names; an entry naming an unknown layer is reported and skipped.
+std::vector<std::pair<int, int>> ReadLayerPairs(const nlohmann::json& root, const ProjectSettings& settings,
+                                                const std::filesystem::path& display, ErrorLog& log) {
+    constexpr const char* kKey = "ignoreLayerCollisions";
+    std::vector<std::pair<int, int>> pairs;
+    const auto it = root.find(kKey);
+    if (it == root.end()) {
+        return pairs;
+    }
+    if (!it->is_array()) {
+        log.Report({display, std::string("/") + kKey, 0,
+                    std::string("expected an array of layer name pairs, got ") + it->type_name()});
+        return pairs;
+    }
+    for (size_t i = 0; i < it->size(); ++i) {
+        const nlohmann::json& entry = (*it)[i];
+        const std::string pointer = std::string("/") + kKey + "/" + std::to_string(i);
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string()) {
+            log.Report({display, pointer, 0, "expected a pair of layer names, got " + entry.dump()});
+            continue;
+        }
+        int layers[2];
+        bool known = true;
+        for (int k = 0; k < 2; ++k) {
+            layers[k] = settings.LayerIndex(entry[k].get<std::string>());
+            if (layers[k] < 0) {
+                log.Report(
+                    {display, pointer + "/" + std::to_string(k), 0, "unknown layer " + entry[k].dump()});
+                known = false;
+            }
+        }
+        if (known) {
+            pairs.emplace_back(layers[0], layers[1]);
+        }
+    }
+    return pairs;
+}
+
 }  // namespace
 
 ProjectSettings::ProjectSettings() : layers{"Default"}, tags{"Untagged"} {}
@@ -70,6 +108,7 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file, const s
             settings.tags.push_back(std::move(tag));
         }
     }
+    settings.ignoredLayerCollisions = ReadLayerPairs(root, settings, display, log);
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -10,8 +11,10 @@ namespace engine {
 class ErrorLog;
 
 // Layer and tag names from project.json at the content root:
-//   {"layers": ["Default", "Ball", ...], "tags": ["Player", ...]}
+//   {"layers": ["Default", "Ball", ...], "tags": ["Player", ...],
+//    "ignoreLayerCollisions": [["Floor", "Character"], ...]}
 // A layer's index is its position in the list (at most 32). "Untagged" is always a tag.
+// Layer pairs listed as ignored never meet in the physics: no contacts, no trigger events.
 // Other keys belong to other systems and are left alone.
 class ProjectSettings {
 public:
@@ -30,10 +33,13 @@ public:
     const std::vector<std::string>& Layers() const { return layers; }
     bool HasTag(std::string_view tag) const;
     const std::vector<std::string>& Tags() const { return tags; }
+    // Layer index pairs that do not collide with each other.
+    const std::vector<std::pair<int, int>>& IgnoredLayerCollisions() const { return ignoredLayerCollisions; }
 
 private:
     std::vector<std::string> layers;
     std::vector<std::string> tags;
+    std::vector<std::pair<int, int>> ignoredLayerCollisions;
 };
 
 }  // namespace engine

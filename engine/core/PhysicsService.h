@@ -13,6 +13,8 @@ public:
     virtual void Step(float dt) = 0;
     // Hands out the contact and trigger events collected during the step.
     virtual void DispatchEvents() = 0;
+    // Whether objects on layers `a` and `b` meet at all.
+    virtual void SetLayerCollision(int a, int b, bool collide) = 0;
 };
 
 }  // namespace engine

@@ -528,6 +528,16 @@ void World::SetApplicationPaused(bool paused) {
 
 void World::SetPhysics(std::unique_ptr<PhysicsService> service) {
     physics = std::move(service);
+    ApplyProjectPhysics();
+}
+
+void World::ApplyProjectPhysics() {
+    if (!physics || !content) {
+        return;
+    }
+    for (const auto& [a, b] : content->Project().IgnoredLayerCollisions()) {
+        physics->SetLayerCollision(a, b, false);
+    }
 }
 
 void World::AddSystem(FrameSystem* system) {
@@ -647,6 +657,7 @@ void World::ResumeRoutines(bool endOfFrame) {
 
 void World::SetContent(std::unique_ptr<ContentLibrary> library) {
     content = std::move(library);
+    ApplyProjectPhysics();
 }
 
 void World::LoadScene(std::string name) {

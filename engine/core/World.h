@@ -101,6 +101,7 @@ public:
     // Broadcasts OnApplicationPause to every awake, active component.
     void SetApplicationPaused(bool paused);
 
+    // Either setter applies the content's project physics settings to the physics once both are set.
     void SetPhysics(std::unique_ptr<PhysicsService> physics);
     PhysicsService* Physics() const { return physics.get(); }
     void AddSystem(FrameSystem* system);
@@ -166,6 +167,8 @@ private:
     void AttachTo(std::unique_ptr<GameObject> object, GameObject* parent,
                   size_t index = static_cast<size_t>(-1));
     void PerformSceneLoad(const std::string& name);
+    // The project's layer collision settings, once both content and physics are there.
+    void ApplyProjectPhysics();
     void DestroySceneObjects();
     void AdvanceAsyncLoad();
     void ActivateAsyncLoad();

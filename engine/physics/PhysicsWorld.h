@@ -63,7 +63,7 @@ public:
 
     // Whether colliders on layers a and b (0..31) meet at all: no contacts, no triggers.
     // Every pair does by default.
-    void SetLayerCollision(int a, int b, bool collide);
+    void SetLayerCollision(int a, int b, bool collide) override;
     bool GetLayerCollision(int a, int b) const;
 
     // Nearest collider along the ray within maxDistance, among the layers in layerMask. Triggers
@@ -148,6 +148,8 @@ private:
     std::vector<std::unique_ptr<BodyState>> bodies;         // in registration order
     uint64_t nextSeq = 1;
     bool ownersDirty = false;
+    // A step moved bodies since the broadphase bounds were last refreshed for a query.
+    bool boundsStale = true;
 
     std::vector<PointRef> points;         // scratch for CollectContacts
     std::vector<PairState> touching;      // pairs in contact after the last step, sorted
