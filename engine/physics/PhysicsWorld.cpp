@@ -20,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/RayShapeTest.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -251,12 +252,22 @@ private:
     const PhysicsWorld& world;
 };
 
-class PhysicsWorld::RayCallback final : public btCollisionWorld::RayResultCallback {
+// Collects the nearest hit of a ray. Candidates come from the broadphase; spheres, boxes and
+// capsules are tested exactly here, other shapes through Bullet's ray test (which reports back
+// through addSingleResult).
+class PhysicsWorld::RayCallback final : public btCollisionWorld::RayResultCallback,
+                                        public btBroadphaseRayCallback {
 public:
-    RayCallback(const btVector3& rayFrom, uint32_t layerMask, bool triggers)
-        : from(rayFrom), mask(layerMask), hitTriggers(triggers) {
+    RayCallback(const btVector3& rayFrom, const btVector3& rayTo, uint32_t layerMask, bool triggers)
+        : from(rayFrom), to(rayTo), mask(layerMask), hitTriggers(triggers) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
                   btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        const btVector3 direction = (to - from).normalized();
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rayDirectionInverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -264,19 +275,41 @@ public:
         return p && (hitTriggers || !p->trigger) && (p->layerBits & mask) != 0;
     }
 
+    // A broadphase candidate.
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (m_closestHitFraction == 0.0f) {
+            return false;
+        }
+        if (!needsCollision(const_cast<btBroadphaseProxy*>(proxy))) {
+            return true;
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                TestShape(*object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+            }
+        } else {
+            TestShape(*object, *shape, pose, -1);
+        }
+        return true;
+    }
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const Proxy* p = ProxyOf(result.m_collisionObject);
-        const int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderState* c = p ? ColliderAt(*p, index) : nullptr;
-        if (!c || (c->trigger && !hitTriggers) || (mask & (1u << c->layer)) == 0 || ContainsOrigin(*c)) {
+        const int index = currentChild >= 0         ? currentChild
+                          : result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex
+                                                    : -1;
+        ColliderState* c = Accepted(result.m_collisionObject, index);
+        if (!c || ContainsOrigin(*c)) {
             return m_closestHitFraction;
         }
-        m_closestHitFraction = result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        normal = normalInWorldSpace
-                     ? result.m_hitNormalLocal
-                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        hit = c;
+        const btVector3 worldNormal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        Take(*c, result.m_collisionObject, result.m_hitFraction, worldNormal);
         return result.m_hitFraction;
     }
 
@@ -284,6 +317,47 @@ public:
     ColliderState* hit = nullptr;
 
 private:
+    void TestShape(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
+                   int child) {
+        RayShapeTest::Hit exact;
+        switch (RayShapeTest::Intersect(shape, pose, from, to, exact)) {
+            case RayShapeTest::EnOutcome::HIT:
+                if (exact.fraction < m_closestHitFraction) {
+                    if (ColliderState* c = Accepted(&object, child)) {
+                        Take(*c, &object, exact.fraction, exact.normal);
+                    }
+                }
+                return;
+            case RayShapeTest::EnOutcome::MISS:
+                return;
+            case RayShapeTest::EnOutcome::UNSUPPORTED:
+                break;
+        }
+        currentChild = child;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), &object, &shape, pose,
+                                        *this);
+        currentChild = -1;
+    }
+
+    ColliderState* Accepted(const btCollisionObject* object, int child) const {
+        const Proxy* p = ProxyOf(object);
+        ColliderState* c = p ? ColliderAt(*p, child) : nullptr;
+        if (!c || (c->trigger && !hitTriggers) || (mask & (1u << c->layer)) == 0) {
+            return nullptr;
+        }
+        return c;
+    }
+
+    void Take(ColliderState& c, const btCollisionObject* object, float fraction,
+              const btVector3& worldNormal) {
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
+        m_lambda_max = fraction * (to - from).length();
+        normal = worldNormal;
+        hit = &c;
+    }
+
     // Bullet may or may not report a convex shape around the origin; such a shape is never hit.
     bool ContainsOrigin(const ColliderState& c) const {
         if (!c.shape || !c.shape->isConvex()) {
@@ -306,8 +380,10 @@ private:
     }
 
     btVector3 from;
+    btVector3 to;
     uint32_t mask;
     bool hitTriggers;
+    int currentChild = -1;  // the compound child under Bullet's test
 };
 
 // ---------------------------------------------------------------- set-up
@@ -807,9 +883,9 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& c, bool teleport) {
     if (teleport) {
         c.object->setInterpolationWorldTransform(pose);
     }
-    // The step refreshes the bounds of active objects (and Raycast asks for it); static ones are
-    // left alone there.
-    if (c.object->getBroadphaseHandle() && !c.object->isActive()) {
+    // The step refreshes only the bounds of active objects, and queries between steps need them
+    // where the object is now.
+    if (c.object->getBroadphaseHandle()) {
         dynamics->updateSingleAabb(c.object.get());
     }
 }
@@ -819,6 +895,9 @@ void PhysicsWorld::PlaceBody(BodyState& b) {
     const glm::vec3 position = t.Position();
     const glm::quat rotation = t.Rotation();
     b.body->setCenterOfMassTransform(ToBt(position, rotation) * b.offset);
+    if (b.body->getBroadphaseHandle()) {
+        dynamics->updateSingleAabb(b.body.get());
+    }
     b.lockedPosition = position;
     b.lockedRotation = rotation;
     b.seenVersion = t.Version();
@@ -996,6 +1075,7 @@ void PhysicsWorld::Step(float dt) {
         }
     }
     dynamics->stepSimulation(dt, 0);
+    boundsStale = true;
     for (const auto& b : bodies) {
         if (b->body && b->body->getBroadphaseHandle()) {
             WriteBack(*b);
@@ -1254,12 +1334,16 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
         return false;
     }
     SyncTransforms();
-    dynamics->updateAabbs();
+    if (boundsStale) {
+        dynamics->updateAabbs();
+        boundsStale = false;
+    }
     const glm::vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(origin);
-    RayCallback callback(from, layerMask, hitTriggers);
-    dynamics->rayTest(from, ToBt(origin + dir * reach), callback);
+    const btVector3 to = ToBt(origin + dir * reach);
+    RayCallback callback(from, to, layerMask, hitTriggers);
+    broadphase->rayTest(from, to, callback);
     if (!callback.hit) {
         return false;
     }
