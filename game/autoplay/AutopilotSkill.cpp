@@ -7,6 +7,7 @@ void AutopilotSkill::Describe(engine::Schema<AutopilotSkill>& s) {
     s.Field("reactionDelay", &AutopilotSkill::reactionDelay);
     s.Field("aimNoise", &AutopilotSkill::aimNoise);
     s.Field("interceptSloppiness", &AutopilotSkill::interceptSloppiness);
+    s.Field("readError", &AutopilotSkill::readError);
     s.Field("aimHoldTime", &AutopilotSkill::aimHoldTime);
     s.Field("defendDepth", &AutopilotSkill::defendDepth);
     s.Field("screenMargin", &AutopilotSkill::screenMargin);

@@ -63,7 +63,9 @@ constexpr float kClearanceCap = 2.0f;
 constexpr float kClearanceWeight = 3.0f;
 constexpr float kDistanceWeight = 0.2f;
 constexpr float kTowerEdge = 0.35f;
-constexpr float kGoalEdge = 1.0f;
+// The goal's 3 m mouth less the ball's radius leaves 1.2 m either side of its centre; aiming
+// further in keeps a throw that strays by a few degrees off the posts.
+constexpr float kGoalEdge = 0.6f;
 // A throw whose straight line meets a wall or an obstacle short of the target bounces back: a
 // player waits for a moving obstacle to clear, or picks another target. A hit within this much of
 // the target counts as the target itself.
@@ -246,7 +248,7 @@ void PlayerAutopilot::MeasureArena(engine::World& world, const GameManager& mana
 }
 
 glm::vec2 PlayerAutopilot::ChooseRunTarget(const GameManager& manager, const PlayerInput& input,
-                                           const Ball* ball) const {
+                                           const Ball* ball, float misreadDegrees) const {
     const float towardsEnemy = arena.enemyGoalZ > arena.playerGoalZ ? 1.0f : -1.0f;
     const float centreZ = 0.5f * (arena.playerGoalZ + arena.enemyGoalZ);
     const float defendZ = arena.playerGoalZ + towardsEnemy * skill.defendDepth;
@@ -262,6 +264,10 @@ glm::vec2 PlayerAutopilot::ChooseRunTarget(const GameManager& manager, const Pla
     if (const engine::Rigidbody* body = ball->rig.Get()) {
         velocity = Planar(body->Velocity());
     }
+    // A person judges a flying ball's heading roughly, and better the nearer it comes.
+    const float misread = glm::radians(misreadDegrees);
+    velocity = glm::vec2(velocity.x * std::cos(misread) - velocity.y * std::sin(misread),
+                         velocity.x * std::sin(misread) + velocity.y * std::cos(misread));
     const bool onOurHalf = (centreZ - at.y) * towardsEnemy > 0.0f;
     if (!ball->IsTied && glm::length(velocity) < 0.1f && onOurHalf) {
         return at;  // a ball lying still on our half (a fresh one): go and pick it up
@@ -306,7 +312,8 @@ void PlayerAutopilot::Run(engine::World& world, GameManager& manager, PlayerInpu
     if (now >= nextDecision) {
         nextDecision = now + std::max(skill.reactionDelay, 0.02f);
         sloppiness = random.InsideUnitCircle() * skill.interceptSloppiness;
-        runTarget = ChooseRunTarget(manager, input, ball) + sloppiness;
+        const float misread = random.Range(-skill.readError, skill.readError);
+        runTarget = ChooseRunTarget(manager, input, ball, misread) + sloppiness;
         const float towardsEnemy = arena.enemyGoalZ > arena.playerGoalZ ? 1.0f : -1.0f;
         const float centreZ = 0.5f * (arena.playerGoalZ + arena.enemyGoalZ);
         const float nearZ = arena.playerGoalZ + towardsEnemy * kGoalMargin;
@@ -392,7 +399,10 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
         const Gate& gate = *enemy->gate;
         const GateMove* moving = gate.gateMove.Get();
         if (moving && moving->GetGameObject().ActiveInHierarchy() && gate.moveGateFinish) {
-            return Planar(gate.moveGateFinish->GetTransform().Position());
+            const engine::GameObject* ballObject = manager.ball.Get();
+            const Ball* ball = ballObject ? ballObject->GetComponent<Ball>() : nullptr;
+            const glm::vec2 finish = Planar(gate.moveGateFinish->GetTransform().Position());
+            return ball ? LeadSlidingGoal(*moving, finish, from, ball->speed) : finish;
         }
         const glm::vec2 at = Planar(gate.staticGateFinish ? gate.staticGateFinish->GetTransform().Position()
                                                           : gate.GetTransform().Position());
@@ -412,6 +422,35 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
         }
     }
     return best;
+}
+
+glm::vec2 PlayerAutopilot::LeadSlidingGoal(const GateMove& move, glm::vec2 finish, glm::vec2 from,
+                                           float throwSpeed) {
+    const engine::Transform* slider = move.colliderObject.Get();
+    if (!move.IsMove() || !slider || move.speed <= 0.0f || throwSpeed <= 0.0f ||
+        move.rightColliderPosition <= move.leftColliderPosition) {
+        return finish;
+    }
+    // Where the opening will be when a throw from `from` gets there, turning at the ends as it does.
+    const float low = move.leftColliderPosition;
+    const float high = move.rightColliderPosition;
+    const float now = slider->LocalPosition().x;
+    float travel = move.speed * glm::distance(from, finish) / throwSpeed;
+    float x = now;
+    bool left = move.moveIsLeft;
+    while (travel > 0.0f) {
+        const float room = left ? x - low : high - x;
+        const float step = std::min(room, travel);
+        x += left ? -step : step;
+        travel -= step;
+        if (travel > 0.0f) {
+            left = !left;
+        }
+    }
+    const engine::GameObject* frame = slider->GetGameObject().Parent();
+    const glm::vec3 across =
+        frame ? frame->GetTransform().Rotation() * glm::vec3(1.0f, 0.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+    return finish + Planar(across) * (x - now);
 }
 
 float PlayerAutopilot::PixelXForYaw(const PlayerInput& input, float yaw, glm::vec2 window) const {

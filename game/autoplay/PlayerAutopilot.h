@@ -13,6 +13,7 @@ class World;
 }  // namespace engine
 class Ball;
 class GameManager;
+class GateMove;
 class PlayerInput;
 
 // Plays the game the way a person does, through the window's input only: Enter on the menu and
@@ -35,6 +36,11 @@ public:
     // The floor point (x, z) the character is being steered to.
     glm::vec2 RunTarget() const { return runTarget; }
 
+    // The point of a sliding goal's opening (now at `finish`) to throw at from `from` with a ball
+    // flying at `throwSpeed`: where the opening will be when the ball gets there.
+    static glm::vec2 LeadSlidingGoal(const GateMove& move, glm::vec2 finish, glm::vec2 from,
+                                     float throwSpeed);
+
 private:
     struct Arena {
         float wallInnerX = 4.5f;    // the side walls' inner faces are at +-this
@@ -49,8 +55,10 @@ private:
     void Aim(engine::World& world, GameManager& manager, PlayerInput& input, double now);
     void MeasureArena(engine::World& world, const GameManager& manager);
 
-    // Where the character should stand now to meet the ball, before sloppiness.
-    glm::vec2 ChooseRunTarget(const GameManager& manager, const PlayerInput& input, const Ball* ball) const;
+    // Where the character should stand now to meet the ball, before sloppiness, reading the ball's
+    // heading `misreadDegrees` off.
+    glm::vec2 ChooseRunTarget(const GameManager& manager, const PlayerInput& input, const Ball* ball,
+                              float misreadDegrees) const;
     // The world point the throw goes for: a standing enemy tower (centre or an edge), else the
     // open goal, whichever the fan reaches with the widest berth from the other characters.
     glm::vec2 ChooseThrowTarget(engine::World& world, const GameManager& manager, const PlayerInput& input,

@@ -11,6 +11,7 @@
 #include "game/autoplay/SublevelTally.h"
 #include "game/characters/Ball.h"
 #include "game/characters/PlayerInput.h"
+#include "game/match/GateMove.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {
@@ -60,6 +61,47 @@ TEST_F(PlayerAutopilotGame, SkillsDifferInTheWayTheirNamesSay) {
     EXPECT_GT(normal.aimNoise, hard.aimNoise);
     EXPECT_GT(easy.interceptSloppiness, normal.interceptSloppiness);
     EXPECT_GT(normal.interceptSloppiness, hard.interceptSloppiness);
+    EXPECT_GE(easy.readError, normal.readError);
+    EXPECT_GE(normal.readError, hard.readError);
+}
+
+// A gate frame at the world origin, turned half round like the enemy's, whose slider runs
+// between local x -3 and 3 at 1.5 m/s.
+TEST(PlayerAutopilotLead, ThrowsWhereTheSlidingOpeningWillBe) {
+    struct LeadCase {
+        const char* name;
+        float sliderX;
+        bool movingLeft;
+        bool moving;
+        float expectedLocalX;  // where the opening is when the ball arrives
+    };
+    // From 8 m away at 8 m/s the ball takes 1 s: the opening slides 1.5 m.
+    const LeadCase cases[] = {
+        {"sliding left with room", 0.0f, true, true, -1.5f},
+        {"sliding right with room", 1.0f, false, true, 2.5f},
+        {"turns at the left end", -2.5f, true, true, -2.0f},
+        {"turns at the right end", 2.4f, false, true, 2.1f},
+        {"standing still", 1.0f, true, false, 1.0f},
+    };
+    for (const LeadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        engine::GameObject* frame = world.CreateObject("Gate");
+        frame->GetTransform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+        engine::GameObject* slider = world.CreateObject("Slider", frame);
+        slider->GetTransform().SetLocalPosition({c.sliderX, 0.0f, 0.0f});
+        auto* move = frame->AddComponent<GateMove>();
+        move->colliderObject.Reset(&slider->GetTransform());
+        move->leftColliderPosition = -3.0f;
+        move->rightColliderPosition = 3.0f;
+        move->speed = 1.5f;
+        move->isMove = c.moving;
+        move->moveIsLeft = c.movingLeft;
+        const glm::vec2 finish(-c.sliderX, 0.0f);  // the frame's local x points to world -x
+        const glm::vec2 aimed = PlayerAutopilot::LeadSlidingGoal(*move, finish, {-c.sliderX, -8.0f}, 8.0f);
+        EXPECT_NEAR(aimed.x, -c.expectedLocalX, 1e-4f);
+        EXPECT_NEAR(aimed.y, 0.0f, 1e-4f);
+    }
 }
 
 TEST_F(PlayerAutopilotGame, WinsTheFirstSublevelFromTheMenuThroughInputAlone) {
