@@ -55,7 +55,7 @@ BALL_MIN_SPEED = 5.0
 BALL_MAX_SPEED = 25.0
 # Player catches that light the burning ball (the next catch puts it out): the burning throw is
 # what gets past bots that stand in front of their towers, so one throw in three burns.
-BALL_SUPER_TOUCHES = 2
+BALL_SUPER_TOUCHES = 1
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
 PLAYER_BALL_START = (0.0, BALL_RADIUS, -3.0)
 ENEMY_BALL_START = (0.0, BALL_RADIUS, 3.0)
@@ -350,7 +350,7 @@ B, M, S = "BIG", "MIDDLE", "SMALL"
 
 PLAYER_LAYOUTS = [
     # levels 0-9: four towers guard the player's gate
-    [(B, -2.6, -2.6), (B, 2.6, -2.6), (M, -2.4, -6.4), (M, 2.4, -6.4)],
+    [(B, -2.6, -2.6), (B, 2.6, -2.6), (M, 0.0, -6.6)],
     # levels 10-19: three
     [(M, -3.0, -2.6), (M, 3.0, -2.6), (B, 0.0, -6.9)],
     # levels 20 on: three smaller ones
@@ -359,11 +359,11 @@ PLAYER_LAYOUTS = [
 
 ENEMY_LAYOUTS = [
     # level 0: first goals, a few small targets in the middle of the half
-    ([(M, 0.0, 4.6)], []),
-    ([(S, -1.6, 4.6), (S, 1.6, 4.6)], []),
-    ([(M, -2.0, 4.4), (M, 2.0, 4.4)], []),
+    ([(M, 0.0, 4.6), (S, -1.6, 6.4), (S, 1.6, 6.4)], []),
+    ([(S, -1.6, 4.6), (S, 1.6, 4.6), (M, 0.0, 6.4)], []),
+    ([(M, -2.0, 4.4), (M, 2.0, 4.4), (S, 0.0, 6.4)], []),
     # level 1
-    ([(M, -2.6, 3.2), (M, 2.6, 3.2)], []),
+    ([(M, -2.6, 3.2), (M, 2.6, 3.2), (S, 0.0, 5.6)], []),
     ([(S, -2.6, 2.6), (M, 0.0, 5.2), (S, 2.6, 2.6)], []),
     ([(M, -2.6, 4.4), (B, 0.0, 5.6), (M, 2.6, 4.4)], []),
     # level 2
@@ -379,40 +379,37 @@ ENEMY_LAYOUTS = [
     ([(M, -3.0, 5.2), (M, -1.0, 6.4), (M, 1.0, 6.4), (M, 3.0, 5.2)], [Slider(1.8, -2.6, 2.6, 2.2)]),
     ([(B, -2.8, 3.6), (S, 0.0, 6.6), (B, 2.8, 3.6), (S, -1.4, 5.4), (S, 1.4, 5.4)], [Pillar(0.0, 1.6, 0.9)]),
     # level 5: spinners
-    ([(M, -2.8, 5.8), (B, 0.0, 6.9), (M, 2.8, 5.8)], [Spinner(0.0, 4.8, 3.0)]),
-    ([(B, -2.8, 2.8), (B, 2.8, 2.8), (M, -1.8, 6.4), (M, 1.8, 6.4)], [Spinner(0.0, 4.9, 2.8, invert=True)]),
-    ([(M, -3.0, 4.0), (M, 3.0, 4.0), (B, -1.2, 6.4), (B, 1.2, 6.4)],
+    ([(M, -2.8, 5.8), (M, 2.8, 5.8)], [Spinner(0.0, 4.8, 3.0)]),
+    ([(B, -2.8, 2.8), (B, 2.8, 2.8), (S, -1.8, 6.4), (S, 1.8, 6.4)], [Spinner(0.0, 4.9, 2.8, invert=True)]),
+    ([(M, -3.0, 4.0), (M, 3.0, 4.0), (S, -1.2, 6.4), (S, 1.2, 6.4)],
      [Slider(1.8, -2.6, 2.6, 2.0), Pillar(0.0, 4.0, 1.0)]),
     # level 6: two obstacles at once
-    ([(B, -2.8, 4.6), (B, 2.8, 4.6), (M, -1.4, 6.8), (M, 1.4, 6.8), (S, 0.0, 6.9)],
+    ([(B, -2.8, 4.6), (B, 2.8, 4.6), (S, -1.4, 6.8), (S, 1.4, 6.8)],
      [Slider(1.8, 2.6, -2.6, 1.9), Spinner(0.0, 4.9, 3.2)]),
-    ([(M, -3.0, 2.6), (M, 3.0, 2.6), (B, -2.4, 6.0), (B, 2.4, 6.0), (M, 0.0, 7.0)],
+    ([(M, -3.0, 2.6), (M, 3.0, 2.6), (B, -2.4, 6.0), (B, 2.4, 6.0)],
      [Spinner(0.0, 4.9, 2.6), Pillar(0.0, 1.4, 0.8)]),
     ([(B, -2.6, 4.4), (B, 2.6, 4.4), (M, -1.2, 6.5), (M, 1.2, 6.5), (S, 0.0, 5.2)],
      [Slider(2.4, -2.6, 2.6, 1.8), Pillar(-1.8, 1.2, 0.9)]),
     # level 7: mostly big towers, quicker obstacles
-    ([(B, -2.8, 3.6), (B, 2.8, 3.6), (B, -1.6, 6.6), (B, 1.6, 6.6), (M, 0.0, 7.0)],
+    ([(B, -2.8, 3.6), (B, 2.8, 3.6), (S, -1.6, 6.6), (S, 1.6, 6.6)],
      [Spinner(0.0, 4.8, 2.4), Slider(1.4, -2.6, 2.6, 1.7)]),
-    ([(B, -3.0, 5.4), (B, -1.0, 6.6), (B, 1.0, 6.6), (B, 3.0, 5.4)],
+    ([(B, -3.0, 5.4), (M, 0.0, 6.6), (B, 3.0, 5.4)],
      [Pillar(-1.6, 3.6, 0.8), Pillar(1.6, 3.6, 0.8), Slider(1.8, 2.6, -2.6, 1.7)]),
-    ([(M, -3.0, 2.4), (M, 3.0, 2.4), (B, -2.6, 6.9), (B, 2.6, 6.9), (B, 0.0, 6.9), (S, 0.0, 4.9)],
+    ([(M, -3.0, 2.4), (M, 3.0, 2.4), (B, -2.6, 6.9), (B, 2.6, 6.9), (S, 0.0, 4.9)],
      [Spinner(-2.0, 4.6, 2.4), Spinner(2.0, 4.6, 2.4, invert=True)]),
     # level 8
-    ([(B, -2.8, 4.0), (B, 2.8, 4.0), (M, -1.4, 6.4), (M, 1.4, 6.4), (S, -3.0, 6.6), (S, 3.0, 6.6)],
+    ([(B, -2.8, 4.0), (B, 2.8, 4.0), (M, -1.4, 6.4), (M, 1.4, 6.4)],
      [Slider(2.0, -2.6, 2.6, 1.6), Spinner(0.0, 4.8, 2.2)]),
-    ([(B, -3.0, 2.8), (B, 3.0, 2.8), (B, -1.6, 6.2), (B, 1.6, 6.2), (M, 0.0, 6.8), (M, 0.0, 4.8)],
+    ([(B, -3.0, 2.8), (B, 3.0, 2.8), (B, -1.6, 6.2), (B, 1.6, 6.2)],
      [Pillar(-1.4, 3.4, 0.7), Pillar(1.4, 3.4, 0.7), Slider(1.4, 2.6, -2.6, 1.6)]),
-    ([(B, -2.9, 5.0), (B, 2.9, 5.0), (B, -1.5, 6.9), (B, 1.5, 6.9), (S, 0.0, 7.1), (S, -3.2, 2.6),
-      (S, 3.2, 2.6)],
+    ([(B, -2.9, 5.0), (B, 2.9, 5.0), (B, -1.5, 6.9), (B, 1.5, 6.9)],
      [Spinner(0.0, 4.8, 2.2, invert=True), Slider(1.2, -2.6, 2.6, 1.5)]),
     # level 9: the full arsenal
-    ([(B, -3.0, 3.4), (B, 3.0, 3.4), (B, -1.7, 6.8), (B, 1.7, 6.8), (M, -3.2, 6.6), (M, 3.2, 6.6)],
+    ([(B, -3.0, 3.4), (B, 3.0, 3.4), (B, -1.7, 6.8), (B, 1.7, 6.8)],
      [Spinner(0.0, 4.8, 2.0), Slider(1.8, -2.6, 2.6, 1.5), Pillar(0.0, 6.7, 0.7)]),
-    ([(B, -2.8, 5.0), (B, 2.8, 5.0), (B, -1.0, 6.7), (B, 1.0, 6.7), (M, 0.0, 5.2), (M, -3.0, 2.6),
-      (M, 3.0, 2.6)],
+    ([(B, -2.8, 5.0), (B, 2.8, 5.0), (M, -3.0, 2.6), (M, 3.0, 2.6)],
      [Pillar(-1.5, 3.6, 0.6), Pillar(1.5, 3.6, 0.6), Slider(1.4, 2.6, -2.6, 1.4)]),
-    ([(M, -3.2, 2.4), (M, 3.2, 2.4), (B, -2.9, 6.9), (B, 2.9, 6.9), (B, -0.9, 6.9), (B, 0.9, 6.9),
-      (S, 0.0, 4.9)],
+    ([(M, -3.2, 2.4), (M, 3.2, 2.4), (B, -2.9, 6.9), (B, 2.9, 6.9), (S, 0.0, 4.9)],
      [Spinner(-2.0, 4.6, 1.9), Spinner(2.0, 4.6, 1.9, invert=True), Slider(1.2, -2.6, 2.6, 1.4)]),
 ]
 
@@ -422,7 +419,7 @@ def gate_setting(index, side):
     if side == "PLAYER":
         # The player's own goal gets a little easier to hit for the enemy as the levels grow:
         # a sliding goal is harder to score in, so it comes less often.
-        return {"Side": side, "percentGateMove": [50, 35, 20][index], "percentSpawnGoalkeeper": 0,
+        return {"Side": side, "percentGateMove": [20, 10, 0][index], "percentSpawnGoalkeeper": 0,
                 "indexGoalkeeper": 0}
     level, sublevel = divmod(index, 3)
     # Nothing but a plain open goal for the first two levels; then both odds climb level by level

@@ -63,8 +63,10 @@ BOT_MARGIN_X = 4.1  # floor half width minus the capsule radius and a little air
 BOT_MIN_Z = 0.8  # off the centre line, so a bot never stands in the player's half
 BOT_MAX_Z = 6.3  # off the gate line and out of the goalkeepers' patrol
 # Easiest (layout 0) and hardest (layout 29) bot; the values in between follow the layout index.
-BOT_EASY = {"errorChance": 70, "aimError": (2.5, 1.5), "speed": 4.0, "maxSpeed": 8.0}
-BOT_HARD = {"errorChance": 20, "aimError": (0.5, 0.3), "speed": 9.0, "maxSpeed": 24.0}
+BOT_EASY = {"errorChance": 70, "aimError": (2.5, 1.5), "speed": 4.0, "maxSpeed": 8.0,
+            "percentRandomDirection": 20, "minAimTime": 0.3, "maxAimTime": 1.0, "stunDuration": 2.0}
+BOT_HARD = {"errorChance": 5, "aimError": (0.25, 0.15), "speed": 9.0, "maxSpeed": 24.0,
+            "percentRandomDirection": 0, "minAimTime": 0.12, "maxAimTime": 0.3, "stunDuration": 1.0}
 
 # --- goalkeepers: (z of the patrol line, yaw, tag, reach, speed, max speed)
 GOALKEEPERS = {
@@ -251,7 +253,7 @@ def bot_count(index):
     level, sublevel = divmod(index, 3)
     if level <= 2:
         return 1
-    return 3 if level >= 7 and sublevel == 2 else 2
+    return 3 if level >= 7 else 2
 
 
 def bot_skill(index):
@@ -261,7 +263,11 @@ def bot_skill(index):
             "aimError": (round(lerp(e["aimError"][0], h["aimError"][0], t), 2),
                          round(lerp(e["aimError"][1], h["aimError"][1], t), 2)),
             "speed": round(lerp(e["speed"], h["speed"], t), 2),
-            "maxSpeed": round(lerp(e["maxSpeed"], h["maxSpeed"], t), 1)}
+            "maxSpeed": round(lerp(e["maxSpeed"], h["maxSpeed"], t), 1),
+            "percentRandomDirection": int(round(lerp(e["percentRandomDirection"], h["percentRandomDirection"], t))),
+            "minAimTime": round(lerp(e["minAimTime"], h["minAimTime"], t), 2),
+            "maxAimTime": round(lerp(e["maxAimTime"], h["maxAimTime"], t), 2),
+            "stunDuration": round(lerp(e["stunDuration"], h["stunDuration"], t), 2)}
 
 
 def spawn_point(box, blocked):
@@ -316,7 +322,10 @@ def bot_templates(index, blocked, half_width, half_length):
             "CharacterMove": {"speed": skill["speed"], "maxSpeed": skill["maxSpeed"]},
             "BotInput": dict({"leftBorder": round(left, 2), "rightBorder": round(right, 2),
                               "downBorder": round(down, 2), "upBorder": round(up, 2),
-                              "errorChance": skill["errorChance"], "aimError": vec(*skill["aimError"])},
+                              "errorChance": skill["errorChance"], "aimError": vec(*skill["aimError"]),
+                              "percentRandomDirection": skill["percentRandomDirection"],
+                              "minAimTime": skill["minAimTime"], "maxAimTime": skill["maxAimTime"],
+                              "stunDuration": skill["stunDuration"]},
                              **bot_throw())})))
     return documents, problems, skill
 
