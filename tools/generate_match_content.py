@@ -425,6 +425,10 @@ def gate_setting(index, side):
     # Nothing but a plain open goal for the first two levels; then both odds climb level by level
     # and a little within each level.
     move = [0, 0, 20, 30, 40, 50, 60, 70, 80, 90][level] + 5 * sublevel if level >= 2 else 0
+    # A bar spinning in front of the middle of the goal cuts every straight line to a static
+    # mouth behind it; a sliding opening can always be reached past its ends.
+    if any(isinstance(o, Spinner) and abs(o.x) < 0.5 for o in ENEMY_LAYOUTS[index][1]):
+        move = 100
     keeper = [0, 0, 0, 20, 35, 50, 60, 70, 80, 90][level] + 5 * sublevel if level >= 3 else 0
     # The second goalkeeper (wider patrol, nearer the field) only from level 6 on.
     which = (index % 2) if level >= 6 else 0

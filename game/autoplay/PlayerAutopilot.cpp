@@ -73,12 +73,14 @@ constexpr float kBlockedPenalty = 20.0f;
 constexpr double kTargetChoicePause = 0.2;
 constexpr float kTargetReach = 1.0f;
 constexpr float kBallHeight = 0.3f;
+constexpr float kBallRadius = 0.3f;
 
 glm::vec3 Floor(glm::vec2 p) {
     return {p.x, 0.0f, p.y};
 }
 
 // Whether the straight throw from `from` to `at` meets something that stops the aim line first.
+// The ball is as wide as its diameter, so its path is looked along at its centre and both edges.
 bool LineBlocked(engine::World& world, const PlayerInput& input, glm::vec2 from, glm::vec2 at) {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
     const ViewTargetLine* line = input.viewTargetLine.Get();
@@ -87,10 +89,17 @@ bool LineBlocked(engine::World& world, const PlayerInput& input, glm::vec2 from,
         return false;
     }
     const glm::vec2 d = (at - from) / length;
-    engine::RaycastHit hit;
-    const glm::vec3 origin(from.x, kBallHeight, from.y);
-    return physics->Raycast(origin, glm::vec3(d.x, 0.0f, d.y), length, hit, line->mask) &&
-           hit.distance < length - kTargetReach;
+    const glm::vec2 across(-d.y, d.x);
+    for (const float offset : {0.0f, -kBallRadius, kBallRadius}) {
+        const glm::vec2 start = from + across * offset;
+        engine::RaycastHit hit;
+        if (physics->Raycast(glm::vec3(start.x, kBallHeight, start.y), glm::vec3(d.x, 0.0f, d.y), length, hit,
+                             line->mask) &&
+            hit.distance < length - kTargetReach) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The pixels a rect covers in the window, from its canvas placement and scale.
