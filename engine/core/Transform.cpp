@@ -10,12 +10,29 @@ namespace engine {
 
 void Transform::Touch() {
     ++version;
+    MarkDescendantsStale();
+}
+
+void Transform::MarkDescendantsStale() {
     for (const auto& child : GetGameObject().Children()) {
-        child->GetTransform().Touch();
+        Transform& t = child->GetTransform();
+        // A stale transform's whole subtree is stale already.
+        if (!t.stale) {
+            t.stale = true;
+            t.MarkDescendantsStale();
+        }
     }
 }
 
 uint64_t Transform::Version() const {
+    if (stale) {
+        // Ancestors first, so that no fresh transform sits under a stale one.
+        if (const Transform* parent = Parent(); parent && parent->stale) {
+            parent->Version();
+        }
+        stale = false;
+        ++version;
+    }
     return version;
 }
 
@@ -48,10 +65,17 @@ Transform* Transform::Parent() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
+    const uint64_t now = Version();
+    if (matrixValid && matrixVersion == now) {
+        return worldMatrix;
+    }
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                            glm::scale(glm::mat4(1.0f), localScale);
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    worldMatrix = parent ? parent->LocalToWorldMatrix() * local : local;
+    matrixVersion = now;
+    matrixValid = true;
+    return worldMatrix;
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
@@ -65,7 +89,17 @@ glm::vec3 Transform::Position() const {
 
 glm::quat Transform::Rotation() const {
     const Transform* parent = Parent();
-    return parent ? glm::normalize(parent->Rotation() * localRotation) : localRotation;
+    if (!parent) {
+        return localRotation;
+    }
+    const uint64_t now = Version();
+    if (rotationValid && rotationVersion == now) {
+        return worldRotation;
+    }
+    worldRotation = glm::normalize(parent->Rotation() * localRotation);
+    rotationVersion = now;
+    rotationValid = true;
+    return worldRotation;
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -156,6 +190,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRotation);
     }
     Touch();
+    stale = true;  // the new parent may be stale
 }
 
 size_t Transform::ChildCount() const {

@@ -58,17 +58,29 @@ public:
     // Index among the parent's children.
     size_t SiblingIndex() const;
 
-    // Incremented on every change of this transform or an ancestor; lets engine services
-    // (physics, rendering) notice moves cheaply.
+    // Grows on every change of this transform, of an ancestor or of the parent; lets engine
+    // services (physics, rendering) notice moves cheaply.
     uint64_t Version() const;
 
 private:
     void Touch();
+    void MarkDescendantsStale();
 
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
-    uint64_t version = 0;
+    // A move bumps this version and marks the subtree stale; a stale transform takes a new
+    // version when next asked. Marking stops at stale transforms (their subtree is stale
+    // already), so a rig whose bones move many times a frame is walked about once.
+    mutable uint64_t version = 0;
+    mutable bool stale = true;  // possibly created under a stale parent
+    // World pose as of a version; reads between moves reuse it instead of walking the parents.
+    mutable uint64_t matrixVersion = 0;
+    mutable bool matrixValid = false;
+    mutable glm::mat4 worldMatrix{1.0f};
+    mutable uint64_t rotationVersion = 0;
+    mutable bool rotationValid = false;
+    mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine
