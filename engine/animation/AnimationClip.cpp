@@ -6,7 +6,6 @@
 
 #include "engine/content/DecodeContext.h"
 #include "engine/content/FieldCodec.h"
-#include "engine/core/Euler.h"
 
 namespace engine {
 
@@ -64,6 +63,34 @@ bool DecodeCurve(const nlohmann::json& object, DecodeContext& ctx, float length,
     out.bone = boneIndex(path->get<std::string>(), ctx.Pointer());
     ctx.Pop();
     return true;
+}
+
+// Sine and cosine of half of `radians`; a still axis (most curves turn about one or two) skips
+// the trigonometry.
+glm::vec2 HalfSinCos(float radians) {
+    const float half = radians * 0.5f;
+    if (half == 0.0f) {
+        return {half, 1.0f};
+    }
+    return {std::sin(half), std::cos(half)};
+}
+
+// QuatFromEuler with the product Ry * Rx * Rz written out: the terms the axis quaternions'
+// zeros cancel are left out and the rest keep their order, so the result is the same (up to the
+// sign of a zero) for a fraction of the work; clips turn many bones every frame.
+glm::quat RotationFromEuler(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    const glm::vec2 x = HalfSinCos(r.x);
+    const glm::vec2 y = HalfSinCos(r.y);
+    const glm::vec2 z = HalfSinCos(r.z);
+    // (w, x, y, z) of Ry * Rx...
+    const float aw = y.y * x.y;
+    const float ax = y.y * x.x;
+    const float ay = y.x * x.y;
+    const float az = -(y.x * x.x);
+    // ...times Rz.
+    return glm::normalize(
+        glm::quat(aw * z.y - az * z.x, ax * z.y + ay * z.x, ay * z.y - ax * z.x, aw * z.x + az * z.y));
 }
 
 }  // namespace
@@ -149,7 +176,7 @@ void AnimationClip::Sample(float time, std::vector<BonePose>& pose) const {
                 bone.position = value;
                 break;
             case EnCurveProperty::ROTATION:
-                bone.rotation = QuatFromEuler(value);
+                bone.rotation = RotationFromEuler(value);
                 break;
             case EnCurveProperty::SCALE:
                 bone.scale = value;

@@ -21,8 +21,9 @@ constexpr float kExactBlend = 1e-4f;
 constexpr double kTimeTolerance = 1e-6;
 
 // Inverse-distance weights of the motions around `at`, summing to 1.
-std::vector<float> BlendWeights(const std::vector<AnimatorController::Motion>& motions, glm::vec2 at) {
-    std::vector<float> weights(motions.size(), 0.0f);
+void BlendWeights(const std::vector<AnimatorController::Motion>& motions, glm::vec2 at,
+                  std::vector<float>& weights) {
+    weights.assign(motions.size(), 0.0f);
     float total = 0.0f;
     for (size_t i = 0; i < motions.size(); ++i) {
         const glm::vec2 d = motions[i].position - at;
@@ -30,7 +31,7 @@ std::vector<float> BlendWeights(const std::vector<AnimatorController::Motion>& m
         if (distanceSquared < kExactBlend * kExactBlend) {
             std::fill(weights.begin(), weights.end(), 0.0f);
             weights[i] = 1.0f;
-            return weights;
+            return;
         }
         weights[i] = 1.0f / distanceSquared;
         total += weights[i];
@@ -38,7 +39,6 @@ std::vector<float> BlendWeights(const std::vector<AnimatorController::Motion>& m
     for (float& w : weights) {
         w /= total;
     }
-    return weights;
 }
 
 double ClipTime(double normalized, bool loop, float length) {
@@ -148,6 +148,7 @@ void Animator::Update() {
         fadeFrom.clear();
         fadeDuration = 0.0f;
         entered = false;
+        weightsController = nullptr;
     }
     const float dt = GetWorld().time.deltaTime * speed;
     if (!(dt > 0.0f)) {
@@ -180,9 +181,18 @@ void Animator::Update() {
     }
     for (size_t i = 0; i < bones.size(); ++i) {
         if (Transform* bone = bones[i].transform.Get()) {
-            bone->SetLocalPosition(output[i].position);
-            bone->SetLocalRotation(output[i].rotation);
-            bone->SetLocalScale(output[i].scale);
+            // Most bones only turn; leaving the rest alone keeps their transforms unmoved.
+            const BonePose& pose = output[i];
+            if (pose.position != bone->LocalPosition()) {
+                bone->SetLocalPosition(pose.position);
+            }
+            // Compared as the setter would store it.
+            if (glm::normalize(pose.rotation) != bone->LocalRotation()) {
+                bone->SetLocalRotation(pose.rotation);
+            }
+            if (pose.scale != bone->LocalScale()) {
+                bone->SetLocalScale(pose.scale);
+            }
         }
     }
     Dispatch(events);
@@ -234,8 +244,7 @@ double Animator::StateLength() const {
     if (s.motions.size() <= 1) {
         return s.motions.empty() ? 1.0 : static_cast<double>(playing->Clips()[s.motions[0].clip].Length());
     }
-    const auto weights = BlendWeights(
-        s.motions, {values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]});
+    const std::vector<float>& weights = MotionWeights();
     double length = 0.0;
     for (size_t i = 0; i < s.motions.size(); ++i) {
         length += static_cast<double>(weights[i]) *
@@ -249,8 +258,7 @@ size_t Animator::DominantMotion() const {
     if (s.motions.size() <= 1) {
         return 0;
     }
-    const auto weights = BlendWeights(
-        s.motions, {values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]});
+    const std::vector<float>& weights = MotionWeights();
     return static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
 }
 
@@ -268,17 +276,17 @@ void Animator::SampleState(std::vector<BonePose>& pose) const {
     if (s.motions.empty()) {
         return;
     }
-    const auto weights = BlendWeights(
-        s.motions, {values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]});
-    const std::vector<BonePose> rest = pose;
-    std::vector<BonePose> sample;
+    const std::vector<float>& weights = MotionWeights();
+    sample.resize(bones.size());
     float accumulated = 0.0f;
     for (size_t m = 0; m < s.motions.size(); ++m) {
         if (weights[m] <= 0.0f) {
             continue;
         }
         const AnimationClip& clip = playing->Clips()[s.motions[m].clip];
-        sample = rest;
+        for (size_t i = 0; i < bones.size(); ++i) {
+            sample[i] = bones[i].rest;
+        }
         clip.Sample(static_cast<float>(ClipTime(normalizedTime, s.loop, clip.Length())), sample);
         accumulated += weights[m];
         // A running average: each motion pulls the pose by its share of the weight so far.
@@ -287,6 +295,20 @@ void Animator::SampleState(std::vector<BonePose>& pose) const {
             pose[i] = BonePose::Blend(pose[i], sample[i], share);
         }
     }
+}
+
+const std::vector<float>& Animator::MotionWeights() const {
+    const AnimatorController::State& s = playing->States()[state];
+    const glm::vec2 at{values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]};
+    // Asked for up to four times a frame with the same parameters.
+    if (weightsController != playing || weightsState != state || weightsAt != at ||
+        weights.size() != s.motions.size()) {
+        BlendWeights(s.motions, at, weights);
+        weightsController = playing;
+        weightsState = state;
+        weightsAt = at;
+    }
+    return weights;
 }
 
 void Animator::Compose(std::vector<BonePose>& pose) const {

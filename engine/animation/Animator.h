@@ -64,6 +64,8 @@ private:
     float* ParameterSlot(std::string_view name, EnParameterType type, const char* use) const;
 
     void Compose(std::vector<BonePose>& pose) const;
+    // Blend weights of the current state's motions at its blend parameters.
+    const std::vector<float>& MotionWeights() const;
 
     mutable const AnimatorController* bound = nullptr;
     const AnimatorController* playing = nullptr;
@@ -78,6 +80,13 @@ private:
     float fadeTime = 0.0f;
     float fadeDuration = 0.0f;
     std::vector<BonePose> output;
+    // Scratch reused from frame to frame so that blending allocates nothing.
+    mutable std::vector<BonePose> sample;
+    mutable std::vector<float> weights;
+    // What `weights` were worked out for.
+    mutable const AnimatorController* weightsController = nullptr;
+    mutable size_t weightsState = 0;
+    mutable glm::vec2 weightsAt{0.0f};
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -16,6 +17,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Euler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -323,6 +325,39 @@ TEST(Animator, BlendPlaysEachMotionAtItsPositionAtTheParameterRate) {
     EXPECT_TRUE(r.probe->events.empty());
     r.world.Tick(0.1);
     EXPECT_EQ(r.probe->events, std::vector<std::string>{"UpStep"});
+}
+
+TEST(Animator, RotationKeysTurnEachEulerAxisOnItsOwn) {
+    // All three axes at once, z by more than half a turn: a blend of whole rotations would take
+    // the short way round instead.
+    std::string json = kController;
+    const std::string keys = "[[0, 0, 0, 0], [1, 90, 0, 0]]";
+    json.replace(json.find(keys), keys.size(), "[[0, 0, 0, 0], [1, 40, -120, 300]]");
+    AnimatorRig r(json);
+    for (int frame = 1; frame <= 9; ++frame) {
+        r.world.Tick(0.1);
+        const float t = 0.1f * static_cast<float>(frame);
+        const glm::quat expected = engine::QuatFromEuler(glm::vec3(40, -120, 300) * t);
+        EXPECT_NEAR(std::abs(glm::dot(r.arm->LocalRotation(), expected)), 1.0f, 1e-6f) << "at " << t;
+    }
+}
+
+TEST(Animator, ChannelsWithoutCurvesAreHeldAtRestEveryFrame) {
+    AnimatorRig r;
+    r.Run(0.2);
+    // Moved by other code between frames: the next frame puts the rest values back.
+    r.arm->SetLocalScale({2, 2, 2});
+    r.world.Tick(0.1);
+    EXPECT_EQ(r.arm->LocalScale(), glm::vec3(1.0f));
+
+    // In Hold only the position has a curve; the rotation returns to rest and stays there.
+    r.animator->SetInteger("n", -2);
+    r.world.Tick(0.1);
+    ASSERT_EQ(r.animator->CurrentStateName(), "B");
+    r.arm->SetLocalRotation(engine::QuatFromEuler({0, 30, 0}));
+    r.world.Tick(0.1);
+    EXPECT_NEAR(r.ArmAngle(), 0.0f, 1e-3f);
+    EXPECT_NEAR(r.ArmX(), 5.0f, 1e-6f);
 }
 
 TEST(Animator, MissingBoneIsReportedOnceAndTheOthersStillPlay) {
