@@ -883,10 +883,14 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& c, bool teleport) {
     if (teleport) {
         c.object->setInterpolationWorldTransform(pose);
     }
-    // The step refreshes only the bounds of active objects, and queries between steps need them
-    // where the object is now.
+    // Bullet refreshes the bounds of active objects at every step, and a query refreshes them
+    // all when something moved; a static object's bounds are left alone there.
     if (c.object->getBroadphaseHandle()) {
-        dynamics->updateSingleAabb(c.object.get());
+        if (c.object->isActive()) {
+            boundsStale = true;
+        } else {
+            dynamics->updateSingleAabb(c.object.get());
+        }
     }
 }
 
@@ -895,9 +899,7 @@ void PhysicsWorld::PlaceBody(BodyState& b) {
     const glm::vec3 position = t.Position();
     const glm::quat rotation = t.Rotation();
     b.body->setCenterOfMassTransform(ToBt(position, rotation) * b.offset);
-    if (b.body->getBroadphaseHandle()) {
-        dynamics->updateSingleAabb(b.body.get());
-    }
+    boundsStale = true;
     b.lockedPosition = position;
     b.lockedRotation = rotation;
     b.seenVersion = t.Version();

@@ -148,7 +148,8 @@ private:
     std::vector<std::unique_ptr<BodyState>> bodies;         // in registration order
     uint64_t nextSeq = 1;
     bool ownersDirty = false;
-    // A step moved bodies since the broadphase bounds were last refreshed for a query.
+    // Something active moved (a step, or game code) since the broadphase bounds were last
+    // refreshed for a query.
     bool boundsStale = true;
 
     std::vector<PointRef> points;         // scratch for CollectContacts

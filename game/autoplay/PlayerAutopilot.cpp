@@ -371,28 +371,6 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
     const SideManager* enemy = manager.enemySide.Get();
     const float fanLeft = input.leftValueAngle;
     const float fanRight = input.leftValueAngle + input.offsetValueAngle;
-    // Everyone else on the pitch can catch the ball on its way.
-    std::vector<glm::vec2> catchers;
-    for (const CharacterMove* move : world.FindObjectsOfType<CharacterMove>()) {
-        if (move != input.characterMove.Get() && !move->IsStun()) {
-            catchers.push_back(Planar(move->GetTransform().Position()));
-        }
-    }
-    const auto score = [&](glm::vec2 at) {
-        const float yaw = YawOf(at - from);
-        const float outside = std::max({0.0f, fanLeft - yaw, yaw - fanRight});
-        float clearance = kClearanceCap;
-        const glm::vec2 path = at - from;
-        const float length2 = glm::dot(path, path);
-        for (const glm::vec2& c : catchers) {
-            const float k =
-                length2 > 0.0f ? std::clamp(glm::dot(c - from, path) / length2, 0.0f, 1.0f) : 0.0f;
-            clearance = std::min(clearance, glm::distance(c, from + path * k));
-        }
-        // Inside the fan first, then a free line, then clear of catchers, then near.
-        return outside * kOutOfFanPenalty + (LineBlocked(world, input, from, at) ? kBlockedPenalty : 0.0f) -
-               clearance * kClearanceWeight + glm::distance(from, at) * kDistanceWeight;
-    };
     std::vector<glm::vec2> candidates;
     if (enemy) {
         for (const auto& handle : enemy->Towers) {
@@ -422,12 +400,35 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
     if (candidates.empty()) {
         return {0.0f, arena.enemyGoalZ};
     }
+    // The bots and goalkeepers on their feet can catch the ball on its way.
+    std::vector<glm::vec2> catchers;
+    for (const GameManager::BotInfo& bot : manager.bots) {
+        const CharacterMove* move = bot.characterMove.Get();
+        if (move && move->GetGameObject().ActiveInHierarchy() && !move->IsStun()) {
+            catchers.push_back(Planar(move->GetTransform().Position()));
+        }
+    }
+    const auto score = [&](glm::vec2 at) {
+        const float yaw = YawOf(at - from);
+        const float outside = std::max({0.0f, fanLeft - yaw, yaw - fanRight});
+        float clearance = kClearanceCap;
+        const glm::vec2 path = at - from;
+        const float length2 = glm::dot(path, path);
+        for (const glm::vec2& c : catchers) {
+            const float k =
+                length2 > 0.0f ? std::clamp(glm::dot(c - from, path) / length2, 0.0f, 1.0f) : 0.0f;
+            clearance = std::min(clearance, glm::distance(c, from + path * k));
+        }
+        // Inside the fan first, then a free line, then clear of catchers, then near.
+        return outside * kOutOfFanPenalty + (LineBlocked(world, input, from, at) ? kBlockedPenalty : 0.0f) -
+               clearance * kClearanceWeight + glm::distance(from, at) * kDistanceWeight;
+    };
     glm::vec2 best = candidates.front();
     float bestScore = score(best);
-    for (const glm::vec2& at : candidates) {
-        if (const float s = score(at); s < bestScore) {
+    for (size_t i = 1; i < candidates.size(); ++i) {
+        if (const float s = score(candidates[i]); s < bestScore) {
             bestScore = s;
-            best = at;
+            best = candidates[i];
         }
     }
     return best;
