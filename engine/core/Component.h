@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,9 +57,11 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The frame callbacks. Most components override none of them; the base versions note that, so
+    // the world stops calling them. An override must therefore not call the base version.
+    virtual void Update() { framePhasesUnused |= kUpdatePhase; }
+    virtual void FixedUpdate() { framePhasesUnused |= kFixedUpdatePhase; }
+    virtual void LateUpdate() { framePhasesUnused |= kLateUpdatePhase; }
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
@@ -75,8 +78,13 @@ private:
     GameObject* owner = nullptr;
     std::string typeName;
     bool enabled = true;
+    static constexpr uint8_t kUpdatePhase = 1;
+    static constexpr uint8_t kFixedUpdatePhase = 2;
+    static constexpr uint8_t kLateUpdatePhase = 4;
+
     bool awoken = false;
     bool started = false;
+    uint8_t framePhasesUnused = 0;  // frame callbacks found not overridden
     bool startQueued = false;
     bool onEnableCalled = false;  // OnEnable ran and OnDisable has not yet
     size_t updateSlot = static_cast<size_t>(-1);

@@ -457,7 +457,8 @@ void World::Tick(double realDeltaSeconds) {
         const size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i];
-            if (c && c->started && c->IsActiveAndEnabled()) {
+            if (c && (c->framePhasesUnused & Component::kFixedUpdatePhase) == 0 && c->started &&
+                c->IsActiveAndEnabled()) {
                 c->FixedUpdate();
             }
         }
@@ -483,7 +484,8 @@ void World::Tick(double realDeltaSeconds) {
         const size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i];
-            if (c && c->started && c->IsActiveAndEnabled()) {
+            if (c && (c->framePhasesUnused & Component::kUpdatePhase) == 0 && c->started &&
+                c->IsActiveAndEnabled()) {
                 c->Update();
             }
         }
@@ -494,7 +496,8 @@ void World::Tick(double realDeltaSeconds) {
         const size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i];
-            if (c && c->started && c->IsActiveAndEnabled()) {
+            if (c && (c->framePhasesUnused & Component::kLateUpdatePhase) == 0 && c->started &&
+                c->IsActiveAndEnabled()) {
                 c->LateUpdate();
             }
         }
