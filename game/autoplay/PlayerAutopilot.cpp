@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Euler.h"
@@ -486,17 +487,28 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
     const bool goalMoves =
         gate && gate->IsOpen && gate->gateMove && gate->gateMove->GetGameObject().ActiveInHierarchy();
     // A line that closes (a sliding obstacle) sends the finger to the best target again, at a
-    // human pace rather than every frame.
-    bool blocked = aimTargetChosen && LineBlocked(world, input, from, aimTarget);
-    if (!aimTargetChosen || goalMoves || (blocked && now >= nextTargetChoice)) {
+    // human pace rather than every frame. The line is only looked along when a decision needs it.
+    std::optional<bool> blocked;
+    if (aimTargetChosen && (goalMoves || now >= nextTargetChoice)) {
+        blocked = LineBlocked(world, input, from, aimTarget);
+    }
+    if (!aimTargetChosen || goalMoves || (blocked.value_or(false) && now >= nextTargetChoice)) {
         aimTarget = ChooseThrowTarget(world, manager, input, from);
         aimTargetChosen = true;
         nextTargetChoice = now + kTargetChoicePause;
-        if (blocked) {
+        if (blocked.value_or(false)) {
             aimSettledSince = -1.0;
             blocked = LineBlocked(world, input, from, aimTarget);
+        } else {
+            blocked = false;
         }
     }
+    const auto lineBlocked = [&] {
+        if (!blocked) {
+            blocked = LineBlocked(world, input, from, aimTarget);
+        }
+        return *blocked;
+    };
     const glm::vec2 target = aimTarget;
     const float wantedYaw = YawOf(target - from) + aimNoiseDegrees;
     const float fanYaw =
@@ -522,7 +534,8 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
     if (settled && aimSettledSince < 0.0) {
         aimSettledSince = now;
     }
-    const bool rested = aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime && !blocked;
+    const bool rested =
+        aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime && !lineBlocked();
     const bool reacted = now - phaseStarted >= skill.reactionDelay;
     if ((rested && reacted) || now - phaseStarted >= skill.reactionDelay + kAimTimeout) {
         Release(world);
