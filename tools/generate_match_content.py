@@ -54,7 +54,7 @@ BALL_SPEED = 12.0
 BALL_MIN_SPEED = 5.0
 BALL_MAX_SPEED = 25.0
 # Player catches that light the burning ball (the next catch puts it out): the burning throw is
-# what gets past bots that stand in front of their towers, so one throw in three burns.
+# what gets past bots that stand in front of their towers, so every other throw burns.
 BALL_SUPER_TOUCHES = 1
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
 PLAYER_BALL_START = (0.0, BALL_RADIUS, -3.0)
@@ -349,7 +349,7 @@ class Spinner(Obstacle):
 B, M, S = "BIG", "MIDDLE", "SMALL"
 
 PLAYER_LAYOUTS = [
-    # levels 0-9: four towers guard the player's gate
+    # levels 0-9: three towers guard the player's gate
     [(B, -2.6, -2.6), (B, 2.6, -2.6), (M, 0.0, -6.6)],
     # levels 10-19: three
     [(M, -3.0, -2.6), (M, 3.0, -2.6), (B, 0.0, -6.9)],
