@@ -62,7 +62,9 @@ BOT_RANDOM_THROW_X = 3.5
 BOT_MARGIN_X = 4.1  # floor half width minus the capsule radius and a little air
 BOT_MIN_Z = 0.8  # off the centre line, so a bot never stands in the player's half
 BOT_MAX_Z = 6.3  # off the gate line and out of the goalkeepers' patrol
-# Easiest (layout 0) and hardest (layout 29) bot; the values in between follow the layout index.
+# Easiest (layout 0) and hardest (layout 29) bot; the values in between follow the layout index,
+# as its fraction of the last raised to SKILL_CURVE.
+SKILL_CURVE = 0.7
 BOT_EASY = {"errorChance": 70, "aimError": (2.5, 1.5), "speed": 4.0, "maxSpeed": 8.0,
             "percentRandomDirection": 20, "minAimTime": 0.3, "maxAimTime": 1.0, "stunDuration": 2.0}
 BOT_HARD = {"errorChance": 5, "aimError": (0.25, 0.15), "speed": 9.0, "maxSpeed": 24.0,
@@ -257,7 +259,8 @@ def bot_count(index):
 
 
 def bot_skill(index):
-    t = index / 29.0
+    # Skill grows faster than the layout index: the last levels' bots are near their best.
+    t = (index / 29.0) ** SKILL_CURVE
     e, h = BOT_EASY, BOT_HARD
     return {"errorChance": int(round(lerp(e["errorChance"], h["errorChance"], t))),
             "aimError": (round(lerp(e["aimError"][0], h["aimError"][0], t), 2),

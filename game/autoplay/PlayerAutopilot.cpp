@@ -45,6 +45,12 @@ constexpr float kRunSpeed = 9.0f;
 // The pickup trigger sits in front of the character and the ball has a radius: meeting within
 // this distance is a catch.
 constexpr float kCatchReach = 0.9f;
+// A free ball this close for this long is not going to be caught where the character stands; it
+// steps back this far and for this long before running at it again.
+constexpr float kBesideReach = 1.5f;
+constexpr double kBesideSeconds = 1.5;
+constexpr float kBackOffDistance = 2.0f;
+constexpr double kBackOffSeconds = 0.6;
 // The character stays this far behind the centre line and in front of its goal line.
 constexpr float kCentreMargin = 0.6f;
 constexpr float kGoalMargin = 1.0f;
@@ -319,11 +325,30 @@ glm::vec2 PlayerAutopilot::ChooseRunTarget(const GameManager& manager, const Pla
 
 void PlayerAutopilot::Run(engine::World& world, GameManager& manager, PlayerInput& input, const Ball* ball,
                           double now) {
-    if (now >= nextDecision) {
+    if (now >= nextDecision && now >= backOffUntil) {
         nextDecision = now + std::max(skill.reactionDelay, 0.02f);
         sloppiness = random.InsideUnitCircle() * skill.interceptSloppiness;
         const float misread = random.Range(-skill.readError, skill.readError);
         runTarget = ChooseRunTarget(manager, input, ball, misread) + sloppiness;
+        // A free ball right beside the character that still is not caught sits behind or beside it
+        // (a corner pins it there): step back from it, so the next run meets it head on.
+        const glm::vec2 character =
+            input.characterMove ? Planar(input.characterMove->GetTransform().Position()) : runTarget;
+        const bool ballBeside =
+            ball && !ball->IsTied &&
+            glm::distance(character, Planar(ball->GetTransform().Position())) < kBesideReach;
+        if (!ballBeside) {
+            ballBesideSince = -1.0;
+        } else if (ballBesideSince < 0.0) {
+            ballBesideSince = now;
+        } else if (now - ballBesideSince >= kBesideSeconds) {
+            const glm::vec2 at = Planar(ball->GetTransform().Position());
+            const glm::vec2 away = character - at;
+            const float length = glm::length(away);
+            runTarget = at + (length > 1e-3f ? away / length : glm::vec2(0.0f, -1.0f)) * kBackOffDistance;
+            backOffUntil = now + kBackOffSeconds;
+            ballBesideSince = -1.0;
+        }
         const float towardsEnemy = arena.enemyGoalZ > arena.playerGoalZ ? 1.0f : -1.0f;
         const float centreZ = 0.5f * (arena.playerGoalZ + arena.enemyGoalZ);
         const float nearZ = arena.playerGoalZ + towardsEnemy * kGoalMargin;

@@ -85,6 +85,8 @@ private:
     double nextDecision = 0.0;
     glm::vec2 runTarget{0.0f};
     glm::vec2 sloppiness{0.0f};
+    double ballBesideSince = -1.0;  // a free ball has been right beside the character since then
+    double backOffUntil = 0.0;      // stepping back from such a ball until then
     double rePressAt = 0.0;
 
     float aimNoiseDegrees = 0.0f;
