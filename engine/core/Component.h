@@ -75,13 +75,18 @@ private:
     friend class GameObject;
     friend class World;
 
-    GameObject* owner = nullptr;
-    std::string typeName;
-    bool enabled = true;
     static constexpr uint8_t kUpdatePhase = 1;
     static constexpr uint8_t kFixedUpdatePhase = 2;
     static constexpr uint8_t kLateUpdatePhase = 4;
 
+    // Whether the world still calls the frame callback of `phase` on this component now.
+    bool RunsFramePhase(uint8_t phase) const {
+        return (framePhasesUnused & phase) == 0 && started && IsActiveAndEnabled();
+    }
+
+    GameObject* owner = nullptr;
+    std::string typeName;
+    bool enabled = true;
     bool awoken = false;
     bool started = false;
     uint8_t framePhasesUnused = 0;  // frame callbacks found not overridden

@@ -457,8 +457,7 @@ void World::Tick(double realDeltaSeconds) {
         const size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i];
-            if (c && (c->framePhasesUnused & Component::kFixedUpdatePhase) == 0 && c->started &&
-                c->IsActiveAndEnabled()) {
+            if (c && c->RunsFramePhase(Component::kFixedUpdatePhase)) {
                 c->FixedUpdate();
             }
         }
@@ -484,8 +483,7 @@ void World::Tick(double realDeltaSeconds) {
         const size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i];
-            if (c && (c->framePhasesUnused & Component::kUpdatePhase) == 0 && c->started &&
-                c->IsActiveAndEnabled()) {
+            if (c && c->RunsFramePhase(Component::kUpdatePhase)) {
                 c->Update();
             }
         }
@@ -496,8 +494,7 @@ void World::Tick(double realDeltaSeconds) {
         const size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i];
-            if (c && (c->framePhasesUnused & Component::kLateUpdatePhase) == 0 && c->started &&
-                c->IsActiveAndEnabled()) {
+            if (c && c->RunsFramePhase(Component::kLateUpdatePhase)) {
                 c->LateUpdate();
             }
         }
