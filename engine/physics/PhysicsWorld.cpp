@@ -259,15 +259,19 @@ class PhysicsWorld::RayCallback final : public btCollisionWorld::RayResultCallba
                                         public btBroadphaseRayCallback {
 public:
     RayCallback(const btVector3& rayFrom, const btVector3& rayTo, uint32_t layerMask, bool triggers)
-        : from(rayFrom), to(rayTo), mask(layerMask), hitTriggers(triggers) {
+        : from(rayFrom),
+          to(rayTo),
+          length((rayTo - rayFrom).length()),
+          mask(layerMask),
+          hitTriggers(triggers) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
                   btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        const btVector3 direction = (to - from).normalized();
+        const btVector3 direction = (to - from) / length;
         for (int axis = 0; axis < 3; ++axis) {
             m_rayDirectionInverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
             m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
         }
-        m_lambda_max = direction.dot(to - from);
+        m_lambda_max = length;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -353,7 +357,7 @@ private:
               const btVector3& worldNormal) {
         m_closestHitFraction = fraction;
         m_collisionObject = object;
-        m_lambda_max = fraction * (to - from).length();
+        m_lambda_max = fraction * length;  // farther candidates cannot be nearer
         normal = worldNormal;
         hit = &c;
     }
@@ -381,6 +385,7 @@ private:
 
     btVector3 from;
     btVector3 to;
+    float length;
     uint32_t mask;
     bool hitTriggers;
     int currentChild = -1;  // the compound child under Bullet's test
