@@ -160,7 +160,7 @@ void PlayerAutopilot::BeforeFrame(engine::World& world) {
         overlayTapped = false;
         rePressAt = now + kRePressPause;
     }
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Find();
     if (!manager) {
         Release(world);
         EnterPhase(EnPhase::IDLE, now);
@@ -169,7 +169,7 @@ void PlayerAutopilot::BeforeFrame(engine::World& world) {
     MeasureArena(world, *manager);
 
     // A hint that freezes play waits for a touch on its overlay.
-    if (TutorialManager* tutorial = TutorialManager::Instance()) {
+    if (TutorialManager* tutorial = TutorialManager::Find()) {
         engine::GameObject* overlay = tutorial->stepsUIParent.Get();
         if (overlay && overlay->ActiveInHierarchy()) {
             Release(world);

@@ -40,7 +40,7 @@ bool BallHeldByPlayer(engine::World& world, const GameManager& manager) {
 }  // namespace
 
 std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Find();
     if (!manager) {
         playing = false;
         return std::nullopt;
@@ -90,7 +90,7 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
 }
 
 std::string SublevelTally::DescribeArena(engine::World& world) const {
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Find();
     std::string text;
     if (const engine::GameObject* ballObject = manager ? manager->ball.Get() : nullptr) {
         const glm::vec3 p = ballObject->GetTransform().Position();
