@@ -57,7 +57,9 @@ BALL_MAX_SPEED = 25.0
 # what gets past bots that stand in front of their towers, so every other throw burns.
 BALL_SUPER_TOUCHES = 1
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
-PLAYER_BALL_START = (0.0, BALL_RADIUS, -3.0)
+# The player's ball lies well ahead of the pickup trigger (which reaches to z = -2.9 from the
+# character's start), so the player runs to it: the sublevel opens with a run, not a catch.
+PLAYER_BALL_START = (0.0, BALL_RADIUS, -1.6)
 ENEMY_BALL_START = (0.0, BALL_RADIUS, 3.0)
 PLAYER_CHARACTER_START = (0.0, -5.0)
 ENEMY_CHARACTER_START = (0.0, 5.0)
