@@ -21,6 +21,8 @@
 #include "game/characters/ViewTargetLine.h"
 #include "game/core/SaveManager.h"
 #include "game/core/StartLoadingScreen.h"
+#include "game/economy/MoneyAnimation.h"
+#include "game/economy/MoneyManager.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/FinishZone.h"
@@ -60,6 +62,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CameraPosition>("CameraPosition");
     registry.Register<ProgressLevel>("ProgressLevel");
     registry.Register<StartGameHint>("StartGameHint");
+    registry.Register<MoneyManager>("MoneyManager");
+    registry.Register<MoneyAnimation>("MoneyAnimation");
     registry.Register<StartLoadingScreen>("StartLoadingScreen");
     registry.Register<Obstacles>("Obstacles");
     registry.Register<Ball>("Ball");
