@@ -19,13 +19,16 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/SaveStore.h"
+#include "engine/platform/SystemLanguage.h"
 #include "engine/platform/TraceLog.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/ui/UiRenderPass.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 #include "game/autoplay/AutopilotSkill.h"
 #include "game/autoplay/PlayerAutopilot.h"
+#include "game/ui/UIShortcuts.h"
 
 #ifndef TOWERBALL_CONTENT_DIR
 #define TOWERBALL_CONTENT_DIR "content"
@@ -84,6 +87,7 @@ bool GameApp::Setup() {
         // Same clip lengths, so timing is the same as with a sound card.
         world->services.Set<engine::AudioBackend>(std::make_unique<engine::SilentAudioBackend>());
         world->services.Set(std::make_unique<engine::Haptics>());
+        world->services.Set(std::make_unique<engine::UrlOpener>());
     } else {
         std::string audioError;
         if (auto mixer = engine::MixerAudioBackend::Open(audioError)) {
@@ -93,7 +97,11 @@ bool GameApp::Setup() {
             world->services.Set<engine::AudioBackend>(std::make_unique<engine::SilentAudioBackend>());
         }
         world->services.Set(engine::Haptics::OpenDevice());
+        world->services.Set(engine::UrlOpener::System());
     }
+    // --lang stands for the device's language; the game's rule then picks Russian or English.
+    world->services.Set(std::make_unique<engine::SystemLanguage>(
+        options.language.empty() ? engine::SystemLanguage::Preferred() : options.language));
 
     const std::filesystem::path dataFolder = engine::DefaultDataFolder();
     const std::filesystem::path savePath =
@@ -202,6 +210,13 @@ bool GameApp::SetupRunner() {
     return true;
 }
 
+void GameApp::OpenAskedScreen() {
+    // After a frame, so that the game scene's UI manager has started and shown the main screen.
+    if (!screenOpened && !options.screen.empty()) {
+        screenOpened = UIShortcuts::Open(options.screen);
+    }
+}
+
 bool GameApp::RunnerFinished() const {
     return runner && runner->Done();
 }
@@ -222,6 +237,7 @@ int GameApp::RunHeadless() {
             ReportContentErrors();
             return 2;
         }
+        OpenAskedScreen();
         if (runner) {
             runner->AfterFrame(*world);
             if (options.autoplay && runner->Stalled(*world)) {
@@ -291,6 +307,7 @@ int GameApp::RunWindowed() {
             ReportContentErrors();
             return 2;
         }
+        OpenAskedScreen();
         if (runner) {
             runner->AfterFrame(*world);
         }

@@ -35,9 +35,12 @@ private:
     bool SetupRunner();
     // With --levels and the asked levels played, or a headless autoplay run gone nowhere.
     bool RunnerFinished() const;
+    // With --screen: shows it once the game scene's UI runs.
+    void OpenAskedScreen();
 
     LaunchOptions options;
     std::unique_ptr<engine::World> world;
     std::ofstream traceFile;
     std::unique_ptr<LevelRunner> runner;
+    bool screenOpened = false;
 };

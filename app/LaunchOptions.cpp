@@ -3,6 +3,20 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "game/ui/UIShortcuts.h"
+
+namespace {
+
+std::string ShortcutList() {
+    std::string list;
+    for (const std::string& name : UIShortcuts::Names()) {
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    return list;
+}
+
+}  // namespace
+
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     CLI::App cli{"Towerball: tower-crush football for phones, on the desktop.", "towerball"};
     cli.add_flag("--headless", options.headless, "Run with no window and no sound card (virtual clock)");
@@ -33,6 +47,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
                          ->expected(0, 1);
     cli.add_option("--levels", options.levels, "Stop with status 0 once this many levels have ended")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--screen", options.screen,
+                   "Show this screen or window once the game scene runs (" + ShortcutList() + ")")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                return UIShortcuts::IsKnown(name) ? std::string() : "unknown screen '" + name + "'";
+            },
+            "NAME"));
     cli.add_flag("--validate", options.validateOnly, "Check every content file and exit (2 on errors)");
     try {
         cli.parse(argc, argv);

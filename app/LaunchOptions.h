@@ -26,6 +26,7 @@ struct LaunchOptions {
     bool autoplay = false;                 // the autopilot plays the player's side
     std::string autoplaySkill;             // a record Autopilot/<name> in content; empty: the default
     std::optional<int> levels;             // stop once this many levels have ended (won or lost)
+    std::string screen;                    // a screen or window shown once the game scene runs
 };
 
 // Parses argv. Returns the exit status to end with when the program should not run

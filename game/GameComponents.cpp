@@ -38,8 +38,22 @@
 #include "game/services/Analytics.h"
 #include "game/services/Analytics_OnClickSendEvent.h"
 #include "game/services/Crashlytics.h"
+#include "game/services/LocalizationBase.h"
+#include "game/services/LocalizationManager.h"
+#include "game/services/Localizations.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrateManager.h"
+#include "game/ui/LoginWindow.h"
+#include "game/ui/Notification.h"
+#include "game/ui/PauseWindow.h"
+#include "game/ui/ScreenBackground.h"
+#include "game/ui/SettingsWindow.h"
+#include "game/ui/ShadowSetting.h"
+#include "game/ui/UIDefaultAnimation.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIOverrideAnimation.h"
+#include "game/ui/UtilitCloseWindow.h"
+#include "game/ui/UtilitieRestart.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterPhysicsComponents(registry);
@@ -82,4 +96,18 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Tolvar::Analytics>("Tolvar.Analytics");
     registry.Register<Tolvar::Crashlytics>("Tolvar.Crashlytics");
     registry.Register<Analytics_OnClickSendEvent>("Analytics_OnClickSendEvent");
+    registry.Register<LocalizationManager>("LocalizationManager");
+    registry.Register<LocalizationBase>("LocalizationBase");
+    registry.Register<Localizations>("Localizations");
+    registry.Register<UIManager>("UIManager");
+    registry.Register<UIDefaultAnimation>("UIDefaultAnimation");
+    registry.Register<UIOverrideAnimation>("UIOverrideAnimation");
+    registry.Register<Notification>("Notification");
+    registry.Register<ScreenBackground>("ScreenBackground");
+    registry.Register<UtilitCloseWindow>("UtilitCloseWindow");
+    registry.Register<UtilitieRestart>("UtilitieRestart");
+    registry.Register<PauseWindow>("PauseWindow");
+    registry.Register<SettingsWindow>("SettingsWindow");
+    registry.Register<ShadowSetting>("ShadowSetting");
+    registry.Register<LoginWindow>("LoginWindow");
 }

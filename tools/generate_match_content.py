@@ -122,6 +122,7 @@ PORTRAIT_ASPECT = 9.0 / 16.0
 from content_blocks import (block_collider_mesh, box_collider, box_mesh, cross, dot, dump, instance,  # noqa: E402
                             kinematic_body, obj, particles, ref, renderer, vec)
 import match_characters  # noqa: E402
+import ui_windows  # noqa: E402
 
 
 # ----------------------------------------------------------------------------------------------
@@ -926,6 +927,7 @@ def scene(out):
         match_characters.player_character(PLAYER_CHARACTER_START, BALL_RADIUS, "GameScreen/InputPanel",
                                           os.path.join(ROOT, "content", "project.json")),
         game_screen(),
+        *ui_windows.scene_objects(),
         obj("WinCracker", position=(0, 0.2, HALF_LENGTH - 2.0), rotation=(-90, 0, 0), components=[particles(
             duration=1.5, looping=False, playOnAwake=False, rateOverTime=0,
             bursts=[{"time": 0, "count": 70}, {"time": 0.35, "count": 50}], startLifetime=[1.2, 2.0],

@@ -1,27 +1,30 @@
 #!/usr/bin/env python3
-"""Draws the UI icons (coin, gear, pause, play, lock, video) into content/sprites/ as PNGs.
+"""Draws the UI icons into content/sprites/ as PNGs: coin, gear, pause, play, lock, video, and
+the window icons (close cross, speaker, note, phone vibration, sun for shadows, each switch with an
+"off" twin crossed by a slash; star, gamepad, shield, person, home), plus the sky background.
 
-White shapes on transparency (the coin keeps its gold) so an Image colour tints them; edges are
-anti-aliased by 4x4 supersampling. Standard library only.
+White shapes on transparency (the coin keeps its gold) so an Image colour tints them; drawn at
+256 px, twice the largest size they are shown at, and anti-aliased by supersampling.
+Standard library only.
 """
 import math
 import os
 import struct
 import zlib
 
-SIZE = 128
-SAMPLES = 4
+SIZE = 256
+SAMPLES = 3
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sprites")
 
 
-def write_png(path, pixels):
+def write_png(path, pixels, width=SIZE, height=SIZE):
     raw = b"".join(b"\x00" + bytes(row) for row in pixels)
 
     def chunk(tag, data):
         body = tag + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
@@ -125,13 +128,168 @@ def video(x, y):
     return None
 
 
-ICONS = {"Coin": coin, "Gear": gear, "Pause": pause, "Play": play, "Lock": lock, "Video": video}
+def segment_distance(x, y, a, b):
+    ax, ay = a
+    bx, by = b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - (ax + t * dx), y - (ay + t * dy))
+
+
+def bar(x, y, a, b, half_width):
+    return segment_distance(x, y, a, b) <= half_width
+
+
+def close(x, y):
+    if bar(x, y, (0.26, 0.26), (0.74, 0.74), 0.085) or bar(x, y, (0.74, 0.26), (0.26, 0.74), 0.085):
+        return WHITE
+    return None
+
+
+def speaker(x, y):
+    if rounded_box(x, y, 0.14, 0.38, 0.3, 0.62, 0.03):
+        return WHITE
+    if in_triangle(x, y, (0.22, 0.5), (0.52, 0.2), (0.52, 0.8)) and x >= 0.26:
+        return WHITE
+    r = math.hypot(x - 0.5, y - 0.5)
+    angle = abs(math.atan2(y - 0.5, x - 0.5))
+    if x > 0.56 and angle < 0.85 and (0.14 <= r <= 0.2 or 0.27 <= r <= 0.33):
+        return WHITE
+    return None
+
+
+def note(x, y):
+    if circle(x, y, 0.3, 0.74, 0.11) or circle(x, y, 0.68, 0.66, 0.11):
+        return WHITE
+    if rounded_box(x, y, 0.35, 0.22, 0.41, 0.74, 0.02) or rounded_box(x, y, 0.73, 0.14, 0.79, 0.66, 0.02):
+        return WHITE
+    # The beam rises from the left stem to the right one.
+    if 0.35 <= x <= 0.79:
+        top = 0.22 - (x - 0.35) * (0.08 / 0.44)
+        if top - 0.01 <= y <= top + 0.11:
+            return WHITE
+    return None
+
+
+def vibration(x, y):
+    if rounded_box(x, y, 0.34, 0.16, 0.66, 0.84, 0.07) and not rounded_box(x, y, 0.4, 0.24, 0.6, 0.72, 0.02):
+        return WHITE
+    if circle(x, y, 0.5, 0.78, 0.025):
+        return None
+    for side in (-1, 1):
+        base = 0.5 + side * 0.25
+        for i in range(3):
+            y0, y1 = 0.3 + i * 0.14, 0.37 + i * 0.14
+            if bar(x, y, (base, y0), (base + side * 0.06, (y0 + y1) / 2), 0.025) or \
+                    bar(x, y, (base + side * 0.06, (y0 + y1) / 2), (base, y1 + 0.07), 0.025):
+                return WHITE
+    return None
+
+
+def sun(x, y):
+    r = math.hypot(x - 0.5, y - 0.5)
+    if r <= 0.17:
+        return WHITE
+    angle = math.atan2(y - 0.5, x - 0.5)
+    nearest = round(angle / (math.pi / 4)) * (math.pi / 4)
+    start = (0.5 + 0.25 * math.cos(nearest), 0.5 + 0.25 * math.sin(nearest))
+    end = (0.5 + 0.37 * math.cos(nearest), 0.5 + 0.37 * math.sin(nearest))
+    return WHITE if bar(x, y, start, end, 0.035) else None
+
+
+def crossed(shade):
+    """The "off" twin: the icon with a slash, cut free of it by a transparent gap."""
+    def off(x, y):
+        d = segment_distance(x, y, (0.16, 0.14), (0.84, 0.86))
+        if d <= 0.05:
+            return WHITE
+        if d <= 0.1:
+            return None
+        return shade(x, y)
+    return off
+
+
+def star(x, y):
+    dx, dy = x - 0.5, y - 0.53
+    r = math.hypot(dx, dy)
+    angle = math.atan2(dx, -dy)
+    # Distance to the star's edge along this direction: five points, inner radius 0.45 of outer.
+    sector = (angle % (2 * math.pi / 5)) / (2 * math.pi / 5)
+    t = abs(sector - 0.5) * 2
+    outer, inner = 0.42, 0.19
+    edge = inner + (outer - inner) * t ** 2.2
+    return WHITE if r <= edge else None
+
+
+def gamepad(x, y):
+    body = rounded_box(x, y, 0.1, 0.32, 0.9, 0.72, 0.18)
+    if not body:
+        return None
+    if rounded_box(x, y, 0.22, 0.47, 0.38, 0.53, 0.01) or rounded_box(x, y, 0.27, 0.42, 0.33, 0.58, 0.01):
+        return None
+    if circle(x, y, 0.64, 0.46, 0.045) or circle(x, y, 0.74, 0.56, 0.045):
+        return None
+    return WHITE
+
+
+def shield(x, y):
+    inside = 0.2 <= x <= 0.8 and 0.14 <= y <= 0.88
+    if not inside:
+        return None
+    half = 0.3 if y < 0.5 else 0.3 * max(0.0, 1 - ((y - 0.5) / 0.38) ** 1.6)
+    if abs(x - 0.5) > half:
+        return None
+    if y < 0.2 and abs(x - 0.5) > 0.3 - (0.2 - y) * 2:
+        return None
+    if bar(x, y, (0.37, 0.5), (0.47, 0.6), 0.035) or bar(x, y, (0.47, 0.6), (0.65, 0.4), 0.035):
+        return None
+    return WHITE
+
+
+def person(x, y):
+    if circle(x, y, 0.5, 0.33, 0.15):
+        return WHITE
+    if y >= 0.56 and y <= 0.86 and (x - 0.5) ** 2 / 0.09 + (y - 0.86) ** 2 / 0.09 <= 1:
+        return WHITE
+    return None
+
+
+def home(x, y):
+    if in_triangle(x, y, (0.5, 0.14), (0.12, 0.5), (0.88, 0.5)):
+        return WHITE
+    if rounded_box(x, y, 0.22, 0.46, 0.78, 0.86, 0.03) and not rounded_box(x, y, 0.42, 0.6, 0.58, 0.87, 0.02):
+        return WHITE
+    return None
+
+
+ICONS = {"Coin": coin, "Gear": gear, "Pause": pause, "Play": play, "Lock": lock, "Video": video,
+         "Close": close, "Speaker": speaker, "SpeakerOff": crossed(speaker), "Note": note,
+         "NoteOff": crossed(note), "Vibration": vibration, "VibrationOff": crossed(vibration), "Sun": sun,
+         "SunOff": crossed(sun), "Star": star, "Gamepad": gamepad, "Shield": shield, "Person": person,
+         "Home": home}
+
+
+def lerp_color(a, b, t):
+    return [round(a[i] + (b[i] - a[i]) * t) for i in range(3)]
+
+
+def sky():
+    """The shared screen background: the light blue gradient, top to bottom."""
+    width, height = 8, 256
+    top, bottom = (0x8F, 0xD3, 0xFF), (0xE8, 0xF6, 0xFF)
+    rows = []
+    for py in range(height):
+        c = lerp_color(top, bottom, py / (height - 1))
+        rows.append((c + [255]) * width)
+    return rows, width, height
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, shade in ICONS.items():
         write_png(os.path.join(OUT, name + ".png"), render(shade))
+    rows, width, height = sky()
+    write_png(os.path.join(OUT, "BackgroundSky.png"), rows, width, height)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -10,6 +12,8 @@ void Button::Describe(Schema<Button>& s) {
     s.Field("interactable", &Button::interactable);
     s.Field("pressedScale", &Button::pressedScale);
     s.Field("pressedTint", &Button::pressedTint);
+    s.Field("pressedOffset", &Button::pressedOffset);
+    s.Field("face", &Button::face);
 }
 
 bool Button::IsInteractable() const {
@@ -21,14 +25,26 @@ void Button::SetPressedLook(bool on) {
         return;
     }
     pressed = on;
-    Transform& t = GetTransform();
+    if (on) {
+        moved = face ? face : Handle<RectTransform>(GetComponent<RectTransform>());
+    }
+    GameObject& target = moved ? moved->GetGameObject() : GetGameObject();
+    Transform& t = target.GetTransform();
     if (on) {
         restScale = t.LocalScale();
         t.SetLocalScale(restScale * pressedScale);
     } else {
         t.SetLocalScale(restScale);
     }
-    if (Graphic* g = GetComponent<Graphic>()) {
+    if (RectTransform* rect = moved.Get()) {
+        if (on) {
+            restPosition = rect->anchoredPosition;
+            rect->anchoredPosition = restPosition + pressedOffset;
+        } else {
+            rect->anchoredPosition = restPosition;
+        }
+    }
+    if (Graphic* g = target.GetComponent<Graphic>()) {
         g->tint = on ? pressedTint : Color(1.0f);
     }
 }

@@ -16,6 +16,12 @@ void Text::Describe(Schema<Text>& s) {
     s.Field("verticalAlign", &Text::verticalAlign);
     s.Field("wrap", &Text::wrap);
     s.Field("lineSpacing", &Text::lineSpacing);
+    s.Field("outlineColor", &Text::outlineColor);
+    s.Field("outlineWidth", &Text::outlineWidth);
+    s.Field("shadowColor", &Text::shadowColor);
+    s.Field("shadowOffset", &Text::shadowOffset);
+    s.Field("shrinkToFit", &Text::shrinkToFit);
+    s.Field("minFontSize", &Text::minFontSize);
 }
 
 namespace {
@@ -36,7 +42,11 @@ size_t CodePointLength(unsigned char lead) {
 }  // namespace
 
 float Text::Measure(std::string_view line) const {
-    TTF_Font* font = FontCache::Get(bold, static_cast<int>(std::lround(fontSize)));
+    return MeasureAt(fontSize, line);
+}
+
+float Text::MeasureAt(float size, std::string_view line) const {
+    TTF_Font* font = FontCache::Get(bold, static_cast<int>(std::lround(size)));
     if (!font || line.empty()) {
         return 0.0f;
     }
@@ -46,18 +56,23 @@ float Text::Measure(std::string_view line) const {
     if (TTF_SizeUTF8(font, copy.c_str(), &w, &h) != 0) {
         return 0.0f;
     }
-    return static_cast<float>(w) * fontSize / std::max(1.0f, std::round(fontSize));
+    return static_cast<float>(w) * size / std::max(1.0f, std::round(size));
 }
 
 TextLayout Text::Layout(float width) const {
+    return LayoutAt(fontSize, width);
+}
+
+TextLayout Text::LayoutAt(float size, float width) const {
     TextLayout layout;
-    TTF_Font* font = FontCache::Get(bold, static_cast<int>(std::lround(fontSize)));
-    const float unit = fontSize / std::max(1.0f, std::round(fontSize));
-    layout.lineHeight = (font ? static_cast<float>(TTF_FontLineSkip(font)) * unit : fontSize) * lineSpacing;
+    TTF_Font* font = FontCache::Get(bold, static_cast<int>(std::lround(size)));
+    const float unit = size / std::max(1.0f, std::round(size));
+    layout.lineHeight = (font ? static_cast<float>(TTF_FontLineSkip(font)) * unit : size) * lineSpacing;
+    auto measure = [&](std::string_view line) { return MeasureAt(size, line); };
     const bool wrapping = wrap && width > 0.0f;
 
     auto push = [&](std::string line) {
-        const float w = Measure(line);
+        const float w = measure(line);
         layout.lines.push_back({std::move(line), w});
     };
     // A word wider than the line is cut between code points.
@@ -65,7 +80,7 @@ TextLayout Text::Layout(float width) const {
         for (size_t i = 0; i < word.size();) {
             const size_t n = std::min(CodePointLength(static_cast<unsigned char>(word[i])), word.size() - i);
             const std::string candidate = current + std::string(word.substr(i, n));
-            if (!current.empty() && Measure(candidate) > width) {
+            if (!current.empty() && measure(candidate) > width) {
                 push(current);
                 current = std::string(word.substr(i, n));
             } else {
@@ -95,14 +110,14 @@ TextLayout Text::Layout(float width) const {
                 const std::string_view word = paragraph.substr(pos, space - pos);
                 const std::string candidate =
                     current.empty() ? std::string(word) : current + " " + std::string(word);
-                if (Measure(candidate) <= width) {
+                if (measure(candidate) <= width) {
                     current = candidate;
                 } else {
                     if (!current.empty()) {
                         push(current);
                         current.clear();
                     }
-                    if (Measure(word) <= width) {
+                    if (measure(word) <= width) {
                         current = std::string(word);
                     } else {
                         pushLongWord(word, current);
@@ -123,7 +138,47 @@ TextLayout Text::Layout(float width) const {
 
 TextLayout Text::Layout() const {
     const RectTransform* rect = Rect();
-    return Layout(rect ? rect->LocalRect().size.x : 0.0f);
+    return LayoutAt(FittedFontSize(), rect ? rect->LocalRect().size.x : 0.0f);
+}
+
+bool Text::FitsAt(float size, const glm::vec2& box) const {
+    if (wrap) {
+        // A word cut between letters does not fit, even if the lines do.
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find_first_of(" \n", pos);
+            if (end == std::string::npos) {
+                end = text.size();
+            }
+            if (end > pos && MeasureAt(size, std::string_view(text).substr(pos, end - pos)) > box.x) {
+                return false;
+            }
+            pos = end + 1;
+        }
+    }
+    const TextLayout layout = LayoutAt(size, wrap ? box.x : 0.0f);
+    return layout.size.x <= box.x && layout.size.y <= box.y;
+}
+
+float Text::FittedFontSize() const {
+    const RectTransform* rect = Rect();
+    if (!shrinkToFit || !rect || text.empty()) {
+        return fontSize;
+    }
+    const glm::vec2 box = rect->LocalRect().size;
+    if (box == fittedBox && fontSize == fittedFrom && text == fittedText) {
+        return fitted;
+    }
+    float size = fontSize;
+    const float smallest = std::min(minFontSize, fontSize);
+    while (size > smallest && !FitsAt(size, box)) {
+        size = std::max(smallest, size - 2.0f);
+    }
+    fittedText = text;
+    fittedBox = box;
+    fittedFrom = fontSize;
+    fitted = size;
+    return size;
 }
 
 glm::vec2 Text::LineOrigin(const TextLayout& layout, size_t line, const UiRect& rect) const {

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiStateAnimator.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Button>("Button");
     registry.Register<ScrollRect>("ScrollRect");
     registry.Register<InputField>("InputField");
+    registry.Register<UiStateAnimator>("UiStateAnimator");
 }
 
 }  // namespace engine

@@ -260,8 +260,16 @@ void UiRenderPass::DrawText(const Text& text, const UiRect& pixels, float pixels
     }
     layout.lineHeight *= pixelsPerUnit;
     layout.size *= pixelsPerUnit;
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.FittedFontSize() * pixelsPerUnit)));
+    // Outline and shadow fade with the text itself.
+    const float fade = text.color.a > 0.0f ? c.a / text.color.a : 0.0f;
     const float color[4] = {c.r, c.g, c.b, c.a};
+    const float shadow[4] = {text.shadowColor.r, text.shadowColor.g, text.shadowColor.b,
+                             text.shadowColor.a * fade};
+    const float outline[4] = {text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
+                              text.outlineColor.a * fade};
+    const float outlinePixels = text.outlineWidth * pixelsPerUnit;
+    const glm::vec2 shadowPixels = text.shadowOffset * pixelsPerUnit;
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         if (layout.lines[i].text.empty()) {
             continue;
@@ -275,6 +283,19 @@ void UiRenderPass::DrawText(const Text& text, const UiRect& pixels, float pixels
         // Snapped to whole pixels so glyphs stay sharp.
         const UiRect quad{{std::round(origin.x), std::round(origin.y - h)},
                           {static_cast<float>(t->width), h}};
+        auto at = [&](glm::vec2 offset) { return UiRect{quad.min + glm::round(offset), quad.size}; };
+        if (shadow[3] > 0.0f) {
+            DrawQuad(at(shadowPixels), shadow, 0.0f, -1, 1.0f, t->id);
+        }
+        if (outline[3] > 0.0f && outlinePixels >= 0.5f) {
+            // The glyphs stamped around a circle read as an outline at these widths.
+            constexpr int kStamps = 12;
+            for (int k = 0; k < kStamps; ++k) {
+                const float a = 6.2831853f * static_cast<float>(k) / kStamps;
+                DrawQuad(at(glm::vec2(std::cos(a), std::sin(a)) * outlinePixels), outline, 0.0f, -1, 1.0f,
+                         t->id);
+            }
+        }
         DrawQuad(quad, color, 0.0f, -1, 1.0f, t->id);
     }
 }

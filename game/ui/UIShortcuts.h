@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Names by which a screen or window can be opened straight away (the command line's --screen,
+// for screenshots and for trying a window out): the running scene's UI manager shows it.
+class UIShortcuts {
+public:
+    // Every name, in a stable order.
+    static std::vector<std::string> Names();
+    static bool IsKnown(const std::string& name);
+    // Shows it in the running world; false while there is no UI manager or no such object yet.
+    static bool Open(const std::string& name);
+};

@@ -1,0 +1,163 @@
+"""The UI shell of the game scene: the UI root canvas with the UI manager and its shared fader,
+the shared screen background, the place for the screens and the top bar, the dim layer, the pause,
+settings and name windows, and the notification banner; plus the language managers and the
+object that applies the stored shadow choice.
+
+generate_match_content.py puts `scene_objects(...)` into the game scene. The screens come from
+their own module and are passed in: they go under UI/Screens (SCREENS), the top bar between the
+screens and the dim layer, so that windows and their dim layer cover both.
+"""
+
+import ui_style as ui
+from content_blocks import obj, ref
+
+ROOT = "UI"
+SCREENS = ROOT + "/Screens"
+WINDOWS = ROOT + "/Windows"
+PAUSE_WINDOW = WINDOWS + "/PauseWindow"
+SETTINGS_WINDOW = WINDOWS + "/SettingsWindow"
+LOGIN_WINDOW = WINDOWS + "/LoginWindow"
+# Above the game canvas (touch panel, level strip, tutorial), which stays under every screen.
+SORT_ORDER = 10
+
+# Where the rate, more-games and privacy buttons lead.
+APPLICATION_ID = "com.tolvar.towerball"
+LINK_MORE_GAMES = "https://play.google.com/store/apps/developer?id=Tolvar+Games"
+LINK_PRIVACY_POLICY = "https://tolvar.games/towerball/privacy"
+
+# Transition times (seconds, real time).
+TIME_SCREEN = 0.2
+TIME_WINDOW = 0.25
+TIME_NOTIFICATION = 0.2
+TIME_NOTIFICATION_SHOWN = 1.5
+
+# Names that `--screen` accepts for the windows, with their objects.
+WINDOW_NAMES = {"pause": PAUSE_WINDOW, "settings": SETTINGS_WINDOW, "name": LOGIN_WINDOW}
+
+
+def pause_window():
+    path = PAUSE_WINDOW
+    height = 720
+    content = [
+        ui.button(path + "/Panel/Continue", transform=ui.rect(position=(0, 70), size=ui.MAIN_BUTTON), style="primary",
+                  key="Pause.Continue", icon_sprite="Play"),
+        ui.button(path + "/Panel/Menu", transform=ui.rect(position=(0, -180), size=ui.MAIN_BUTTON), style="secondary",
+                  key="Pause.Menu", icon_sprite="Home"),
+    ]
+    # No close button: leaving the pause any other way than continue or menu would keep time stopped.
+    return ui.window(path, height, "Pause.Title", content, close=False, components=[{
+        "type": "PauseWindow", "buttonContinue": ref(path + "/Panel/Continue"),
+        "buttonMenu": ref(path + "/Panel/Menu")}])
+
+
+SWITCHES = [
+    # field prefix, label key, sprite when on, sprite when off
+    ("Sound", "Settings.Sound", "Speaker", "SpeakerOff"),
+    ("Music", "Settings.Music", "Note", "NoteOff"),
+    ("Vibrate", "Settings.Vibration", "Vibration", "VibrationOff"),
+    ("Shadow", "Settings.Shadows", "Sun", "SunOff"),
+]
+
+LINKS = [
+    # object name, label key, icon, style
+    ("Rate", "Settings.Rate", "Star", "primary"),
+    ("MoreGames", "Settings.MoreGames", "Gamepad", "secondary"),
+    ("Privacy", "Settings.Privacy", "Shield", "secondary"),
+    ("Name", "Settings.Name", "Person", "secondary"),
+]
+
+
+def settings_window():
+    path = SETTINGS_WINDOW
+    panel = path + "/Panel"
+    height = 860
+    content = []
+    fields = {"type": "SettingsWindow", "mainLight": ref("Sun"), "applicationIdentifier": APPLICATION_ID,
+              "linkMoreGamesAndroid": LINK_MORE_GAMES, "linkPrivacyPolicy": LINK_PRIVACY_POLICY,
+              "loginWindow": ref(LOGIN_WINDOW)}
+    # Four switches in a row, each a square icon button over its name.
+    spacing, top = 205, height / 2 - 235
+    for i, (field, key, on, off) in enumerate(SWITCHES):
+        x = (i - 1.5) * spacing
+        name = field + "Switch"
+        content.append(ui.square_button(panel + "/" + name, on, transform=ui.rect(position=(x, top), size=(176, 176))))
+        content.append(ui.label(name + "Label", key=key, size=ui.SMALL_SIZE, color=ui.NAVY_SOFT,
+                                transform=ui.rect(position=(x, top - 126), size=(200, 60))))
+        fields["button" + field] = ref(panel + "/" + name)
+        fields["icon" + field] = ref(panel + "/" + name + "/Face/Icon")
+        fields[field[0].lower() + field[1:] + "On"] = "sprites/%s.png" % on
+        fields[field[0].lower() + field[1:] + "Off"] = "sprites/%s.png" % off
+    # The links and the name, two by two.
+    size = (380, 150)
+    for i, (name, key, sprite, style) in enumerate(LINKS):
+        x = (-1 if i % 2 == 0 else 1) * 200
+        y = -60 - (i // 2) * 180
+        content.append(ui.button(panel + "/" + name, size=size, transform=ui.rect(position=(x, y), size=size),
+                                 style=style, key=key, icon_sprite=sprite, text_size=42, icon_size=64))
+    fields["buttonRate"] = ref(panel + "/Rate")
+    fields["buttonMoreGames"] = ref(panel + "/MoreGames")
+    fields["buttonPrivacyPolicy"] = ref(panel + "/Privacy")
+    fields["buttonName"] = ref(panel + "/Name")
+    return ui.window(path, height, "Settings.Title", content, components=[fields])
+
+
+def login_window():
+    path = LOGIN_WINDOW
+    panel = path + "/Panel"
+    height = 700
+    content = [
+        ui.label("Hint", key="Login.Hint", size=ui.BODY_SIZE, color=ui.NAVY_SOFT,
+                 transform=ui.rect(position=(0, 150), size=(760, 80))),
+        ui.input_field(panel + "/Field", ui.rect(position=(0, 20), size=(720, 140)), "Login.Placeholder"),
+        ui.button(panel + "/Accept", transform=ui.rect(position=(0, -190), size=ui.MAIN_BUTTON), style="primary",
+                  key="Login.Accept"),
+    ]
+    return ui.window(path, height, "Login.Title", content, components=[{
+        "type": "LoginWindow", "field": ref(panel + "/Field"), "buttonAccept": ref(panel + "/Accept"),
+        "defaultNick": "Player27"}])
+
+
+def notification():
+    """The banner under the top bar's band: a navy pill with a white message."""
+    return obj("Notification", active=False, components=[
+        ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, -300), size=(900, 130)),
+        ui.image("#1F2A44E6", 65), ui.canvas_group(0.0),
+        {"type": "Notification", "view": ref(ROOT + "/Notification/Text")}], children=[
+        ui.label("Text", value="", size=ui.BODY_SIZE, color=ui.WHITE, transform=ui.stretch(30)),
+    ])
+
+
+def ui_root(screens=(), main_screen=None, top_bar=None):
+    children = [
+        # Shown behind the screens that carry a ScreenBackground; faded out for the others.
+        obj("Background", active=False, components=[
+            ui.stretch(), ui.image("#FFFFFF", sprite="sprites/BackgroundSky.png"), ui.canvas_group(0.0)]),
+        obj("Screens", components=[ui.stretch()], children=list(screens)),
+    ]
+    if top_bar is not None:
+        children.append(top_bar)
+    children += [
+        ui.dim_layer(),
+        obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]),
+        notification(),
+    ]
+    manager = {"type": "UIManager", "background": ref(ROOT + "/Background"),
+               "blackoutWindows": ref(ROOT + "/Blackout"), "notification": ref(ROOT + "/Notification"),
+               "timeNotification": TIME_NOTIFICATION_SHOWN, "timeAnimationScreen": TIME_SCREEN,
+               "timeAnimationWindow": TIME_WINDOW, "timeAnimationNotification": TIME_NOTIFICATION}
+    if main_screen:
+        manager["mainScreen"] = ref(main_screen)
+    return obj(ROOT, components=[
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": SORT_ORDER},
+        ui.stretch(), ui.canvas_group(1.0), {"type": "UIDefaultAnimation"}, manager], children=children)
+
+
+def scene_objects(screens=(), main_screen=None, top_bar=None):
+    """Everything the UI shell adds to the game scene; the language managers come first so that
+    they exist before any text starts."""
+    return [
+        obj("Localization", components=[{"type": "LocalizationManager", "typeLocalization": "AUTOMATICALLY"},
+                                        ui.localization_base()]),
+        obj("ShadowSetting", components=[{"type": "ShadowSetting", "mainLight": ref("Sun")}]),
+        ui_root(screens, main_screen, top_bar),
+    ]
