@@ -61,7 +61,7 @@ constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
 // The buttons the screens offer, tried in this order, and the pause window's way back.
 constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonStart"};
-constexpr const char* kButtonContinue = "ButtonContinue";
+constexpr const char* kWindowButtons[] = {"Continue", "ButtonContinue"};
 constexpr const char* kButtonPause = "ButtonPause";
 // Now and then a sublevel is paused: this share of them, this many real seconds in; the window
 // is looked at this long before its continue is tapped.
@@ -267,8 +267,11 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
         EnterPhase(EnPhase::MENU, now);
         Release(world);
         if (now - phaseStarted >= skill.reactionDelay + kWindowLook) {
-            if (const auto found = ScreenButtons::Find(world, kButtonContinue, window)) {
-                Tap(world, found->centre, now);
+            for (const char* name : kWindowButtons) {
+                if (const auto found = ScreenButtons::Find(world, name, window)) {
+                    Tap(world, found->centre, now);
+                    break;
+                }
             }
         }
         return true;

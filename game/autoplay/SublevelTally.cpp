@@ -93,6 +93,11 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         playing = false;
         return std::nullopt;
     }
+    const UIManager* ui = UIManager::Find();
+    if (ui && ui->TopWindow()) {
+        // A window (the pause) holds the game, in play or not: only its buttons lead on.
+        return WatchScreens(world);
+    }
     if (!playing) {
         if (!manager->IsGame) {
             return WatchScreens(world);

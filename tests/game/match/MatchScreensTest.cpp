@@ -109,6 +109,30 @@ TEST_F(MatchScreens, TheTopBarFollowsEachScreensRequests) {
     }
 }
 
+// The pause button stops game time under the pause window; its continue brings play back.
+TEST_F(MatchScreens, PauseAndContinueThroughThePointer) {
+    Tap("ButtonStart");
+    Frames(30);
+    Tap("ButtonPause");
+    ASSERT_NE(ui->TopWindow(), nullptr);
+    EXPECT_EQ(ui->TopWindow()->name, "PauseWindow");
+    EXPECT_EQ(world.time.TimeScale(), 0.0f);
+    const float played = manager->levelTime;
+    Frames(30);
+    EXPECT_EQ(manager->levelTime, played);
+    const auto resume = ScreenButtons::Find(world, "Continue", ui->TopWindow());
+    ASSERT_TRUE(resume.has_value());
+    world.input.PressPointer(resume->centre);
+    world.Tick(kFrame);
+    world.input.ReleasePointer(resume->centre);
+    Frames(30);
+    EXPECT_EQ(ui->TopWindow(), nullptr);
+    EXPECT_GT(world.time.TimeScale(), 0.0f);  // easing back in
+    Frames(150);
+    EXPECT_EQ(world.time.TimeScale(), 1.0f);
+    EXPECT_GT(manager->levelTime, played);
+}
+
 TEST_F(MatchScreens, TheWinRewardDrawsFromItsRangeWithTheUpperEndLeftOut) {
     WinScreen* win = manager->winScreen->GetComponent<WinScreen>();
     ASSERT_NE(win, nullptr);
