@@ -8,7 +8,7 @@ void LocalizationManager::Describe(engine::Schema<LocalizationManager>& s) {
 }
 
 LocalizationManager::EnTypeLocalization LocalizationManager::Resolve(EnTypeLocalization setting,
-                                                                   std::string_view systemLanguage) {
+                                                                     std::string_view systemLanguage) {
     if (setting == EnTypeLocalization::AUTOMATICALLY) {
         return systemLanguage == "ru" ? EnTypeLocalization::RU : EnTypeLocalization::EN;
     }
@@ -26,7 +26,8 @@ std::string LocalizationManager::SystemLanguageCode() {
 
 LocalizationManager::EnTypeLocalization LocalizationManager::GetLanguage() {
     const LocalizationManager* manager = Instance();
-    const EnTypeLocalization setting = manager ? manager->typeLocalization : EnTypeLocalization::AUTOMATICALLY;
+    const EnTypeLocalization setting =
+        manager ? manager->typeLocalization : EnTypeLocalization::AUTOMATICALLY;
     return Resolve(setting, SystemLanguageCode());
 }
 

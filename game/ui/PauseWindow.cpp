@@ -27,8 +27,8 @@ void PauseWindow::ButtonContinue() {
     engine::Time& time = GetWorld().time;
     // Real time: the tween must run while the scale it raises is still 0.
     timeTween = engine::Tweens::To<float>(
-                    *this, [&time] { return time.TimeScale(); }, [&time](const float& v) { time.SetTimeScale(v); },
-                    1.0f, kResumeSeconds)
+                    *this, [&time] { return time.TimeScale(); },
+                    [&time](const float& v) { time.SetTimeScale(v); }, 1.0f, kResumeSeconds)
                     .SetUpdate(true);
 }
 

@@ -42,7 +42,8 @@ void SettingsWindow::Describe(engine::Schema<SettingsWindow>& s) {
 
 namespace {
 
-void Bind(const engine::Handle<engine::Button>& button, SettingsWindow* window, void (SettingsWindow::*handler)()) {
+void Bind(const engine::Handle<engine::Button>& button, SettingsWindow* window,
+          void (SettingsWindow::*handler)()) {
     if (engine::Button* b = button.Get()) {
         b->onClick.Subscribe([window, handler] { (window->*handler)(); });
     }

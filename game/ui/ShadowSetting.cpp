@@ -14,6 +14,7 @@ void ShadowSetting::Awake() {
 void ShadowSetting::Apply() {
     engine::Light* light = mainLight ? mainLight.Get() : GetComponent<engine::Light>();
     if (light) {
-        light->shadows = SettingsWindow::IsShadowOn() ? engine::EnLightShadows::SOFT : engine::EnLightShadows::NONE;
+        light->shadows =
+            SettingsWindow::IsShadowOn() ? engine::EnLightShadows::SOFT : engine::EnLightShadows::NONE;
     }
 }

@@ -98,7 +98,8 @@ void UIDefaultAnimation::AddProcess(engine::GameObject& obj, bool state, UIManag
     animationProcesses.push_back(std::move(process));
 }
 
-void UIDefaultAnimation::AddProcessOfNecessity(engine::GameObject& obj, bool state, UIManager::EnTypeUI typeUI) {
+void UIDefaultAnimation::AddProcessOfNecessity(engine::GameObject& obj, bool state,
+                                               UIManager::EnTypeUI typeUI) {
     const engine::CanvasGroup* group = GroupOf(obj, 0.0f);
     if ((!state && group->alpha == 1.0f) || (state && group->alpha == 0.0f)) {
         AddProcess(obj, state, typeUI, {});

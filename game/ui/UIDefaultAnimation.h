@@ -48,7 +48,8 @@ public:
 
     // Fades `obj` in (`state` true) or out over the duration of its kind. Dropped, after its
     // start effects, while another fade runs on the same group.
-    void AddProcess(engine::GameObject& obj, bool state, UIManager::EnTypeUI typeUI, std::function<void()> func);
+    void AddProcess(engine::GameObject& obj, bool state, UIManager::EnTypeUI typeUI,
+                    std::function<void()> func);
     // Fades only an element fully at the other end: in from opacity 0, out from opacity 1.
     void AddProcessOfNecessity(engine::GameObject& obj, bool state, UIManager::EnTypeUI typeUI);
     // Whether a fade runs on the object's group.
