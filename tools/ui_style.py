@@ -181,15 +181,16 @@ def button(path, size=MAIN_BUTTON, transform=None, style="primary", key=None, va
     content = []
     has_label = key is not None or value is not None
     if icon_sprite:
-        side = icon_size or int(min(face_height * 0.62, 110))
+        side = icon_size or int(min(face_height * 0.5, 96))
         if has_label:
             content.append(icon("Icon", icon_sprite, side, ink,
                                 rect((0, 0.5), pivot=(0, 0.5), position=(radius * 0.9, 0), size=(side, side))))
         else:
             content.append(icon("Icon", icon_sprite, side, ink))
     if has_label:
-        left = radius * 0.9 + (icon_size or int(min(face_height * 0.62, 110))) + 16 if icon_sprite else radius * 0.7
-        right = radius * 0.7
+        # Right of the icon, with room to breathe before the far edge.
+        left = radius * 0.9 + (icon_size or int(min(face_height * 0.5, 96))) + 16 if icon_sprite else radius
+        right = radius * 1.2
         content.append(label("Label", key=key, value=value, size=text_size, color=ink,
                              transform=rect((0, 0), (1, 1), pivot=(0, 0.5), position=(left, 0),
                                             size=(-(left + right), -24)),

@@ -59,41 +59,43 @@ SWITCHES = [
 ]
 
 LINKS = [
-    # object name, label key, icon, style
-    ("Rate", "Settings.Rate", "Star", "primary"),
-    ("MoreGames", "Settings.MoreGames", "Gamepad", "secondary"),
-    ("Privacy", "Settings.Privacy", "Shield", "secondary"),
-    ("Name", "Settings.Name", "Person", "secondary"),
+    # object name, label key, icon
+    ("MoreGames", "Settings.MoreGames", "Gamepad"),
+    ("Privacy", "Settings.Privacy", "Shield"),
+    ("Name", "Settings.Name", "Person"),
 ]
 
 
+def icon_row(panel, items, y, spacing, label_width):
+    """Square icon buttons side by side at height `y`, each over its name."""
+    content = []
+    for i, (name, key, sprite) in enumerate(items):
+        x = (i - (len(items) - 1) / 2) * spacing
+        content.append(ui.square_button(panel + "/" + name, sprite, transform=ui.rect(position=(x, y), size=(176, 176))))
+        content.append(ui.label(name + "Label", key=key, size=ui.SMALL_SIZE, color=ui.NAVY_SOFT,
+                                transform=ui.rect(position=(x, y - 126), size=(label_width, 60))))
+    return content
+
+
 def settings_window():
+    """Four switches in a row, the rating button, then the more-games, privacy and name buttons."""
     path = SETTINGS_WINDOW
     panel = path + "/Panel"
-    height = 860
-    content = []
+    height = 940
+    top = height / 2
     fields = {"type": "SettingsWindow", "mainLight": ref("Sun"), "applicationIdentifier": APPLICATION_ID,
               "linkMoreGamesAndroid": LINK_MORE_GAMES, "linkPrivacyPolicy": LINK_PRIVACY_POLICY,
               "loginWindow": ref(LOGIN_WINDOW)}
-    # Four switches in a row, each a square icon button over its name.
-    spacing, top = 205, height / 2 - 235
-    for i, (field, key, on, off) in enumerate(SWITCHES):
-        x = (i - 1.5) * spacing
+    content = icon_row(panel, [(field + "Switch", key, on) for field, key, on, _ in SWITCHES], top - 235, 205, 200)
+    for field, _, on, off in SWITCHES:
         name = field + "Switch"
-        content.append(ui.square_button(panel + "/" + name, on, transform=ui.rect(position=(x, top), size=(176, 176))))
-        content.append(ui.label(name + "Label", key=key, size=ui.SMALL_SIZE, color=ui.NAVY_SOFT,
-                                transform=ui.rect(position=(x, top - 126), size=(200, 60))))
         fields["button" + field] = ref(panel + "/" + name)
         fields["icon" + field] = ref(panel + "/" + name + "/Face/Icon")
         fields[field[0].lower() + field[1:] + "On"] = "sprites/%s.png" % on
         fields[field[0].lower() + field[1:] + "Off"] = "sprites/%s.png" % off
-    # The links and the name, two by two.
-    size = (380, 150)
-    for i, (name, key, sprite, style) in enumerate(LINKS):
-        x = (-1 if i % 2 == 0 else 1) * 200
-        y = -60 - (i // 2) * 180
-        content.append(ui.button(panel + "/" + name, size=size, transform=ui.rect(position=(x, y), size=size),
-                                 style=style, key=key, icon_sprite=sprite, text_size=42, icon_size=64))
+    content.append(ui.button(panel + "/Rate", transform=ui.rect(position=(0, top - 500), size=(640, 150)),
+                             style="primary", key="Settings.Rate", icon_sprite="Star", icon_size=72, text_size=56))
+    content += icon_row(panel, LINKS, top - 705, 260, 250)
     fields["buttonRate"] = ref(panel + "/Rate")
     fields["buttonMoreGames"] = ref(panel + "/MoreGames")
     fields["buttonPrivacyPolicy"] = ref(panel + "/Privacy")
