@@ -260,7 +260,7 @@ def window(path, height, title_key, content, components=None, close=True, width=
     panel (a `UtilitCloseWindow` closes the top window). `content` goes on the panel; the window
     starts hidden and pops in and out."""
     name = path.rsplit("/", 1)[-1]
-    panel_path = path + "/Panel"
+    panel_path = path + "/Body/Panel"
     # Narrower than the panel, leaving the corner to the close button.
     panel_children = [ribbon(title_key, width - 240, ribbon_style)] + content
     extra = []
@@ -268,12 +268,18 @@ def window(path, height, title_key, content, components=None, close=True, width=
         panel_children.append(close_button(panel_path + "/Close", rect((1, 1), position=(-14, -14),
                                                                        size=(CLOSE_DIAMETER, CLOSE_DIAMETER))))
         extra.append({"type": "UtilitCloseWindow", "buttonCloseWindow": ref(panel_path + "/Close")})
+    # The body holds the panel with what sticks out of it (ribbon, close button) and shrinks to
+    # fit short windows, as in landscape.
+    body_height = height + RIBBON_HEIGHT
     return obj(name, active=False, components=[stretch()] + pop_animation() + (components or []) + extra, children=[
-        obj("PanelShadow", components=[rect(position=(0, offset_y - 14), size=(width, height)),
-                                       image("#1F2A4433", WINDOW_RADIUS)]),
-        # Catches stray touches on the panel so they never reach the dim layer.
-        obj("Panel", components=[rect(position=(0, offset_y), size=(width, height)),
-                                 image(WHITE, WINDOW_RADIUS, raycast=True)], children=panel_children),
+        obj("Body", components=[rect(position=(0, offset_y + RIBBON_HEIGHT / 2 - 30), size=(width + 60, body_height)),
+                                {"type": "FitInParent", "margin": vec(16, 16)}], children=[
+            obj("PanelShadow", components=[rect(position=(0, -RIBBON_HEIGHT / 2 - 14), size=(width, height)),
+                                           image("#1F2A4433", WINDOW_RADIUS)]),
+            # Catches stray touches on the panel so they never reach the dim layer.
+            obj("Panel", components=[rect(position=(0, -RIBBON_HEIGHT / 2), size=(width, height)),
+                                     image(WHITE, WINDOW_RADIUS, raycast=True)], children=panel_children),
+        ]),
     ])
 
 

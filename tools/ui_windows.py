@@ -39,15 +39,15 @@ def pause_window():
     path = PAUSE_WINDOW
     height = 720
     content = [
-        ui.button(path + "/Panel/Continue", transform=ui.rect(position=(0, 70), size=ui.MAIN_BUTTON), style="primary",
+        ui.button(path + "/Body/Panel/Continue", transform=ui.rect(position=(0, 70), size=ui.MAIN_BUTTON), style="primary",
                   key="Pause.Continue", icon_sprite="Play"),
-        ui.button(path + "/Panel/Menu", transform=ui.rect(position=(0, -180), size=ui.MAIN_BUTTON), style="secondary",
+        ui.button(path + "/Body/Panel/Menu", transform=ui.rect(position=(0, -180), size=ui.MAIN_BUTTON), style="secondary",
                   key="Pause.Menu", icon_sprite="Home"),
     ]
     # No close button: leaving the pause any other way than continue or menu would keep time stopped.
     return ui.window(path, height, "Pause.Title", content, close=False, components=[{
-        "type": "PauseWindow", "buttonContinue": ref(path + "/Panel/Continue"),
-        "buttonMenu": ref(path + "/Panel/Menu")}])
+        "type": "PauseWindow", "buttonContinue": ref(path + "/Body/Panel/Continue"),
+        "buttonMenu": ref(path + "/Body/Panel/Menu")}])
 
 
 SWITCHES = [
@@ -80,7 +80,7 @@ def icon_row(panel, items, y, spacing, label_width):
 def settings_window():
     """Four switches in a row, the rating button, then the more-games, privacy and name buttons."""
     path = SETTINGS_WINDOW
-    panel = path + "/Panel"
+    panel = path + "/Body/Panel"
     height = 940
     top = height / 2
     fields = {"type": "SettingsWindow", "mainLight": ref("Sun"), "applicationIdentifier": APPLICATION_ID,
@@ -105,7 +105,7 @@ def settings_window():
 
 def login_window():
     path = LOGIN_WINDOW
-    panel = path + "/Panel"
+    panel = path + "/Body/Panel"
     height = 700
     content = [
         ui.label("Hint", key="Login.Hint", size=ui.BODY_SIZE, color=ui.NAVY_SOFT,

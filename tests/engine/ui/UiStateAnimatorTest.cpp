@@ -28,7 +28,10 @@ struct AnimatedElement {
         animator = element->AddComponent<UiStateAnimator>();
         animator->states = {
             {"Show", "show", 1.0f, {{0.0f, 0.5f, {0, -100}, 0.0f}, {1.0f, 1.0f, {0, 0}, 1.0f}}, "Done"},
-            {"Hide", "hide", 1.0f, {{0.0f, 1.0f, {0, 0}, 1.0f}, {0.5f, 1.2f, {0, 0}, 0.5f}, {1.0f, 0.0f, {0, 0}, 0.0f}},
+            {"Hide",
+             "hide",
+             1.0f,
+             {{0.0f, 1.0f, {0, 0}, 1.0f}, {0.5f, 1.2f, {0, 0}, 0.5f}, {1.0f, 0.0f, {0, 0}, 0.0f}},
              "Done"}};
         log = element->AddComponent<EventLog>();
         world.EndBatch();

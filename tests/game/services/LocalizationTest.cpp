@@ -25,9 +25,12 @@ TEST(LocalizationTest, AutomaticallyMeansRussianOnARussianDeviceAndEnglishOnAnyO
         Language expected;
     };
     const Case cases[] = {
-        {Language::AUTOMATICALLY, "ru", Language::RU}, {Language::AUTOMATICALLY, "de", Language::EN},
-        {Language::AUTOMATICALLY, "en", Language::EN}, {Language::AUTOMATICALLY, "uk", Language::EN},
-        {Language::AUTOMATICALLY, "", Language::EN},   {Language::RU, "de", Language::RU},
+        {Language::AUTOMATICALLY, "ru", Language::RU},
+        {Language::AUTOMATICALLY, "de", Language::EN},
+        {Language::AUTOMATICALLY, "en", Language::EN},
+        {Language::AUTOMATICALLY, "uk", Language::EN},
+        {Language::AUTOMATICALLY, "", Language::EN},
+        {Language::RU, "de", Language::RU},
         {Language::EN, "ru", Language::EN},
     };
     for (const Case& c : cases) {
@@ -41,7 +44,8 @@ TEST(LocalizationTest, TheDeviceLanguageComesFromTheLocaleItsRegionAndEncodingDr
         const char* locale;
         const char* code;
     };
-    const Case cases[] = {{"ru_RU.UTF-8", "ru"}, {"RU-ru", "ru"}, {"de", "de"}, {"en_GB", "en"}, {"C", "c"}, {"", ""}};
+    const Case cases[] = {{"ru_RU.UTF-8", "ru"}, {"RU-ru", "ru"}, {"de", "de"},
+                          {"en_GB", "en"},       {"C", "c"},      {"", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(engine::SystemLanguage::Normalize(c.locale), c.code);

@@ -23,7 +23,8 @@ struct SettingsScene : UiShellScene {
         light = world.CreateObject("Sun")->AddComponent<engine::Light>();
         settings = windowA->AddComponent<SettingsWindow>();
         settings->mainLight = light;
-        for (auto* icon : {&settings->iconSound, &settings->iconMusic, &settings->iconVibrate, &settings->iconShadow}) {
+        for (auto* icon :
+             {&settings->iconSound, &settings->iconMusic, &settings->iconVibrate, &settings->iconShadow}) {
             icon->Reset(world.CreateObject("Icon", windowA)->AddComponent<engine::Image>());
         }
         settings->soundOn = "on";

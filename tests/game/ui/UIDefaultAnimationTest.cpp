@@ -10,7 +10,8 @@ namespace {
 
 using EnTypeUI = UIManager::EnTypeUI;
 
-TEST(UIDefaultAnimationTest, AShowFadesInOverTheWindowTimeActivatingOnTheFirstFrameAndAHideDeactivatesAtZero) {
+TEST(UIDefaultAnimationTest,
+     AShowFadesInOverTheWindowTimeActivatingOnTheFirstFrameAndAHideDeactivatesAtZero) {
     UiShellScene scene;
     scene.manager->timeAnimationWindow = 0.2f;
     scene.Seconds(0.5);
@@ -79,7 +80,7 @@ TEST(UIDefaultAnimationTest, FadeOnlyWhenNeededActsOnlyAtTheOppositeEnd) {
         bool show;
         bool fades;
     };
-    const Case cases[] = {{0.0f, true, true}, {0.5f, true, false}, {1.0f, true, false},
+    const Case cases[] = {{0.0f, true, true},  {0.5f, true, false},  {1.0f, true, false},
                           {1.0f, false, true}, {0.5f, false, false}, {0.0f, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << (c.show ? " show" : " hide"));

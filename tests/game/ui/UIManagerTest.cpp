@@ -32,10 +32,12 @@ std::string Describe(const UIManager::Request& request) {
 // Every request the manager publishes, in order, as "back:X", "settings:X", "money:X", "view".
 struct Published {
     explicit Published(UIManager& manager) {
-        manager.ChangeViewBack.Subscribe([this](const UIManager::Request& r) { log.push_back("back:" + Describe(r)); });
+        manager.ChangeViewBack.Subscribe(
+            [this](const UIManager::Request& r) { log.push_back("back:" + Describe(r)); });
         manager.ChangeViewSettings.Subscribe(
             [this](const UIManager::Request& r) { log.push_back("settings:" + Describe(r)); });
-        manager.ChangeViewMoney.Subscribe([this](const UIManager::Request& r) { log.push_back("money:" + Describe(r)); });
+        manager.ChangeViewMoney.Subscribe(
+            [this](const UIManager::Request& r) { log.push_back("money:" + Describe(r)); });
         manager.ChangeView.Subscribe([this] { log.push_back("view"); });
     }
     std::vector<std::string> log;
@@ -51,7 +53,8 @@ TEST(UIManagerTest, ShowsTheMainScreenWhenTheSceneStartsWithTheMenuRequests) {
     scene.Frame();
     EXPECT_EQ(scene.manager->CurrentScreen(), scene.mainScreen);
     EXPECT_TRUE(scene.manager->IsSelectedMainScreen());
-    EXPECT_EQ(published.log, (std::vector<std::string>{"back:HIDE", "settings:SHOW", "money:CUSTOM", "view"}));
+    EXPECT_EQ(published.log,
+              (std::vector<std::string>{"back:HIDE", "settings:SHOW", "money:CUSTOM", "view"}));
 }
 
 TEST(UIManagerTest, EachScreenPublishesItsTopBarRequestsInOrder) {
@@ -61,13 +64,25 @@ TEST(UIManagerTest, EachScreenPublishesItsTopBarRequestsInOrder) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"game screen: nothing", std::nullopt, std::nullopt, std::nullopt,
+        {"game screen: nothing",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
          {"back:none", "settings:none", "money:none", "view"}},
-        {"shop: money with the get-coins button", std::nullopt, State(EnTypeShow::CUSTOM), std::nullopt,
+        {"shop: money with the get-coins button",
+         std::nullopt,
+         State(EnTypeShow::CUSTOM),
+         std::nullopt,
          {"back:none", "settings:none", "money:CUSTOM", "view"}},
-        {"after-level: the balance only", std::nullopt, State(EnTypeShow::SHOW), std::nullopt,
+        {"after-level: the balance only",
+         std::nullopt,
+         State(EnTypeShow::SHOW),
+         std::nullopt,
          {"back:none", "settings:none", "money:SHOW", "view"}},
-        {"all three", State(EnTypeShow::SHOW), State(EnTypeShow::HIDE), State(EnTypeShow::SHOW),
+        {"all three",
+         State(EnTypeShow::SHOW),
+         State(EnTypeShow::HIDE),
+         State(EnTypeShow::SHOW),
          {"back:SHOW", "settings:SHOW", "money:HIDE", "view"}},
     };
     for (const Case& c : cases) {
@@ -85,7 +100,8 @@ TEST(UIManagerTest, EachScreenPublishesItsTopBarRequestsInOrder) {
     scene.Seconds(0.5);
     Published published(*scene.manager);
     UIManager::BackToMainScreen();
-    EXPECT_EQ(published.log, (std::vector<std::string>{"back:HIDE", "settings:SHOW", "money:CUSTOM", "view"}));
+    EXPECT_EQ(published.log,
+              (std::vector<std::string>{"back:HIDE", "settings:SHOW", "money:CUSTOM", "view"}));
 }
 
 TEST(UIManagerTest, AScreenChangeFadesTheOldOutAndTheNewInAndCallsBackOnceItHasAppeared) {
@@ -170,7 +186,8 @@ TEST(UIManagerTest, TheSharedBackgroundFollowsTheScreensThatAskForIt) {
     EXPECT_EQ(scene.background->GetComponent<engine::Image>()->sprite, "sprites/Shop.png");
 
     UIManager::ShowScreen(scene.gameScreen, std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_EQ(UiShellScene::Alpha(scene.background), 1.0f) << "between two with a picture only the picture changes";
+    EXPECT_EQ(UiShellScene::Alpha(scene.background), 1.0f)
+        << "between two with a picture only the picture changes";
     EXPECT_EQ(scene.background->GetComponent<engine::Image>()->sprite, "sprites/Game.png");
     scene.Seconds(0.5);
     EXPECT_TRUE(UiShellScene::Shown(scene.background));

@@ -8,12 +8,13 @@
 namespace {
 
 // The windows' pop: one-second clips that end with "AnimationComplete" unless told otherwise.
-engine::UiStateAnimator* AddPop(engine::GameObject& element, const std::string& endEvent = "AnimationComplete") {
+engine::UiStateAnimator* AddPop(engine::GameObject& element,
+                                const std::string& endEvent = "AnimationComplete") {
     auto* animator = element.AddComponent<engine::UiStateAnimator>();
-    engine::UiAnimationState show{"Show", "show", 1.0f, {{0.0f, 0.8f, {0, 0}, 0.0f}, {1.0f, 1.0f, {0, 0}, 1.0f}},
-                                  endEvent};
-    engine::UiAnimationState hide{"Hide", "hide", 1.0f, {{0.0f, 1.0f, {0, 0}, 1.0f}, {1.0f, 0.85f, {0, 0}, 0.0f}},
-                                  endEvent};
+    engine::UiAnimationState show{
+        "Show", "show", 1.0f, {{0.0f, 0.8f, {0, 0}, 0.0f}, {1.0f, 1.0f, {0, 0}, 1.0f}}, endEvent};
+    engine::UiAnimationState hide{
+        "Hide", "hide", 1.0f, {{0.0f, 1.0f, {0, 0}, 1.0f}, {1.0f, 0.85f, {0, 0}, 0.0f}}, endEvent};
     animator->states = {show, hide};
     element.AddComponent<UIOverrideAnimation>();
     return animator;

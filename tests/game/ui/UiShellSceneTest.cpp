@@ -46,7 +46,9 @@ protected:
         Frames(30);
     }
     std::string TextOf(const std::string& path) { return Object(path)->GetComponent<engine::Text>()->text; }
-    std::string Sprite(const std::string& path) { return Object(path)->GetComponent<engine::Image>()->sprite; }
+    std::string Sprite(const std::string& path) {
+        return Object(path)->GetComponent<engine::Image>()->sprite;
+    }
     UIManager* Ui() { return UIManager::Instance(); }
 
     engine::UiSystem* ui = nullptr;
@@ -54,7 +56,7 @@ protected:
 };
 
 constexpr const char* kSettings = "UI/Windows/SettingsWindow";
-constexpr const char* kPanel = "UI/Windows/SettingsWindow/Panel";
+constexpr const char* kPanel = "UI/Windows/SettingsWindow/Body/Panel";
 
 TEST_F(UiShellSceneTest, SettingsAndTheNameWindowWorkByPointerInRussian) {
     Frames(30);
@@ -79,11 +81,11 @@ TEST_F(UiShellSceneTest, SettingsAndTheNameWindowWorkByPointerInRussian) {
 
     Tap(std::string(kPanel) + "/Name");
     ASSERT_EQ(Ui()->GetCountWindowInStack(), 2);
-    const std::string field = "UI/Windows/LoginWindow/Panel/Field";
+    const std::string field = "UI/Windows/LoginWindow/Body/Panel/Field";
     EXPECT_EQ(Object(field)->GetComponent<engine::InputField>()->text, "Player27");
     Tap(field);
     ui->OnTextInput("Ника");
-    Tap("UI/Windows/LoginWindow/Panel/Accept");
+    Tap("UI/Windows/LoginWindow/Body/Panel/Accept");
     EXPECT_EQ(store->GetString("TBNick").value_or(""), "Player27Ника");
     EXPECT_EQ(Ui()->TopWindow(), Object(kSettings)) << "back to the settings";
 
@@ -118,7 +120,7 @@ TEST_F(UiShellSceneEnglishTest, EveryWindowTextIsTranslatedAndShownInEnglishOnAG
         UIManager::HideAllWindows();
         Frames(30);
     }
-    EXPECT_EQ(TextOf("UI/Windows/PauseWindow/Panel/Continue/Face/Label"), "CONTINUE");
+    EXPECT_EQ(TextOf("UI/Windows/PauseWindow/Body/Panel/Continue/Face/Label"), "CONTINUE");
 }
 
 }  // namespace
