@@ -14,8 +14,8 @@ TEST(FitInParentTest, ShrinksAnElementThatDoesNotFitItsParentAndNeverGrowsOne) {
     };
     // A 900 x 1500 panel with a 50 margin under a full-window canvas (reference 1080 x 1920).
     const Case cases[] = {
-        {{1080, 1920}, 1.0f},                  // portrait: fits as laid out
-        {{1920, 1080}, (1440.0f - 100) / 1500},  // landscape canvas of 2560 x 1440 units: too short
+        {{1080, 1920}, 1.0f},                    // portrait: fits as laid out
+        {{1920, 1080}, (1080.0f - 100) / 1500},  // landscape: a canvas of 1920 x 1080 units, too short
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window.x);
