@@ -289,11 +289,14 @@ def dim_layer(name="Blackout"):
 
 
 def input_field(path, transform, placeholder_key, size=56, limit=16):
-    """A single-line text box: a pale rounded field with the typed text and a placeholder."""
+    """A single-line text box: a pale rounded field with the typed text, a placeholder and a
+    blinking caret after the text while it is being edited."""
     name = path.rsplit("/", 1)[-1]
+    typed = label("Text", value="", size=size, color=NAVY, transform=stretch(30), shrink=True)
+    typed["children"] = [obj("Caret", active=False, components=[rect(size=(6, size * 1.15)), image(NAVY, 3)])]
     return obj(name, components=[transform, image(FIELD, 36, raycast=True), {
         "type": "InputField", "characterLimit": limit, "textComponent": ref(path + "/Text"),
-        "placeholder": ref(path + "/Placeholder")}], children=[
+        "placeholder": ref(path + "/Placeholder"), "caret": ref(path + "/Text/Caret")}], children=[
         label("Placeholder", key=placeholder_key, size=size * 0.85, color="#9AA7BD", transform=stretch(30)),
-        label("Text", value="", size=size, color=NAVY, transform=stretch(30), shrink=True),
+        typed,
     ])
