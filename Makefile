@@ -14,7 +14,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# The game alone: the tests and benchmarks are left for `make test` and `make bench`.
+play: configure
+	@echo "Building the game (the first build takes a few minutes; the window opens when it is done)..."
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target towerball
 	./$(BUILD_DIR)/towerball $(ARGS)
 
 test: build format-check

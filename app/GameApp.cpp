@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/ScreenOpener.h"
 #include "app/Window.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -213,7 +214,8 @@ bool GameApp::SetupRunner() {
 void GameApp::OpenAskedScreen() {
     // After a frame, so that the game scene's UI manager has started and shown the main screen.
     if (!screenOpened && !options.screen.empty()) {
-        screenOpened = UIShortcuts::Open(options.screen);
+        screenOpened = ScreenOpener::IsKnown(options.screen) ? ScreenOpener::Open(options.screen)
+                                                             : UIShortcuts::Open(options.screen);
     }
 }
 

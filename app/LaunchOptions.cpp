@@ -3,13 +3,18 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/ScreenOpener.h"
 #include "game/ui/UIShortcuts.h"
 
 namespace {
 
 std::string ShortcutList() {
     std::string list;
-    for (const std::string& name : UIShortcuts::Names()) {
+    std::vector<std::string> names = ScreenOpener::Names();
+    for (const std::string& window : UIShortcuts::Names()) {
+        names.push_back(window);
+    }
+    for (const std::string& name : names) {
         list += (list.empty() ? "" : ", ") + name;
     }
     return list;
@@ -51,7 +56,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
                    "Show this screen or window once the game scene runs (" + ShortcutList() + ")")
         ->check(CLI::Validator(
             [](const std::string& name) {
-                return UIShortcuts::IsKnown(name) ? std::string() : "unknown screen '" + name + "'";
+                return ScreenOpener::IsKnown(name) || UIShortcuts::IsKnown(name)
+                           ? std::string()
+                           : "unknown screen '" + name + "'";
             },
             "NAME"));
     cli.add_flag("--validate", options.validateOnly, "Check every content file and exit (2 on errors)");

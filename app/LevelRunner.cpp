@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "engine/core/World.h"
+#include "game/economy/MoneyManager.h"
+#include "game/match/GameManager.h"
 
 namespace {
 
@@ -23,11 +25,22 @@ void LevelRunner::BeforeFrame(engine::World& world) {
 
 void LevelRunner::AfterFrame(engine::World& world) {
     const std::optional<SublevelResult> ended = tally.AfterFrame(world);
+    if (held) {
+        const GameManager* manager = GameManager::Find();
+        if (!manager || manager->IsInMenu() || manager->IsGame) {
+            Print(*held);
+            held.reset();
+        }
+    }
     if (!ended) {
         return;
     }
-    lastProgress = world.time.time;
-    out << SublevelTally::Line(*ended) << std::endl;
+    lastProgress = world.time.unscaledTime;
+    if (ended->endsLevel && ended->result != EnSublevelResult::STUCK) {
+        held = ended;
+    } else {
+        Print(*ended);
+    }
     if (ended->result == EnSublevelResult::STUCK) {
         std::cerr << "towerball: level " << ended->level << " sublevel " << ended->sublevel
                   << " was still in play after " << ended->seconds
@@ -36,14 +49,29 @@ void LevelRunner::AfterFrame(engine::World& world) {
     }
 }
 
+void LevelRunner::Print(SublevelResult result) {
+    if (const MoneyManager* money = MoneyManager::Find()) {
+        result.coins = money->Money();
+    }
+    out << SublevelTally::Line(result) << std::endl;
+    if (result.endsLevel) {
+        ++levelsPrinted;
+    }
+}
+
 bool LevelRunner::Done() const {
-    return levels && tally.LevelsEnded() >= *levels;
+    return levels && levelsPrinted >= *levels;
 }
 
 bool LevelRunner::Stalled(const engine::World& world) const {
-    return world.time.time - lastProgress > kStallSeconds;
+    // Real time: a pause (time scale 0) stops the game clock, not this one.
+    return world.time.unscaledTime - lastProgress > kStallSeconds;
 }
 
-void LevelRunner::PrintSummary() const {
+void LevelRunner::PrintSummary() {
+    if (held) {
+        Print(*held);
+        held.reset();
+    }
     out << tally.Summary() << std::flush;
 }

@@ -21,18 +21,24 @@
 #include "game/characters/ViewTargetLine.h"
 #include "game/core/SaveManager.h"
 #include "game/core/StartLoadingScreen.h"
+#include "game/economy/MoneyAnimation.h"
+#include "game/economy/MoneyManager.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/FinishZone.h"
 #include "game/match/GameManager.h"
+#include "game/match/GameScreen.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
 #include "game/match/GateSettings.h"
+#include "game/match/LoseScreen.h"
+#include "game/match/MainScreen.h"
 #include "game/match/Obstacles.h"
 #include "game/match/ProgressLevel.h"
+#include "game/match/RewardAfterLevelScreen.h"
 #include "game/match/SideManager.h"
-#include "game/match/StartGameHint.h"
 #include "game/match/Tower.h"
+#include "game/match/WinScreen.h"
 #include "game/services/Analytics.h"
 #include "game/services/Analytics_OnClickSendEvent.h"
 #include "game/services/Crashlytics.h"
@@ -50,6 +56,7 @@
 #include "game/ui/UIDefaultAnimation.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIOverrideAnimation.h"
+#include "game/ui/UpBarManager.h"
 #include "game/ui/UtilitCloseWindow.h"
 #include "game/ui/UtilitieRestart.h"
 
@@ -73,7 +80,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ColorsManager>("ColorsManager");
     registry.Register<CameraPosition>("CameraPosition");
     registry.Register<ProgressLevel>("ProgressLevel");
-    registry.Register<StartGameHint>("StartGameHint");
+    registry.Register<MoneyManager>("MoneyManager");
+    registry.Register<MoneyAnimation>("MoneyAnimation");
+    registry.Register<MainScreen>("MainScreen");
+    registry.Register<GameScreen>("GameScreen");
+    registry.Register<WinScreen>("WinScreen");
+    registry.Register<LoseScreen>("LoseScreen");
+    registry.Register<RewardAfterLevelScreen>("RewardAfterLevelScreen");
+    registry.Register<UpBarManager>("UpBarManager");
     registry.Register<StartLoadingScreen>("StartLoadingScreen");
     registry.Register<Obstacles>("Obstacles");
     registry.Register<Ball>("Ball");

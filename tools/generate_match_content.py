@@ -57,7 +57,9 @@ BALL_MAX_SPEED = 25.0
 # what gets past bots that stand in front of their towers, so every other throw burns.
 BALL_SUPER_TOUCHES = 1
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
-PLAYER_BALL_START = (0.0, BALL_RADIUS, -3.0)
+# The player's ball lies well ahead of the pickup trigger (which reaches to z = -2.9 from the
+# character's start), so the player runs to it: the sublevel opens with a run, not a catch.
+PLAYER_BALL_START = (0.0, BALL_RADIUS, -1.6)
 ENEMY_BALL_START = (0.0, BALL_RADIUS, 3.0)
 PLAYER_CHARACTER_START = (0.0, -5.0)
 ENEMY_CHARACTER_START = (0.0, 5.0)
@@ -120,6 +122,8 @@ PORTRAIT_ASPECT = 9.0 / 16.0
 from content_blocks import (block_collider_mesh, box_collider, box_mesh, cross, dot, dump, instance,  # noqa: E402
                             kinematic_body, obj, particles, ref, renderer, vec)
 import match_characters  # noqa: E402
+import ui_screens  # noqa: E402
+import ui_style  # noqa: E402
 import ui_windows  # noqa: E402
 
 
@@ -760,7 +764,7 @@ def canvas(name, children, components=None, sort_order=0):
 LEVEL_STRIP_POINTS = 3  # one marker per sublevel
 
 
-def level_strip():
+def level_strip(path):
     """Under the top bar: the current level in a disc on the left, the next on the right and one
     marker per sublevel between them, each a lit dot over a dim slot."""
     width, height, disc = 620, 96, 96
@@ -773,9 +777,9 @@ def level_strip():
             obj("Point", components=[stretch(), image("#FFD23F", corner=14)])]))
     return obj("ProgressLevel", components=[
         rect((0.5, 1), pivot=(0.5, 1), position=(0, -250), size=(width, height)),
-        {"type": "ProgressLevel", "currentLevelView": ref("GameScreen/ProgressLevel/CurrentLevel/Number"),
-         "nextLevelView": ref("GameScreen/ProgressLevel/NextLevel/Number"),
-         "levelsPoints": [ref("GameScreen/ProgressLevel/Slot%d/Point" % i) for i in range(LEVEL_STRIP_POINTS)]}],
+        {"type": "ProgressLevel", "currentLevelView": ref(path + "/CurrentLevel/Number"),
+         "nextLevelView": ref(path + "/NextLevel/Number"),
+         "levelsPoints": [ref(path + "/Slot%d/Point" % i) for i in range(LEVEL_STRIP_POINTS)]}],
         children=slots + [
             obj("CurrentLevel", components=[rect((0, 0.5), pivot=(0, 0.5), size=(disc, disc)),
                                             image("#FFD23F", corner=disc / 2)], children=[
@@ -788,11 +792,7 @@ def level_strip():
 
 # The three tutorial hints of the first sublevel, by step: the match starts, the ball first reaches
 # a character, the first enemy tower falls.
-TUTORIAL_HINTS = [
-    "Drag anywhere to run.\nCatch the ball!",
-    "Keep your finger down and slide it left or right to aim.\nLift it to kick!",
-    "Great shot!\nKnock down every enemy tower to open their gate, then score!",
-]
+TUTORIAL_HINTS = ["Tutorial.Step0", "Tutorial.Step1", "Tutorial.Step2"]  # keys in content/texts/
 
 
 def tutorial():
@@ -804,33 +804,20 @@ def tutorial():
         steps.append(obj("Step%d" % i, active=False, components=[
             rect(position=(0, -300), size=(920, 360)), image("#FFFFFFF2", corner=40)], children=[
             obj("Text", components=[rect((0, 0), (1, 1), size=(-90, -60)),
-                                    text(hint, 54, "#1F2A3C", wrap=True, lineSpacing=1.1, raycastTarget=False)])]))
+                                    text(ui_style.translation(hint)["en"].replace("/n", "\n"), 54, "#1F2A3C",
+                                         wrap=True, lineSpacing=1.1, raycastTarget=False),
+                                    ui_style.localized(hint)])]))
     overlay = obj("Overlay", active=False, components=[stretch()], children=[
         # Any touch closes the hint: the backdrop covers the screen, the cards ignore rays.
         obj("Backdrop", components=[stretch(), image("#0B132099", raycastTarget=True), {"type": "TutorialHideButton"}]),
         *steps,
         obj("Continue", components=[rect(position=(0, -560), size=(900, 80)),
-                                    text("Tap to continue", 44, "#FFFFFFCC", bold=False, raycastTarget=False)]),
+                                    text("Tap to continue", 44, "#FFFFFFCC", bold=False, raycastTarget=False),
+                                    ui_style.localized("Tutorial.Continue")]),
     ])
     return obj("Tutorial", components=[stretch(), {
         "type": "TutorialManager", "stepsUIParent": ref(base),
         "steps": [ref(base + "/Step%d" % i) for i in range(len(TUTORIAL_HINTS))]}], children=[overlay])
-
-
-def start_hint():
-    """A tap anywhere starts the game from the menu; the words sit in the lower part of the screen,
-    under the arena, so the menu view stays clear."""
-    return obj("StartHintRoot", components=[stretch(), {
-        "type": "StartGameHint", "hint": ref("GameScreen/StartHintRoot/StartHint"),
-        "label": ref("GameScreen/StartHintRoot/StartHint/Label"), "playText": "TAP TO PLAY",
-        "continueText": "TAP TO CONTINUE"}], children=[
-        obj("StartHint", components=[stretch(), image("#FFFFFF00", raycastTarget=True),
-                                     {"type": "Button", "pressedScale": 1, "pressedTint": "#FFFFFF"}], children=[
-            obj("Label", components=[rect((0.5, 0), pivot=(0.5, 0), position=(0, 300), size=(1000, 150)),
-                                     text("TAP TO PLAY", 112, "#1F2A3C", raycastTarget=False)]),
-            obj("Keys", components=[rect((0.5, 0), pivot=(0.5, 0), position=(0, 220), size=(1000, 70)),
-                                    text("or press Enter", 46, "#1F2A3CB3", bold=False, raycastTarget=False)]),
-        ])])
 
 
 def game_screen():
@@ -842,8 +829,6 @@ def game_screen():
             "raycastLayer": match_characters.layer_bits(os.path.join(ROOT, "content", "project.json"), ["Floor"]),
             "player": ref("PlayerCharacter"), "canvas": ref("GameScreen"),
             "viewTargetLine": ref("PlayerCharacter")}]),
-        level_strip(),
-        start_hint(),
         tutorial(),
     ])
 
@@ -855,7 +840,8 @@ def loading_scene(out):
         "type": "StartLoadingScreen", "progress": ref("LoadingScreen/Progress"),
         "bar": ref("LoadingScreen/BarBack/Bar"), "nextSceneName": "Game"}], children=[
         obj("Background", components=[stretch(), image("#8FD0FF")]),
-        obj("Title", components=[rect(position=(0, 260), size=(900, 200)), text("TOWERBALL", 120)]),
+        obj("Title", components=[rect(position=(0, 260), size=(900, 200)), text("TOWERBALL", 120),
+                                 ui_style.localized("Loading.Title")]),
         obj("BarBack", components=[rect(position=(0, -260), size=(bar_width, bar_height)),
                                    image("#FFFFFF66", corner=bar_height / 2)], children=[
             obj("Bar", components=[stretch(), image("#FFD23F", corner=bar_height / 2, fillMethod="HORIZONTAL",
@@ -890,7 +876,8 @@ def scene(out):
             "colorsManager": ref("ColorsManager"), "cameraPosition": ref("CameraRig"),
             "playerInput": ref("GameScreen/InputPanel"), "playerCharacterMove": ref("PlayerCharacter"),
             "playerBallController": ref("PlayerCharacter/TakeBall"),
-            "ballTemplate": "Ball/Ball", "winCracker": ref("WinCracker"), "countEnemyLocation": 30}]),
+            "ballTemplate": "Ball/Ball", "winCracker": ref("WinCracker"), "countEnemyLocation": 30,
+            **ui_screens.game_manager_fields()}]),
         obj("ColorsManager", components=[{
             "type": "ColorsManager",
             "pairs": [{"firstColor": a, "secondColor": b} for a, b in COLOR_PAIRS],
@@ -925,7 +912,9 @@ def scene(out):
         match_characters.player_character(PLAYER_CHARACTER_START, BALL_RADIUS, "GameScreen/InputPanel",
                                           os.path.join(ROOT, "content", "project.json")),
         game_screen(),
-        *ui_windows.scene_objects(),
+        ui_screens.money_manager(),
+        *ui_windows.scene_objects(screens=ui_screens.screens(level_strip), main_screen=ui_screens.MAIN_SCREEN,
+                                  top_bar=ui_screens.top_bar()),
         obj("WinCracker", position=(0, 0.2, HALF_LENGTH - 2.0), rotation=(-90, 0, 0), components=[particles(
             duration=1.5, looping=False, playOnAwake=False, rateOverTime=0,
             bursts=[{"time": 0, "count": 70}, {"time": 0.35, "count": 50}], startLifetime=[1.2, 2.0],
@@ -968,6 +957,7 @@ def main():
     match_characters.bot_prefab(out, BALL_RADIUS)
     ball(out)
     gate(out)
+    ui_screens.resources(out)
     scene(out)
     loading_scene(out)
 

@@ -67,6 +67,20 @@ UiRect RectTransform::CanvasRect() const {
     return UiRect{min * p.scale + p.offset, p.rect.size * s * p.scale};
 }
 
+glm::vec2 RectTransform::WorldPosition() const {
+    const Placement p = Place();
+    return (p.rect.min + p.rect.size * pivot) * p.scale + p.offset;
+}
+
+void RectTransform::SetWorldPosition(const glm::vec2& position) {
+    const Placement p = Place();
+    if (p.scale.x == 0.0f || p.scale.y == 0.0f) {
+        return;  // a parent scaled to nothing has no position to move to
+    }
+    const glm::vec2 pivotNow = p.rect.min + p.rect.size * pivot;
+    anchoredPosition += (position - p.offset) / p.scale - pivotNow;
+}
+
 UiRect RectTransform::ScreenRect() const {
     const UiRect r = CanvasRect();
     const Canvas* root = RootCanvas();

@@ -34,6 +34,12 @@ public:
     UiRect ScreenRect() const;
     Canvas* RootCanvas() const;
 
+    // The pivot's position in the root canvas, canvas units (origin bottom-left, y up): the UI's
+    // world position, shared by every element under one canvas whatever its parents.
+    glm::vec2 WorldPosition() const;
+    // Moves the element (through anchoredPosition) so that its pivot lands on a world position.
+    void SetWorldPosition(const glm::vec2& position);
+
 private:
     // A rect in some frame and the map from that frame to canvas units: p * scale + offset.
     struct Placement {

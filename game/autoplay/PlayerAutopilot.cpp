@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/AutoplayQueries.h"
+#include "game/autoplay/ScreenButtons.h"
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/PlayerInput.h"
@@ -33,6 +34,7 @@
 #include "game/match/GateMove.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -57,6 +59,16 @@ constexpr float kGoalMargin = 1.0f;
 // Lifts wait until the character faces within this of the aim, or for at most the timeout.
 constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
+// The buttons the screens offer, tried in this order, and the pause window's way back.
+constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonStart"};
+constexpr const char* kButtonContinue = "ButtonContinue";
+constexpr const char* kButtonPause = "ButtonPause";
+// Now and then a sublevel is paused: this share of them, this many real seconds in; the window
+// is looked at this long before its continue is tapped.
+constexpr int kPausePercent = 25;
+constexpr float kPauseFrom = 3.0f;
+constexpr float kPauseTo = 15.0f;
+constexpr double kWindowLook = 0.5;
 // A fresh press waits a frame after a lift so the UI sees the two apart.
 constexpr double kRePressPause = 1.0 / 30.0;
 // Frames a press may go without reaching the steering panel before it is lifted.
@@ -150,9 +162,12 @@ bool PlayerAutopilot::OnScreen(glm::vec3 screen, glm::vec2 window) const {
 
 void PlayerAutopilot::BeforeFrame(engine::World& world) {
     const double now = world.time.unscaledTime;
-    if (enterHeld) {
-        world.input.ReleaseKey(engine::KeyCode::RETURN);
-        enterHeld = false;
+    if (buttonTapped) {
+        // A tap is down for one frame and up the next, as a button wants it.
+        Release(world);
+        buttonTapped = false;
+        rePressAt = now + kRePressPause;
+        return;
     }
     if (overlayTapped) {
         // That touch belonged to the hint overlay, not to the steering panel.
@@ -160,16 +175,19 @@ void PlayerAutopilot::BeforeFrame(engine::World& world) {
         overlayTapped = false;
         rePressAt = now + kRePressPause;
     }
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Find();
     if (!manager) {
         Release(world);
         EnterPhase(EnPhase::IDLE, now);
         return;
     }
     MeasureArena(world, *manager);
+    if (UseScreens(world, *manager, now)) {
+        return;
+    }
 
     // A hint that freezes play waits for a touch on its overlay.
-    if (TutorialManager* tutorial = TutorialManager::Instance()) {
+    if (TutorialManager* tutorial = TutorialManager::Find()) {
         engine::GameObject* overlay = tutorial->stepsUIParent.Get();
         if (overlay && overlay->ActiveInHierarchy()) {
             Release(world);
@@ -194,10 +212,7 @@ void PlayerAutopilot::BeforeFrame(engine::World& world) {
 
     if (!manager->IsGame) {
         Release(world);
-        EnterPhase(manager->IsNextSublevelPending() ? EnPhase::IDLE : EnPhase::MENU, now);
-        if (phase == EnPhase::MENU) {
-            PressEnter(world, now);
-        }
+        EnterPhase(EnPhase::IDLE, now);
         return;
     }
     PlayerInput* input = FindPlayerInput(world, *manager);
@@ -230,14 +245,71 @@ void PlayerAutopilot::BeforeFrame(engine::World& world) {
     }
 }
 
-void PlayerAutopilot::PressEnter(engine::World& world, double now) {
-    if (now - phaseStarted < skill.reactionDelay) {
-        return;
-    }
-    world.input.PressKey(engine::KeyCode::RETURN);
-    enterHeld = true;
-    // One press per look: the next comes after another reaction delay if the menu is still up.
+void PlayerAutopilot::Tap(engine::World& world, glm::vec2 at, double now) {
+    Release(world);
+    finger = at;
+    world.input.PressPointer(finger);
+    fingerDown = true;
+    buttonTapped = true;
+    // One tap per look: the next comes after another reaction delay if the screen is still up.
     phaseStarted = now;
+}
+
+void PlayerAutopilot::PlanPause(double now) {
+    // About one sublevel in four is paused once, a few seconds in.
+    pauseAt = random.Range(0, 100) < kPausePercent ? now + random.Range(kPauseFrom, kPauseTo) : -1.0;
+}
+
+bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manager, double now) {
+    const UIManager* ui = UIManager::Find();
+    if (const engine::GameObject* window = ui ? ui->TopWindow() : nullptr) {
+        // A window (the pause) waits for its continue button.
+        EnterPhase(EnPhase::MENU, now);
+        Release(world);
+        if (now - phaseStarted >= skill.reactionDelay + kWindowLook) {
+            if (const auto found = ScreenButtons::Find(world, kButtonContinue, window)) {
+                Tap(world, found->centre, now);
+            }
+        }
+        return true;
+    }
+    if (manager.IsGame) {
+        if (!sublevelSeen) {
+            sublevelSeen = true;
+            PlanPause(now);
+        }
+        // Not while aiming: a lift there throws.
+        if (pauseAt < 0.0 || now < pauseAt || phase != EnPhase::RUN) {
+            return false;
+        }
+        const auto found = ScreenButtons::Find(world, kButtonPause);
+        if (!found) {
+            return false;
+        }
+        if (fingerDown) {
+            Release(world);  // the steering finger comes off first, for a frame
+            return true;
+        }
+        pauseAt = -1.0;
+        Tap(world, found->centre, now);
+        return true;
+    }
+    sublevelSeen = false;
+    if (manager.IsNextSublevelPending()) {
+        return false;
+    }
+    EnterPhase(EnPhase::MENU, now);
+    Release(world);
+    if (now - phaseStarted < skill.reactionDelay) {
+        return true;
+    }
+    for (const char* name : kScreenButtons) {
+        if (const auto found = ScreenButtons::Find(world, name)) {
+            Tap(world, found->centre, now);
+            break;
+        }
+    }
+    return true;
 }
 
 void PlayerAutopilot::MeasureArena(engine::World& world, const GameManager& manager) {

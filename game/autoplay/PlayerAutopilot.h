@@ -16,10 +16,11 @@ class GameManager;
 class GateMove;
 class PlayerInput;
 
-// Plays the game the way a person does, through the window's input only: Enter on the menu and
-// after a level, and during a sublevel one finger that steers the character into the ball's
-// path, turns it towards an enemy tower (or the open gate) once the ball is caught, and lifts
-// to throw. It reads the game's state to decide but never calls the game to act.
+// Plays the game the way a person does, through the window's input only: it taps the buttons it
+// sees on the screens (start, no thanks, continue; now and then pause and then continue), and
+// during a sublevel one finger steers the character into the ball's path, turns it towards an
+// enemy tower (or the open gate) once the ball is caught, and lifts to throw. It reads the game's
+// state to decide but never calls the game to act.
 //
 // Call BeforeFrame before every World::Tick; it feeds world.input for that frame.
 class PlayerAutopilot {
@@ -50,7 +51,10 @@ private:
     };
 
     void EnterPhase(EnPhase next, double now);
-    void PressEnter(engine::World& world, double now);
+    // Taps what the screens and windows offer; true while they (not the match) have the finger.
+    bool UseScreens(engine::World& world, const GameManager& manager, double now);
+    void Tap(engine::World& world, glm::vec2 at, double now);
+    void PlanPause(double now);
     void Run(engine::World& world, GameManager& manager, PlayerInput& input, const Ball* ball, double now);
     void Aim(engine::World& world, GameManager& manager, PlayerInput& input, double now);
     void MeasureArena(engine::World& world, const GameManager& manager);
@@ -76,8 +80,10 @@ private:
 
     EnPhase phase = EnPhase::IDLE;
     double phaseStarted = 0.0;
-    bool enterHeld = false;
     bool overlayTapped = false;
+    bool buttonTapped = false;
+    double pauseAt = -1.0;  // a pause planned for this sublevel (real time), or none
+    bool sublevelSeen = false;
     bool fingerDown = false;
     int framesUntouched = 0;
     glm::vec2 finger{0.0f};

@@ -1,6 +1,10 @@
 #pragma once
 
-enum class EnSublevelResult { WIN, LOSE, STUCK };
+#include <optional>
+#include <string>
+
+// STUCK: a sublevel still in play past the cap. STUCK_UI: a screen where no button answered.
+enum class EnSublevelResult { WIN, LOSE, STUCK, STUCK_UI };
 
 // One sublevel as the player saw it end.
 struct SublevelResult {
@@ -10,4 +14,7 @@ struct SublevelResult {
     float seconds = 0.0f;  // the game manager's play time of the sublevel
     int catches = 0;       // by the player
     int throws = 0;        // by the player
+    bool endsLevel = false;
+    std::optional<int> coins;  // the balance once the level's screens are over
+    std::string screen;        // STUCK_UI: the screen shown and the windows open over it
 };

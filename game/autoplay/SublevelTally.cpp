@@ -16,6 +16,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/Gate.h"
 #include "game/match/SideManager.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ const char* ResultName(EnSublevelResult result) {
             return "lose";
         case EnSublevelResult::STUCK:
             return "stuck";
+        case EnSublevelResult::STUCK_UI:
+            return "stuck-ui";
     }
     return "?";
 }
@@ -37,17 +40,62 @@ bool BallHeldByPlayer(engine::World& world, const GameManager& manager) {
     return ball && input && IsHeldByPlayer(*ball, *input);
 }
 
+bool ShowsWinScreen(const GameManager& manager) {
+    const UIManager* ui = UIManager::Find();
+    return ui && ui->CurrentScreen() && ui->CurrentScreen() == manager.winScreen.Get();
+}
+
 }  // namespace
 
+std::string SublevelTally::DescribeScreens(engine::World& world) {
+    (void)world;
+    const UIManager* ui = UIManager::Find();
+    if (!ui) {
+        return "none";
+    }
+    const engine::GameObject* screen = ui->CurrentScreen();
+    std::string text = screen ? screen->name : "none";
+    text += " windows [";
+    for (size_t i = 0; i < ui->windows.size(); ++i) {
+        const engine::GameObject* window = ui->windows[i].Get();
+        text += (i ? ", " : "") + (window ? window->name : std::string("?"));
+    }
+    return text + "]";
+}
+
+std::optional<SublevelResult> SublevelTally::WatchScreens(engine::World& world) {
+    const std::string seen = DescribeScreens(world);
+    const double now = world.time.unscaledTime;
+    if (seen != screensSeen) {
+        screensSeen = seen;
+        screensSince = now;
+        return std::nullopt;
+    }
+    if (now - screensSince < stuckUiSeconds) {
+        return std::nullopt;
+    }
+    // Reported once per wait; the next report comes after another full wait.
+    screensSince = now;
+    const GameManager* manager = GameManager::Find();
+    SublevelResult stuck;
+    stuck.level = manager ? manager->Level() : 0;
+    stuck.sublevel = manager ? manager->Sublevel() : 0;
+    stuck.result = EnSublevelResult::STUCK_UI;
+    stuck.seconds = static_cast<float>(stuckUiSeconds);
+    stuck.screen = seen;
+    results.push_back(stuck);
+    return stuck;
+}
+
 std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Find();
     if (!manager) {
         playing = false;
         return std::nullopt;
     }
     if (!playing) {
         if (!manager->IsGame) {
-            return std::nullopt;
+            return WatchScreens(world);
         }
         playing = true;
         held = false;
@@ -70,27 +118,30 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         current.result = EnSublevelResult::STUCK;
         current.seconds = manager->levelTime;
         manager->ResetLevel();
+        current.endsLevel = true;
         ++levelsEnded;
     } else {
         current.seconds = manager->levelTime;
         if (manager->IsNextSublevelPending()) {
             current.result = EnSublevelResult::WIN;
-        } else if (manager->Level() != current.level) {
-            // The last sublevel of the level was won: the level counter has moved on.
+        } else if (manager->Level() != current.level || ShowsWinScreen(*manager)) {
+            // The last sublevel of the level was won: the win screen is up (the level counter
+            // moves on once it has appeared).
             current.result = EnSublevelResult::WIN;
-            ++levelsEnded;
         } else {
             current.result = EnSublevelResult::LOSE;
-            ++levelsEnded;
         }
+        current.endsLevel = current.result == EnSublevelResult::LOSE || !manager->IsNextSublevelPending();
+        levelsEnded += current.endsLevel;
     }
     playing = false;
+    screensSeen.clear();
     results.push_back(current);
     return current;
 }
 
 std::string SublevelTally::DescribeArena(engine::World& world) const {
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Find();
     std::string text;
     if (const engine::GameObject* ballObject = manager ? manager->ball.Get() : nullptr) {
         const glm::vec3 p = ballObject->GetTransform().Position();
@@ -123,8 +174,15 @@ std::string SublevelTally::DescribeArena(engine::World& world) const {
 }
 
 std::string SublevelTally::Line(const SublevelResult& r) {
-    return fmt::format("level {} sublevel {} result {} seconds {:.2f} catches {} throws {}", r.level,
-                       r.sublevel, ResultName(r.result), r.seconds, r.catches, r.throws);
+    std::string line = fmt::format("level {} sublevel {} result {} seconds {:.2f} catches {} throws {}",
+                                   r.level, r.sublevel, ResultName(r.result), r.seconds, r.catches, r.throws);
+    if (r.coins) {
+        line += fmt::format(" coins {}", *r.coins);
+    }
+    if (r.result == EnSublevelResult::STUCK_UI) {
+        line += " screen " + r.screen;
+    }
+    return line;
 }
 
 std::string SublevelTally::Summary() const {
@@ -133,11 +191,16 @@ std::string SublevelTally::Summary() const {
         int wins = 0;
         int losses = 0;
         int stuck = 0;
+        int stuckUi = 0;
         double seconds = 0.0;
     };
     Totals all;
     std::map<int, Totals> byLevel;
     for (const SublevelResult& r : results) {
+        if (r.result == EnSublevelResult::STUCK_UI) {
+            ++all.stuckUi;  // a screen, not a sublevel
+            continue;
+        }
         for (Totals* t : {&all, &byLevel[r.level]}) {
             ++t->sublevels;
             t->wins += r.result == EnSublevelResult::WIN;
@@ -149,8 +212,9 @@ std::string SublevelTally::Summary() const {
     const auto rate = [](const Totals& t) { return t.sublevels ? 100.0 * t.wins / t.sublevels : 0.0; };
     const auto mean = [](const Totals& t) { return t.sublevels ? t.seconds / t.sublevels : 0.0; };
     std::string text = fmt::format(
-        "summary sublevels {} wins {} losses {} stuck {} win rate {:.1f}% mean sublevel seconds {:.2f}\n",
-        all.sublevels, all.wins, all.losses, all.stuck, rate(all), mean(all));
+        "summary sublevels {} wins {} losses {} stuck {} stuck-ui {} win rate {:.1f}% mean sublevel seconds "
+        "{:.2f}\n",
+        all.sublevels, all.wins, all.losses, all.stuck, all.stuckUi, rate(all), mean(all));
     for (const auto& [level, t] : byLevel) {
         text += fmt::format(
             "summary level {} sublevels {} wins {} losses {} stuck {} win rate {:.1f}% mean sublevel seconds "

@@ -14,10 +14,13 @@ class World;
 // level and number, won or lost, its play time and the player's catches and throws (seen as the
 // ball being tied to and freed from the player's pickup trigger). A sublevel still running after
 // `stuckSeconds` of play is recorded as stuck and ended with GameManager::ResetLevel — the one
-// call into the game it makes, since no player input can leave a sublevel in play.
+// call into the game it makes, since no player input can leave a sublevel in play. Out of play,
+// a screen (with its windows) that stays as it is for `stuckUiSeconds` of real time is recorded
+// as stuck-ui: no button there has answered.
 class SublevelTally {
 public:
-    explicit SublevelTally(float stuckSeconds = 180.0f) : stuckSeconds(stuckSeconds) {}
+    explicit SublevelTally(float stuckSeconds = 180.0f, float stuckUiSeconds = 30.0f)
+        : stuckSeconds(stuckSeconds), stuckUiSeconds(stuckUiSeconds) {}
 
     // Call after every World::Tick; returns the sublevel that ended in that frame, if any.
     std::optional<SublevelResult> AfterFrame(engine::World& world);
@@ -28,15 +31,22 @@ public:
     // What the arena looked like when the latest stuck sublevel was abandoned.
     const std::string& LastStuckReport() const { return lastStuckReport; }
 
-    // "level L sublevel S result win seconds T catches C throws N"
+    // "level L sublevel S result win seconds T catches C throws N", then " coins B" when the
+    // balance is known and " screen NAME windows [A, B]" for stuck-ui.
     static std::string Line(const SublevelResult& result);
+    // The screen the UI manager shows and the windows open over it, "none" without a manager.
+    static std::string DescribeScreens(engine::World& world);
     // Totals, then one line per level seen: sublevels, wins, win rate, mean seconds.
     std::string Summary() const;
 
 private:
     std::string DescribeArena(engine::World& world) const;
+    std::optional<SublevelResult> WatchScreens(engine::World& world);
 
     float stuckSeconds;
+    float stuckUiSeconds;
+    std::string screensSeen;
+    double screensSince = 0.0;
     std::vector<SublevelResult> results;
     int levelsEnded = 0;
     std::string lastStuckReport;

@@ -31,6 +31,31 @@ template <class T>
 class Singleton : public engine::Component {
 public:
     static T* Instance() {
+        engine::Handle<engine::Component>* slot = FoundSlot();
+        if (!slot) {
+            return nullptr;
+        }
+        if (!*slot) {
+            engine::World* world = engine::World::Current();
+            engine::GameObject* object = world->CreateObject("(singleton) " + SingletonTypeName(typeid(T)));
+            slot->Reset(object->AddComponent<T>());
+        }
+        return static_cast<T*>(slot->Get());
+    }
+
+    // The manager of the running scene, or null when there is none. Never creates one: for
+    // watchers (the autopilot, the tally) that must not leave a manager behind by looking.
+    static T* Find() {
+        engine::Handle<engine::Component>* slot = FoundSlot();
+        return slot ? static_cast<T*>(slot->Get()) : nullptr;
+    }
+
+protected:
+    Singleton() = default;
+
+private:
+    // The cache slot of T in the running world, refreshed from the scene when it is empty.
+    static engine::Handle<engine::Component>* FoundSlot() {
         engine::World* world = engine::World::Current();
         if (!world) {
             return nullptr;
@@ -43,13 +68,6 @@ public:
         if (!slot || slot->IsDestroying()) {
             slot.Reset(world->FindObjectOfType<T>());
         }
-        if (!slot) {
-            engine::GameObject* object = world->CreateObject("(singleton) " + SingletonTypeName(typeid(T)));
-            slot.Reset(object->AddComponent<T>());
-        }
-        return static_cast<T*>(slot.Get());
+        return &slot;
     }
-
-protected:
-    Singleton() = default;
 };

@@ -21,9 +21,11 @@
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/Gate.h"
+#include "game/match/MainScreen.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/services/AnalyticsEventer.h"
+#include "game/ui/UIManager.h"
 
 void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("playerSide", &GameManager::playerSide);
@@ -43,6 +45,11 @@ void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("countNonRandomLevels", &GameManager::countNonRandomLevels);
     s.Field("countSublevelsInLevel", &GameManager::countSublevelsInLevel);
     s.Field("winCracker", &GameManager::winCracker);
+    s.Field("mainScreen", &GameManager::mainScreen);
+    s.Field("gameScreen", &GameManager::gameScreen);
+    s.Field("winScreen", &GameManager::winScreen);
+    s.Field("loseScreen", &GameManager::loseScreen);
+    s.Field("rewardAfterLevelScreen", &GameManager::rewardAfterLevelScreen);
     s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation);
     s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation);
 }
@@ -71,6 +78,14 @@ void GameManager::Start() {
     if (colorsManager) {
         colorsManager->ChangeCurrentPair();
     }
+    if (MainScreen* screen = mainScreen.Get()) {
+        engine::Handle<MainScreen> shown(screen);
+        changeLevelEvent.Subscribe([shown](int value) {
+            if (MainScreen* view = shown.Get()) {
+                view->UpdateLevelView(value);
+            }
+        });
+    }
     SetLevel(SaveManager::GetKey(SaveKeys::kLevel, 0));
     LoadPlayerTowers();
 }
@@ -93,7 +108,7 @@ void GameManager::StartGame() {
     if (cameraPosition) {
         cameraPosition->MoveToGamePosition();
     }
-    ShowScreenThen("game", nullptr);
+    ShowScreenThen(gameScreen, "game", false, nullptr);
     CreateEnemyObjects();
     if (PlayerInput* input = playerInput.Get()) {
         input->IsMoveToStart = false;
@@ -184,7 +199,12 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
             winCracker->Play();
         }
         const int completed = level;
-        ShowScreenThen("win", [this] { AddLevelCounter(); });
+        engine::Handle<GameManager> self(this);
+        ShowScreenThen(winScreen, "win", true, [self] {
+            if (GameManager* manager = self.Get()) {
+                manager->AddLevelCounter();
+            }
+        });
         AnalyticsEventer::AddLog("LevelComplete",
                                  {AnalyticsEventer_Parameter("Index", std::to_string(completed))});
         GameTrace("levelComplete", {{"level", completed}});
@@ -194,7 +214,11 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         if (cameraPosition) {
             cameraPosition->MoveToPlayer();
         }
-        ShowScreenThen(currentAttempt < countAdditionalAttempts ? "lose" : "rewardAfterLevel", nullptr);
+        if (currentAttempt < countAdditionalAttempts) {
+            ShowScreenThen(loseScreen, "lose", false, nullptr);
+        } else {
+            ShowScreenThen(rewardAfterLevelScreen, "rewardAfterLevel", false, nullptr);
+        }
         AnalyticsEventer::AddLog("LoseSublevel",
                                  {AnalyticsEventer_Parameter("Index", std::to_string(currentIndexLocation))});
     }
@@ -228,7 +252,7 @@ void GameManager::StartSecondChance() {
         input->IsMoveToStart = true;
     }
     ++currentAttempt;
-    ShowScreenThen("game", nullptr);
+    ShowScreenThen(gameScreen, "game", false, nullptr);
     if (cameraPosition) {
         cameraPosition->MoveToGamePosition();
     }
@@ -410,11 +434,19 @@ glm::vec2 GameManager::PlayerCharacterPosition() const {
     return glm::vec2(0.0f);
 }
 
-void GameManager::ShowScreenThen(const std::string& screen, std::function<void()> onShown) {
-    GameTrace("screen", {{"name", screen}});
-    if (onShown) {
-        onShown();
+void GameManager::ShowScreenThen(const engine::Handle<engine::GameObject>& screen, const char* name,
+                                 bool withMoney, std::function<void()> onShown) {
+    if (!UIManager::Find()) {
+        // The UI manager traces the screens it shows; without one, say which it would have been.
+        GameTrace("screen", {{"name", name}});
+        if (onShown) {
+            onShown();
+        }
+        return;
     }
+    UIManager::ShowScreen(screen.Get(), std::nullopt,
+                          withMoney ? UIManager::Request(UIManager::ElementState()) : std::nullopt,
+                          std::nullopt, std::move(onShown));
 }
 
 void GameManager::UpdateViewBar(float value) {

@@ -27,6 +27,7 @@ class PlayerInput;
 class CharacterMove;
 class PlayerBallController;
 class AnimationController;
+class MainScreen;
 
 // Runs the match: the persisted level counter and the sublevel counter, the start of a level,
 // the end of each sublevel when the ball enters a finish zone, second chances, and the way
@@ -66,6 +67,11 @@ public:
     int countNonRandomLevels = 10;
     int countSublevelsInLevel = 3;
     engine::Handle<engine::ParticleSystem> winCracker;
+    engine::Handle<MainScreen> mainScreen;
+    engine::Handle<engine::GameObject> gameScreen;
+    engine::Handle<engine::GameObject> winScreen;
+    engine::Handle<engine::GameObject> loseScreen;
+    engine::Handle<engine::GameObject> rewardAfterLevelScreen;
     int indexSpawnPlayerLocation = -1;
     int indexSpawnEnemyLocation = -1;
     bool IsGame = false;
@@ -106,9 +112,10 @@ public:
     void Update() override;
 
 private:
-    // Shows a screen and runs `onShown` once it has appeared. No screens exist in this build
-    // yet, so the screen counts as appeared at once.
-    void ShowScreenThen(const std::string& screen, std::function<void()> onShown);
+    // Shows a screen (with the top bar's balance when `withMoney`) and runs `onShown` once it has
+    // appeared; without a UI manager in the scene it counts as appeared at once.
+    void ShowScreenThen(const engine::Handle<engine::GameObject>& screen, const char* name, bool withMoney,
+                        std::function<void()> onShown);
     void TraceSideBuilt(const SideManager& side, int layout, int gateSettings) const;
     void UpdateViewBar(float value);
     void PlayPlayerAnimation(void (AnimationController::*play)());

@@ -144,7 +144,8 @@ TEST_F(Executable, BrokenContentEndsWithStatusTwoNamingTheFault) {
         fs::remove_all(scratch / "content");
         const fs::path content = CopyContent();
         std::ofstream(content / c.file, std::ios::binary | std::ios::trunc) << c.text;
-        const RunResult run = RunTowerball({"--headless", "--frames", "30", "--content", content.string(),
+        // Enough frames for the loading screen to build the whole game scene.
+        const RunResult run = RunTowerball({"--headless", "--frames", "120", "--content", content.string(),
                                             "--save", (scratch / "s.db").string()},
                                            scratch);
         EXPECT_EQ(run.status, 2) << c.name;
@@ -188,7 +189,7 @@ TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
         scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::regex line(
-        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+$)");
+        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+$)");
     std::istringstream lines(run.out);
     int sublevels = 0;
     std::string last;

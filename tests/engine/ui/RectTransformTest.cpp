@@ -111,5 +111,32 @@ TEST(RectTransformTest, RootCanvasCoversWindowInCanvasUnits) {
     ExpectRect(root->CanvasRect(), {{0, 0}, {1080, 1920}});
 }
 
+// Elements under different, scaled parents share one world frame: putting one element on
+// another's world position makes their pivots meet on the canvas.
+TEST(RectTransformTest, WorldPositionIsSharedAcrossParentsAndScales) {
+    UiTestScene scene({540, 960});
+    GameObject* canvas = scene.AddCanvas();
+    RectTransform* panel = scene.AddRect(canvas, "Panel", {100, 200}, {400, 300});
+    panel->GetTransform().SetLocalScale(glm::vec3(0.5f, 0.5f, 1.0f));
+    RectTransform* target = scene.AddRect(&panel->GetGameObject(), "Target", {40, 60}, {80, 80});
+    target->pivot = glm::vec2(0.5f);
+    RectTransform* flyer = scene.AddRect(canvas, "Flyer", {900, 1500}, {50, 50});
+    flyer->anchorMin = flyer->anchorMax = glm::vec2(1.0f);  // anchors unlike the target's
+
+    // The panel is halved about its lower-left corner (100, 200); the target's pivot sits 40, 60
+    // beyond that corner, so 20, 30 on the canvas.
+    EXPECT_NEAR(target->WorldPosition().x, 120.0f, 0.01f);
+    EXPECT_NEAR(target->WorldPosition().y, 230.0f, 0.01f);
+    EXPECT_NEAR(target->WorldPosition().x, target->CanvasRect().Center().x, 0.01f);
+
+    flyer->SetWorldPosition(target->WorldPosition());
+    EXPECT_NEAR(flyer->WorldPosition().x, 120.0f, 0.01f);
+    EXPECT_NEAR(flyer->WorldPosition().y, 230.0f, 0.01f);
+
+    target->SetWorldPosition({300.0f, 400.0f});
+    EXPECT_NEAR(target->CanvasRect().Center().x, 300.0f, 0.01f);
+    EXPECT_NEAR(target->CanvasRect().Center().y, 400.0f, 0.01f);
+}
+
 }  // namespace
 }  // namespace engine

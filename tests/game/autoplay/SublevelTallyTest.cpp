@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/autoplay/PlayerAutopilot.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {
@@ -66,3 +67,46 @@ TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
 }
 
 }  // namespace
+
+// The tally and the autopilot watch from the first frame on, while only the loading scene exists;
+// looking must not create a game manager, whose start would store an unprefixed "Level".
+TEST(SublevelTallyWatching, LeavesNoManagerBehindWhileOnlyTheLoadingSceneExists) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("towerball-watch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::World world;
+    world.random.SetSeed(7);
+    engine::SaveStore* store = world.services.Set(engine::SaveStore::Open(folder / "save.db"));
+    world.services.Set(std::make_unique<engine::AnalyticsService>(folder));
+    engine::ComponentRegistry registry;
+    RegisterGameComponents(registry);
+    world.SetContent(std::make_unique<engine::ContentLibrary>(TOWERBALL_CONTENT_DIR, std::move(registry)));
+    world.SetPhysics(std::make_unique<engine::PhysicsWorld>());
+    ASSERT_TRUE(world.LoadSceneNow("Loading")) << world.LastSceneError();
+
+    PlayerAutopilot pilot(AutopilotSkill{}, 3);
+    SublevelTally tally;
+    bool sawLoading = false;
+    for (int frame = 0; frame < 600 && world.ActiveSceneName() != "Game"; ++frame) {
+        pilot.BeforeFrame(world);
+        world.Tick(1.0 / 60.0);
+        tally.AfterFrame(world);
+        if (world.ActiveSceneName() == "Loading") {
+            sawLoading = true;
+            ASSERT_EQ(world.FindObjectOfType<GameManager>(), nullptr) << "frame " << frame;
+        }
+    }
+    EXPECT_TRUE(sawLoading);
+    ASSERT_EQ(world.ActiveSceneName(), "Game");
+    for (int frame = 0; frame < 10; ++frame) {
+        pilot.BeforeFrame(world);
+        world.Tick(1.0 / 60.0);
+        tally.AfterFrame(world);
+    }
+    EXPECT_EQ(world.FindObjectsOfType<GameManager>().size(), 1u);
+    for (const std::string& key : store->Keys()) {
+        EXPECT_EQ(key.rfind("TB", 0), 0u) << key;
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -32,6 +32,16 @@ TEST(SingletonInstance, FindsTheSceneManagerAndReplacesADestroyedOne) {
     EXPECT_EQ(replacement->GetGameObject().name, "(singleton) PlainTestManager");
 }
 
+TEST(SingletonFind, FindsTheSceneManagerButNeverCreatesOne) {
+    engine::World world;
+    EXPECT_EQ(PlainTestManager::Find(), nullptr);
+    EXPECT_TRUE(world.Roots().empty());
+    PlainTestManager* placed = world.CreateObject("Managers")->AddComponent<PlainTestManager>();
+    EXPECT_EQ(PlainTestManager::Find(), placed);
+    world.Destroy(&placed->GetGameObject());
+    EXPECT_EQ(PlainTestManager::Find(), nullptr);
+}
+
 TEST(SingletonInstance, EachWorldHasItsOwn) {
     auto first = std::make_unique<engine::World>();
     PlainTestManager* a = PlainTestManager::Instance();

@@ -129,7 +129,7 @@ TEST_F(GameManagerFlow, ResetDuringTheTransitionCancelsTheNextSublevel) {
 TEST_F(GameManagerFlow, OneSecondChancePerLevelAcrossItsSublevels) {
     manager->StartGame();
     Goal(EnPlayingSide::PLAYER);
-    EXPECT_EQ(Events("screen").back()["name"], "lose");
+    EXPECT_EQ(Events("screen").back()["name"], "LoseScreen");
     manager->StartSecondChance();
     EXPECT_TRUE(manager->IsGame);
     EXPECT_EQ(manager->currentAttempt, 1);
@@ -139,7 +139,7 @@ TEST_F(GameManagerFlow, OneSecondChancePerLevelAcrossItsSublevels) {
     Frames(100);
     EXPECT_EQ(manager->Sublevel(), 1);
     Goal(EnPlayingSide::PLAYER);
-    EXPECT_EQ(Events("screen").back()["name"], "rewardAfterLevel");
+    EXPECT_EQ(Events("screen").back()["name"], "RewardAfterLevelScreen");
     EXPECT_EQ(manager->Level(), 0);
 }
 

@@ -1,0 +1,53 @@
+#include "app/ScreenOpener.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/match/GameManager.h"
+#include "game/ui/UIManager.h"
+
+std::vector<std::string> ScreenOpener::Names() {
+    return {"main", "game", "win", "lose", "after-level"};
+}
+
+bool ScreenOpener::IsKnown(const std::string& name) {
+    const std::vector<std::string> names = Names();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool ScreenOpener::Open(const std::string& name) {
+    GameManager* manager = GameManager::Find();
+    const UIManager* ui = UIManager::Find();
+    if (!IsKnown(name) || !manager || !ui || !ui->CurrentScreen()) {
+        return false;
+    }
+    // The main screen's own appearance must be over, or the next change would be dropped.
+    if (const engine::CanvasGroup* group = ui->MainCanvasGroup(); group && !group->interactable) {
+        return false;
+    }
+    const UIManager::Request money = UIManager::ElementState();
+    if (name == "win" || name == "lose") {
+        manager->SetSublevel(manager->countSublevelsInLevel - 1);  // the last sublevel: no tutorial hint
+    }
+    if (name == "game" || name == "win" || name == "lose") {
+        manager->StartGame();
+    }
+    if (name == "win" || name == "lose") {
+        // Once the game screen has appeared, as after a real goal.
+        const bool win = name == "win";
+        engine::Handle<GameManager> shown(manager);
+        manager->Invoke(
+            ui->timeAnimationScreen + 0.1f,
+            [shown, win, money] {
+                if (GameManager* game = shown.Get()) {
+                    UIManager::ShowScreen(win ? game->winScreen.Get() : game->loseScreen.Get(), std::nullopt,
+                                          win ? money : std::nullopt, std::nullopt);
+                }
+            },
+            true);
+    } else if (name == "after-level") {
+        UIManager::ShowScreen(manager->rewardAfterLevelScreen.Get(), std::nullopt, money, std::nullopt);
+    }
+    return true;
+}

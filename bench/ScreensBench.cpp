@@ -1,0 +1,192 @@
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/SaveStore.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRenderPass.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameComponents.h"
+#include "game/economy/MoneyManager.h"
+#include "game/match/GameManager.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr double kFrame = 1.0 / 60.0;
+
+// The game scene with its UI, a store in memory and the pointer routing, ticked until the main
+// screen has settled.
+struct ScreensScene {
+    engine::World world;
+
+    bool Load(std::string& error) {
+        world.random.SetSeed(1);
+        world.services.Set(engine::SaveStore::OpenInMemory());
+        engine::ComponentRegistry registry;
+        RegisterGameComponents(registry);
+        world.SetContent(
+            std::make_unique<engine::ContentLibrary>(TOWERBALL_CONTENT_DIR, std::move(registry)));
+        world.SetPhysics(std::make_unique<engine::PhysicsWorld>());
+        engine::UiSystem::Install(world)->SetWindowSize({kWidth, kHeight});
+        if (!world.LoadSceneNow("Game")) {
+            error = world.LastSceneError();
+            return false;
+        }
+        Frames(30);
+        return true;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            world.Tick(kFrame);
+        }
+    }
+};
+
+// One rendered frame (tick, 3D pass, UI pass, swap, finished on the GPU: with the offscreen
+// driver's software rasteriser that is CPU time too) of a screen that `arrange` sets up;
+// `everyFrame` (optional) runs before each measured frame with its number.
+void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene&)>& arrange,
+                  const std::function<void(int)>& everyFrame = {}) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window =
+        SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        state.SkipWithError(SDL_GetError());
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    {
+        ScreensScene scene;
+        engine::GLRenderer renderer;
+        std::string error;
+        if (!scene.Load(error) || !renderer.Init(TOWERBALL_CONTENT_DIR, error)) {
+            state.SkipWithError(error.c_str());
+        } else {
+            engine::UiRenderPass uiPass(TOWERBALL_CONTENT_DIR);
+            renderer.SetViewport(kWidth, kHeight);
+            scene.world.AddSystem(&renderer);
+            scene.world.AddSystem(&uiPass);
+            arrange(scene);
+            int frame = 0;
+            for (auto _ : state) {
+                if (everyFrame) {
+                    everyFrame(frame++);
+                }
+                scene.world.Tick(kFrame);
+                SDL_GL_SwapWindow(window);
+                glFinish();
+            }
+            scene.world.RemoveSystem(&uiPass);
+            scene.world.RemoveSystem(&renderer);
+        }
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The menu: the arena behind, the level and start button, the top bar's coins and gear.
+void BM_RenderMainScreen(benchmark::State& state) {
+    RenderScreen(state, [](ScreensScene&) {});
+}
+BENCHMARK(BM_RenderMainScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The win screen with ten coins in flight: a burst of ten spawns over 1 s and each coin flies for
+// about 1 s, so a new reward every second keeps ten or more coins in the air in every frame.
+void BM_RenderWinScreenCoins(benchmark::State& state) {
+    RenderScreen(
+        state,
+        [](ScreensScene& scene) {
+            GameManager* manager = GameManager::Find();
+            manager->StartGame();
+            scene.Frames(10);
+            UIManager::ShowScreen(manager->winScreen.Get(), std::nullopt, UIManager::ElementState(),
+                                  std::nullopt);
+            scene.Frames(60);
+        },
+        [](int frame) {
+            if (frame % 60 == 0) {
+                MoneyManager::Find()->AddMoneyWithAnimation(10);
+            }
+        });
+}
+BENCHMARK(BM_RenderWinScreenCoins)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The main screen's UI per frame, headless: pointer routing with the finger moving over the
+// screen, the layout of every rect (as the UI pass lays them out) and a screen fade running (the
+// main screen is shown again every 0.2 s). The arena's frame is not in it.
+void BM_MainScreenUiFrame(benchmark::State& state) {
+    ScreensScene scene;
+    std::string error;
+    if (!scene.Load(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::UiSystem* ui = engine::UiSystem::Of(scene.world);
+    UIManager* manager = UIManager::Find();
+    const std::vector<engine::RectTransform*> rects = scene.world.FindObjectsOfType<engine::RectTransform>();
+    int frame = 0;
+    float sink = 0.0f;
+    for (auto _ : state) {
+        scene.world.input.MovePointer({100.0f + static_cast<float>(frame % 300), 400.0f});
+        if (frame % 12 == 0) {
+            manager->BackToMainScreenLocal();
+        }
+        ui->BeforeUpdate(scene.world);
+        for (const engine::RectTransform* rect : rects) {
+            if (rect->GetGameObject().ActiveInHierarchy()) {
+                sink += rect->ScreenRect().min.x;
+            }
+        }
+        scene.world.Tweens().Update(static_cast<float>(kFrame), static_cast<float>(kFrame));
+        ++frame;
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["rects"] = static_cast<double>(rects.size());
+}
+BENCHMARK(BM_MainScreenUiFrame)->Unit(benchmark::kMicrosecond);
+
+// The same screen's whole headless frame (arena and UI) for comparison.
+void BM_MainScreenHeadlessFrame(benchmark::State& state) {
+    ScreensScene scene;
+    std::string error;
+    if (!scene.Load(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        scene.world.input.MovePointer({100.0f + static_cast<float>(frame % 300), 400.0f});
+        scene.world.Tick(kFrame);
+        ++frame;
+    }
+}
+BENCHMARK(BM_MainScreenHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

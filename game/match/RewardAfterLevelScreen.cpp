@@ -1,0 +1,24 @@
+#include "game/match/RewardAfterLevelScreen.h"
+
+#include "engine/ui/Button.h"
+#include "game/match/GameManager.h"
+#include "game/services/SoundManager.h"
+#include "game/ui/UIManager.h"
+
+void RewardAfterLevelScreen::Describe(engine::Schema<RewardAfterLevelScreen>& s) {
+    s.Field("buttonContinue", &RewardAfterLevelScreen::buttonContinue);
+}
+
+void RewardAfterLevelScreen::Start() {
+    if (engine::Button* button = buttonContinue.Get()) {
+        button->onClick.Subscribe([this] { ButtonContinue(); });
+    }
+}
+
+void RewardAfterLevelScreen::ButtonContinue() {
+    SoundManager::Play("tap");
+    UIManager::BackToMainScreen();
+    if (GameManager* manager = GameManager::Find()) {
+        manager->ResetLevel();
+    }
+}

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/autoplay/AutopilotSkill.h"
+#include "game/autoplay/PlayerAutopilot.h"
+#include "game/autoplay/ScreenButtons.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SaveManager.h"
+#include "game/economy/MoneyManager.h"
+#include "game/match/MainScreen.h"
+#include "game/match/WinScreen.h"
+#include "game/ui/UIManager.h"
+#include "tests/game/match/GameSceneFixture.h"
+
+namespace {
+
+// The game scene with its screens, the pointer routed as in the window.
+class MatchScreens : public GameSceneFixture {
+protected:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
+        Frames(30);
+        ui = UIManager::Find();
+        ASSERT_NE(ui, nullptr);
+    }
+
+    engine::Text* LevelNumber() const { return manager->mainScreen->levelNumberView.Get(); }
+    std::string Current() const { return ui->CurrentScreen() ? ui->CurrentScreen()->name : "none"; }
+
+    // A person's tap on the button of that name: it must be on screen.
+    void Tap(const char* name) {
+        const auto found = ScreenButtons::Find(world, name);
+        ASSERT_TRUE(found.has_value()) << name << " is not on screen over " << Current();
+        world.input.PressPointer(found->centre);
+        world.Tick(kFrame);
+        world.input.ReleasePointer(found->centre);
+        world.Tick(kFrame);
+    }
+
+    UIManager* ui = nullptr;
+};
+
+TEST_F(MatchScreens, TheMainScreenCountsLevelsFromOne) {
+    EXPECT_EQ(Current(), "MainScreen");
+    ASSERT_NE(LevelNumber(), nullptr);
+    EXPECT_EQ(LevelNumber()->text, "1");
+    manager->AddLevelCounter();
+    EXPECT_EQ(LevelNumber()->text, "2");
+}
+
+// The level counter moves on once the win screen has appeared, not at the goal, and the menu
+// then already shows the next level.
+TEST_F(MatchScreens, AWonLevelCountsWhenTheWinScreenHasAppeared) {
+    Tap("ButtonStart");
+    EXPECT_EQ(Current(), "GameScreen");
+    manager->SetSublevel(manager->countSublevelsInLevel - 1);
+    manager->FinishGame(EnPlayingSide::ENEMY);
+    EXPECT_EQ(Current(), "WinScreen");
+    EXPECT_EQ(manager->Level(), 0);
+    Frames(30);
+    EXPECT_EQ(manager->Level(), 1);
+    EXPECT_EQ(LevelNumber()->text, "2");
+}
+
+TEST_F(MatchScreens, TheTopBarFollowsEachScreensRequests) {
+    struct Case {
+        const char* step;
+        const char* screen;
+        bool money;
+        bool settings;
+    };
+    // Each step leads to the next screen as a player goes through a lost level.
+    const Case cases[] = {
+        {"start", "GameScreen", false, false},
+        {"lose", "LoseScreen", false, false},
+        {"no thanks", "RewardAfterLevelScreen", true, false},
+        {"continue", "MainScreen", true, true},
+    };
+    engine::GameObject* money = world.Find("UI/TopBar/Money");
+    engine::GameObject* settings = world.Find("UI/TopBar/ButtonSettings");
+    ASSERT_NE(money, nullptr);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(money->ActiveInHierarchy());
+    EXPECT_TRUE(settings->ActiveInHierarchy());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const std::string step = c.step;
+        if (step == "start") {
+            Tap("ButtonStart");
+        } else if (step == "lose") {
+            manager->FinishGame(EnPlayingSide::PLAYER);
+        } else if (step == "no thanks") {
+            Frames(30);
+            Tap("ButtonNoThanks");
+        } else {
+            Frames(30);
+            Tap("ButtonContinue");
+        }
+        Frames(30);
+        EXPECT_EQ(Current(), c.screen);
+        EXPECT_EQ(money->ActiveInHierarchy(), c.money);
+        EXPECT_EQ(settings->ActiveInHierarchy(), c.settings);
+    }
+}
+
+TEST_F(MatchScreens, TheWinRewardDrawsFromItsRangeWithTheUpperEndLeftOut) {
+    WinScreen* win = manager->winScreen->GetComponent<WinScreen>();
+    ASSERT_NE(win, nullptr);
+    struct Case {
+        int min;
+        int max;
+    };
+    for (const Case c : {Case{40, 41}, Case{25, 50}}) {
+        SCOPED_TRACE(c.min);
+        win->minRewardMoney = c.min;
+        win->maxRewardMoney = c.max;
+        std::set<int> seen;
+        for (int i = 0; i < 60; ++i) {
+            win->OnEnable();
+            seen.insert(win->LastReward());
+        }
+        EXPECT_EQ(*seen.begin(), c.min);
+        EXPECT_EQ(*seen.rbegin(), c.max - 1);
+    }
+}
+
+// The whole loop of a level, played only through the pointer: the autopilot taps start, plays
+// the three sublevels, waits out the win screen and taps continue on the after-level screen.
+TEST_F(MatchScreens, AWholeLevelIsPlayedThroughTheScreensByPointerAlone) {
+    PlayerAutopilot pilot(AutopilotSkill{}, 11);
+    const int coinsBefore = MoneyManager::Find()->Money();
+    std::vector<std::string> screens{Current()};
+    for (int frame = 0; frame < 60 * 600 && !(manager->Level() == 1 && Current() == "MainScreen"); ++frame) {
+        pilot.BeforeFrame(world);
+        world.Tick(kFrame);
+        if (Current() != screens.back()) {
+            screens.push_back(Current());
+        }
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"MainScreen", "GameScreen", "WinScreen",
+                                                 "RewardAfterLevelScreen", "MainScreen"}));
+    EXPECT_EQ(manager->Level(), 1);
+    EXPECT_EQ(LevelNumber()->text, "2");
+    const int won = MoneyManager::Find()->Money() - coinsBefore;
+    EXPECT_GE(won, 25);
+    EXPECT_LT(won, 50);
+    EXPECT_EQ(SaveManager::GetKey(SaveKeys::kMoney, 0), coinsBefore + won);
+}
+
+}  // namespace
