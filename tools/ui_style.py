@@ -265,9 +265,9 @@ def window(path, height, title_key, content, components=None, close=True, width=
     panel_children = [ribbon(title_key, width - 240, ribbon_style)] + content
     extra = []
     if close:
-        panel_children.append(close_button(panel_path + "/Close", rect((1, 1), position=(-14, -14),
+        panel_children.append(close_button(panel_path + "/ButtonClose", rect((1, 1), position=(-14, -14),
                                                                        size=(CLOSE_DIAMETER, CLOSE_DIAMETER))))
-        extra.append({"type": "UtilitCloseWindow", "buttonCloseWindow": ref(panel_path + "/Close")})
+        extra.append({"type": "UtilitCloseWindow", "buttonCloseWindow": ref(panel_path + "/ButtonClose")})
     # The body holds the panel with what sticks out of it (ribbon, close button) and shrinks to
     # fit short windows, as in landscape.
     body_height = height + RIBBON_HEIGHT

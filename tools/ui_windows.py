@@ -39,15 +39,15 @@ def pause_window():
     path = PAUSE_WINDOW
     height = 720
     content = [
-        ui.button(path + "/Body/Panel/Continue", transform=ui.rect(position=(0, 70), size=ui.MAIN_BUTTON), style="primary",
+        ui.button(path + "/Body/Panel/ButtonContinue", transform=ui.rect(position=(0, 70), size=ui.MAIN_BUTTON), style="primary",
                   key="Pause.Continue", icon_sprite="Play"),
-        ui.button(path + "/Body/Panel/Menu", transform=ui.rect(position=(0, -180), size=ui.MAIN_BUTTON), style="secondary",
+        ui.button(path + "/Body/Panel/ButtonMenu", transform=ui.rect(position=(0, -180), size=ui.MAIN_BUTTON), style="secondary",
                   key="Pause.Menu", icon_sprite="Home"),
     ]
     # No close button: leaving the pause any other way than continue or menu would keep time stopped.
     return ui.window(path, height, "Pause.Title", content, close=False, components=[{
-        "type": "PauseWindow", "buttonContinue": ref(path + "/Body/Panel/Continue"),
-        "buttonMenu": ref(path + "/Body/Panel/Menu")}])
+        "type": "PauseWindow", "buttonContinue": ref(path + "/Body/Panel/ButtonContinue"),
+        "buttonMenu": ref(path + "/Body/Panel/ButtonMenu")}])
 
 
 SWITCHES = [
@@ -60,9 +60,9 @@ SWITCHES = [
 
 LINKS = [
     # object name, label key, icon
-    ("MoreGames", "Settings.MoreGames", "Gamepad"),
-    ("Privacy", "Settings.Privacy", "Shield"),
-    ("Name", "Settings.Name", "Person"),
+    ("ButtonMoreGames", "Settings.MoreGames", "Gamepad"),
+    ("ButtonPrivacyPolicy", "Settings.Privacy", "Shield"),
+    ("ButtonName", "Settings.Name", "Person"),
 ]
 
 
@@ -72,7 +72,7 @@ def icon_row(panel, items, y, spacing, label_width):
     for i, (name, key, sprite) in enumerate(items):
         x = (i - (len(items) - 1) / 2) * spacing
         content.append(ui.square_button(panel + "/" + name, sprite, transform=ui.rect(position=(x, y), size=(176, 176))))
-        content.append(ui.label(name + "Label", key=key, size=ui.SMALL_SIZE, color=ui.NAVY_SOFT,
+        content.append(ui.label(name.replace("Button", "", 1) + "Label", key=key, size=ui.SMALL_SIZE, color=ui.NAVY_SOFT,
                                 transform=ui.rect(position=(x, y - 126), size=(label_width, 60))))
     return content
 
@@ -86,20 +86,20 @@ def settings_window():
     fields = {"type": "SettingsWindow", "mainLight": ref("Sun"), "applicationIdentifier": APPLICATION_ID,
               "linkMoreGamesAndroid": LINK_MORE_GAMES, "linkPrivacyPolicy": LINK_PRIVACY_POLICY,
               "loginWindow": ref(LOGIN_WINDOW)}
-    content = icon_row(panel, [(field + "Switch", key, on) for field, key, on, _ in SWITCHES], top - 235, 205, 200)
+    content = icon_row(panel, [("Button" + field, key, on) for field, key, on, _ in SWITCHES], top - 235, 205, 200)
     for field, _, on, off in SWITCHES:
-        name = field + "Switch"
+        name = "Button" + field
         fields["button" + field] = ref(panel + "/" + name)
         fields["icon" + field] = ref(panel + "/" + name + "/Face/Icon")
         fields[field[0].lower() + field[1:] + "On"] = "sprites/%s.png" % on
         fields[field[0].lower() + field[1:] + "Off"] = "sprites/%s.png" % off
-    content.append(ui.button(panel + "/Rate", transform=ui.rect(position=(0, top - 500), size=(640, 150)),
+    content.append(ui.button(panel + "/ButtonRate", transform=ui.rect(position=(0, top - 500), size=(640, 150)),
                              style="primary", key="Settings.Rate", icon_sprite="Star", icon_size=72, text_size=56))
     content += icon_row(panel, LINKS, top - 705, 260, 250)
-    fields["buttonRate"] = ref(panel + "/Rate")
-    fields["buttonMoreGames"] = ref(panel + "/MoreGames")
-    fields["buttonPrivacyPolicy"] = ref(panel + "/Privacy")
-    fields["buttonName"] = ref(panel + "/Name")
+    fields["buttonRate"] = ref(panel + "/ButtonRate")
+    fields["buttonMoreGames"] = ref(panel + "/ButtonMoreGames")
+    fields["buttonPrivacyPolicy"] = ref(panel + "/ButtonPrivacyPolicy")
+    fields["buttonName"] = ref(panel + "/ButtonName")
     return ui.window(path, height, "Settings.Title", content, components=[fields])
 
 
@@ -111,11 +111,11 @@ def login_window():
         ui.label("Hint", key="Login.Hint", size=ui.BODY_SIZE, color=ui.NAVY_SOFT,
                  transform=ui.rect(position=(0, 150), size=(760, 80))),
         ui.input_field(panel + "/Field", ui.rect(position=(0, 20), size=(720, 140)), "Login.Placeholder"),
-        ui.button(panel + "/Accept", transform=ui.rect(position=(0, -190), size=ui.MAIN_BUTTON), style="primary",
+        ui.button(panel + "/ButtonAccept", transform=ui.rect(position=(0, -190), size=ui.MAIN_BUTTON), style="primary",
                   key="Login.Accept"),
     ]
     return ui.window(path, height, "Login.Title", content, components=[{
-        "type": "LoginWindow", "field": ref(panel + "/Field"), "buttonAccept": ref(panel + "/Accept"),
+        "type": "LoginWindow", "field": ref(panel + "/Field"), "buttonAccept": ref(panel + "/ButtonAccept"),
         "defaultNick": "Player27"}])
 
 

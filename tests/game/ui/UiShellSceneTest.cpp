@@ -63,33 +63,33 @@ TEST_F(UiShellSceneTest, SettingsAndTheNameWindowWorkByPointerInRussian) {
     UIManager::ShowWindow(Object(kSettings));
     Frames(30);
     EXPECT_EQ(TextOf(std::string(kPanel) + "/Ribbon/Face/Title"), "НАСТРОЙКИ");
-    EXPECT_EQ(TextOf(std::string(kPanel) + "/SoundSwitchLabel"), "Звук");
+    EXPECT_EQ(TextOf(std::string(kPanel) + "/SoundLabel"), "Звук");
 
-    Tap(std::string(kPanel) + "/SoundSwitch");
+    Tap(std::string(kPanel) + "/ButtonSound");
     EXPECT_FALSE(SoundManager::GetStateSound());
-    EXPECT_EQ(Sprite(std::string(kPanel) + "/SoundSwitch/Face/Icon"), "sprites/SpeakerOff.png");
+    EXPECT_EQ(Sprite(std::string(kPanel) + "/ButtonSound/Face/Icon"), "sprites/SpeakerOff.png");
     EXPECT_EQ(store->GetInt("TBSound").value_or(-1), 0);
 
-    Tap(std::string(kPanel) + "/ShadowSwitch");
+    Tap(std::string(kPanel) + "/ButtonShadow");
     EXPECT_EQ(Object("Sun")->GetComponent<engine::Light>()->shadows, engine::EnLightShadows::NONE);
     EXPECT_EQ(store->GetInt("TBShadow").value_or(-1), 0);
-    EXPECT_EQ(Sprite(std::string(kPanel) + "/ShadowSwitch/Face/Icon"), "sprites/SunOff.png");
+    EXPECT_EQ(Sprite(std::string(kPanel) + "/ButtonShadow/Face/Icon"), "sprites/SunOff.png");
 
-    Tap(std::string(kPanel) + "/Rate");
+    Tap(std::string(kPanel) + "/ButtonRate");
     ASSERT_EQ(opener->Opened().size(), 1u);
     EXPECT_EQ(opener->Opened().front().rfind("market://details?id=", 0), 0u);
 
-    Tap(std::string(kPanel) + "/Name");
+    Tap(std::string(kPanel) + "/ButtonName");
     ASSERT_EQ(Ui()->GetCountWindowInStack(), 2);
     const std::string field = "UI/Windows/LoginWindow/Body/Panel/Field";
     EXPECT_EQ(Object(field)->GetComponent<engine::InputField>()->text, "Player27");
     Tap(field);
     ui->OnTextInput("Ника");
-    Tap("UI/Windows/LoginWindow/Body/Panel/Accept");
+    Tap("UI/Windows/LoginWindow/Body/Panel/ButtonAccept");
     EXPECT_EQ(store->GetString("TBNick").value_or(""), "Player27Ника");
     EXPECT_EQ(Ui()->TopWindow(), Object(kSettings)) << "back to the settings";
 
-    Tap(std::string(kPanel) + "/Close");
+    Tap(std::string(kPanel) + "/ButtonClose");
     EXPECT_EQ(Ui()->GetCountWindowInStack(), 0);
     EXPECT_FALSE(Object("UI/Blackout")->ActiveSelf());
 }
@@ -120,7 +120,7 @@ TEST_F(UiShellSceneEnglishTest, EveryWindowTextIsTranslatedAndShownInEnglishOnAG
         UIManager::HideAllWindows();
         Frames(30);
     }
-    EXPECT_EQ(TextOf("UI/Windows/PauseWindow/Body/Panel/Continue/Face/Label"), "CONTINUE");
+    EXPECT_EQ(TextOf("UI/Windows/PauseWindow/Body/Panel/ButtonContinue/Face/Label"), "CONTINUE");
 }
 
 }  // namespace
