@@ -37,11 +37,13 @@ WINDOW_NAMES = {"pause": PAUSE_WINDOW, "settings": SETTINGS_WINDOW, "name": LOGI
 
 def pause_window():
     path = PAUSE_WINDOW
-    height = 720
+    height = 680
     content = [
-        ui.button(path + "/Body/Panel/ButtonContinue", transform=ui.rect(position=(0, 70), size=ui.MAIN_BUTTON), style="primary",
+        ui.button(path + "/Body/Panel/ButtonContinue", transform=ui.rect(position=(0, 75), size=ui.MAIN_BUTTON),
+                  style="primary",
                   key="Pause.Continue", icon_sprite="Play"),
-        ui.button(path + "/Body/Panel/ButtonMenu", transform=ui.rect(position=(0, -180), size=ui.MAIN_BUTTON), style="secondary",
+        ui.button(path + "/Body/Panel/ButtonMenu", transform=ui.rect(position=(0, -165), size=ui.MAIN_BUTTON),
+                  style="secondary",
                   key="Pause.Menu", icon_sprite="Home"),
     ]
     # No close button: leaving the pause any other way than continue or menu would keep time stopped.
@@ -95,7 +97,7 @@ def settings_window():
         fields[field[0].lower() + field[1:] + "Off"] = "sprites/%s.png" % off
     content.append(ui.button(panel + "/ButtonRate", transform=ui.rect(position=(0, top - 500), size=(640, 150)),
                              style="primary", key="Settings.Rate", icon_sprite="Star", icon_size=72, text_size=56))
-    content += icon_row(panel, LINKS, top - 705, 260, 250)
+    content += icon_row(panel, LINKS, top - 705, 272, 264)
     fields["buttonRate"] = ref(panel + "/ButtonRate")
     fields["buttonMoreGames"] = ref(panel + "/ButtonMoreGames")
     fields["buttonPrivacyPolicy"] = ref(panel + "/ButtonPrivacyPolicy")

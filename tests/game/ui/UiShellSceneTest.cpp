@@ -60,8 +60,8 @@ constexpr const char* kPanel = "UI/Windows/SettingsWindow/Body/Panel";
 
 TEST_F(UiShellSceneTest, SettingsAndTheNameWindowWorkByPointerInRussian) {
     Frames(30);
-    UIManager::ShowWindow(Object(kSettings));
-    Frames(30);
+    Tap("UI/TopBar/ButtonSettings");
+    ASSERT_EQ(Ui()->TopWindow(), Object(kSettings)) << "the top bar's gear opens the settings";
     EXPECT_EQ(TextOf(std::string(kPanel) + "/Ribbon/Face/Title"), "НАСТРОЙКИ");
     EXPECT_EQ(TextOf(std::string(kPanel) + "/SoundLabel"), "Звук");
 
