@@ -61,7 +61,7 @@ constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
 // The buttons the screens offer, tried in this order, and the pause window's way back.
 constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonStart"};
-constexpr const char* kWindowButtons[] = {"Continue", "ButtonContinue"};
+constexpr const char* kWindowButtons[] = {"ButtonContinue"};
 constexpr const char* kButtonPause = "ButtonPause";
 // Now and then a sublevel is paused: this share of them, this many real seconds in; the window
 // is looked at this long before its continue is tapped.

@@ -120,7 +120,7 @@ TEST_F(MatchScreens, PauseAndContinueThroughThePointer) {
     const float played = manager->levelTime;
     Frames(30);
     EXPECT_EQ(manager->levelTime, played);
-    const auto resume = ScreenButtons::Find(world, "Continue", ui->TopWindow());
+    const auto resume = ScreenButtons::Find(world, "ButtonContinue", ui->TopWindow());
     ASSERT_TRUE(resume.has_value());
     world.input.PressPointer(resume->centre);
     world.Tick(kFrame);
