@@ -65,6 +65,9 @@ TEST_F(MatchScreens, AWonLevelCountsWhenTheWinScreenHasAppeared) {
     EXPECT_EQ(manager->Level(), 0);
     Frames(30);
     EXPECT_EQ(manager->Level(), 1);
+    // The win screen shows the balance the coins fly into, without the settings.
+    EXPECT_TRUE(world.Find("UI/TopBar/Money")->ActiveInHierarchy());
+    EXPECT_FALSE(world.Find("UI/TopBar/ButtonSettings")->ActiveInHierarchy());
     EXPECT_EQ(LevelNumber()->text, "2");
 }
 
