@@ -43,10 +43,11 @@ def at(height_fraction, size):
     return ui.rect((0.5, height_fraction), size=size)
 
 
-def screen(name, children, component, active=False):
-    """A full-screen page; only the main one starts shown, the UI manager shows the others."""
-    return obj(name, active=active, components=[ui.stretch(), ui.canvas_group(1.0 if active else 0.0), component],
-               children=children)
+def screen(name, children, component, active=False, pop=False):
+    """A full-screen page; only the main one starts shown, the UI manager shows the others (with
+    `pop`, it pops in with a small overshoot instead of fading)."""
+    look = ui.pop_animation() if pop else [ui.canvas_group(1.0 if active else 0.0)]
+    return obj(name, active=active, components=[ui.stretch()] + look + [component], children=children)
 
 
 def banner(title_key, color=ui.NAVY, height=250):
@@ -89,7 +90,7 @@ def win_screen():
                      transform=ui.rect((0, 0), (1, 1), pivot=(0, 0.5), position=(200, 0), size=(-230, 0))),
         ]),
     ], {"type": "WinScreen", "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "cameraPosition": ref("CameraRig"),
-        "rewardView": ref(reward + "/Amount")})
+        "rewardView": ref(reward + "/Amount")}, pop=True)
 
 
 def lose_screen():
@@ -99,7 +100,7 @@ def lose_screen():
                   transform=at(ACTION_AT, (600, 170)), style="secondary",
                   key="Lose.NoThanks", text_size=60),
     ], {"type": "LoseScreen", "buttonNoThanks": ref(LOSE_SCREEN + "/ButtonNoThanks"),
-        "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN)})
+        "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN)}, pop=True)
 
 
 def after_level_screen():
