@@ -47,8 +47,7 @@ bool ShowsWinScreen(const GameManager& manager) {
 
 }  // namespace
 
-std::string SublevelTally::DescribeScreens(engine::World& world) {
-    (void)world;
+std::string SublevelTally::DescribeScreens() {
     const UIManager* ui = UIManager::Find();
     if (!ui) {
         return "none";
@@ -64,7 +63,7 @@ std::string SublevelTally::DescribeScreens(engine::World& world) {
 }
 
 std::optional<SublevelResult> SublevelTally::WatchScreens(engine::World& world) {
-    const std::string seen = DescribeScreens(world);
+    const std::string seen = DescribeScreens();
     const double now = world.time.unscaledTime;
     if (seen != screensSeen) {
         screensSeen = seen;
