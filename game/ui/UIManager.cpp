@@ -128,6 +128,18 @@ void UIManager::HideByAnimation(engine::GameObject& element, EnTypeUI type) {
 
 // --- screens
 
+bool UIManager::IsInPlace(const engine::GameObject& element) const {
+    if (!element.ActiveSelf()) {
+        return false;
+    }
+    if (const auto* own = element.GetComponent<UIOverrideAnimation>()) {
+        return own->IsShow;
+    }
+    const auto* group = element.GetComponent<engine::CanvasGroup>();
+    const UIDefaultAnimation* fader = defaultAnimation.Get();
+    return (!group || group->alpha == 1.0f) && !(fader && fader->IsFading(element));
+}
+
 void UIManager::ShowMainScreen() {
     ShowScreenLocal(mainScreen.Get(), ElementState().SetShow(ElementState::EnTypeShow::HIDE),
                     ElementState().SetShow(ElementState::EnTypeShow::CUSTOM),
@@ -150,11 +162,19 @@ void UIManager::ShowScreenLocal(engine::GameObject* screen, const Request& viewB
             shared->SetActive(picture != nullptr);
         }
     }
-    if (engine::GameObject* previous = currentScreen.Get()) {
+    const bool again = currentScreen == screen;
+    if (engine::GameObject* previous = currentScreen.Get(); previous && !again) {
         HideByAnimation(*previous, EnTypeUI::SCREEN);
     }
     currentScreen.Reset(screen);
-    ShowByAnimation(*screen, EnTypeUI::SCREEN, std::move(func));
+    if (again && IsInPlace(*screen)) {
+        // Asked for the screen already shown: it stays, rather than fading out under its own show.
+        if (func) {
+            func();
+        }
+    } else {
+        ShowByAnimation(*screen, EnTypeUI::SCREEN, std::move(func));
+    }
     GameTrace("screen", {{"name", screen->name}});
     ChangeViewBack.Raise(viewBack);
     ChangeViewSettings.Raise(viewSettings);

@@ -108,6 +108,8 @@ private:
     void ShowByAnimation(engine::GameObject& element, EnTypeUI type, std::function<void()> func);
     void HideByAnimation(engine::GameObject& element, EnTypeUI type);
     void ShowMainScreen();
+    // Shown, fully, with no transition running on it.
+    bool IsInPlace(const engine::GameObject& element) const;
     void TraceWindows(std::string_view change) const;
 
     engine::Handle<engine::GameObject> currentScreen;

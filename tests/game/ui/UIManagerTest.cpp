@@ -259,4 +259,19 @@ TEST(UIManagerTest, ACloseButtonClosesTheTopWindowEvenWhenItsOwnWindowIsBelow) {
     EXPECT_FALSE(scene.windowB->ActiveSelf());
 }
 
+TEST(UIManagerTest, ShowingTheCurrentScreenAgainKeepsItShownAndCallsBackAtOnce) {
+    UiShellScene scene;
+    UIManager::ShowScreen(scene.shopScreen, std::nullopt, std::nullopt, std::nullopt);
+    scene.Seconds(0.5);
+    Published published(*scene.manager);
+    int appeared = 0;
+    UIManager::ShowScreen(scene.shopScreen, std::nullopt, State(EnTypeShow::SHOW), std::nullopt,
+                          [&] { ++appeared; });
+    EXPECT_EQ(appeared, 1);
+    EXPECT_EQ(published.log, (std::vector<std::string>{"back:none", "settings:none", "money:SHOW", "view"}));
+    scene.Seconds(0.5);
+    EXPECT_TRUE(UiShellScene::Shown(scene.shopScreen));
+    EXPECT_EQ(scene.manager->CurrentScreen(), scene.shopScreen);
+}
+
 }  // namespace
