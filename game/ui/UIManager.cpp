@@ -59,43 +59,43 @@ float UIManager::Duration(EnTypeUI type) const {
 
 void UIManager::ShowScreen(engine::GameObject* screen, const Request& viewBack, const Request& viewMoney,
                            const Request& viewSettings, std::function<void()> func) {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->ShowScreenLocal(screen, viewBack, viewMoney, viewSettings, std::move(func));
     }
 }
 
 void UIManager::BackToMainScreen() {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->BackToMainScreenLocal();
     }
 }
 
 void UIManager::ShowWindow(engine::GameObject* window) {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->ShowWindowLocal(window);
     }
 }
 
 void UIManager::HideWindow() {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->HideWindowLocal();
     }
 }
 
 void UIManager::HideAllWindows() {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->HideAllWindowsLocal();
     }
 }
 
 void UIManager::ShowNotification(const std::string& text) {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->ShowNotificationLocal(text);
     }
 }
 
 void UIManager::HideNotification() {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->HideNotificationLocal();
     }
 }

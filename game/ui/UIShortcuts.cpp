@@ -53,14 +53,15 @@ std::string UIShortcuts::ScreenUnder(const std::string& name) {
 bool UIShortcuts::Open(const std::string& name) {
     const Shortcut* shortcut = Find(name);
     engine::World* world = engine::World::Current();
-    if (!shortcut || !world || !world->FindObjectOfType<UIManager>()) {
+    const UIManager* ui = UIManager::Find();
+    if (!shortcut || !world || !ui) {
         return false;
     }
     engine::GameObject* object = world->Find(shortcut->path);
     if (!object) {
         return false;
     }
-    const engine::GameObject* current = UIManager::Instance()->CurrentScreen();
+    const engine::GameObject* current = ui->CurrentScreen();
     if (GameScreen* game = current ? current->GetComponent<GameScreen>() : nullptr; game && name == "pause") {
         game->ButtonPause();
     } else if (shortcut->kind == UIManager::EnTypeUI::WINDOW) {
