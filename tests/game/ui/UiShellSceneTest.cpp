@@ -67,8 +67,13 @@ TEST_F(UiShellSceneTest, SettingsAndTheNameWindowWorkByPointerInRussian) {
     EXPECT_EQ(TextOf(std::string(kPanel) + "/Ribbon/Face/Title"), "НАСТРОЙКИ");
     EXPECT_EQ(TextOf(std::string(kPanel) + "/SoundLabel"), "Звук");
 
+    const size_t soundsBefore = Events("sound").size();
     Tap(std::string(kPanel) + "/ButtonSound");
     EXPECT_FALSE(SoundManager::GetStateSound());
+    const auto sounds = Events("sound");
+    ASSERT_EQ(sounds.size(), soundsBefore + 1);
+    EXPECT_EQ(sounds.back()["key"], "tap");
+    EXPECT_EQ(sounds.back()["muted"], false) << "the tap sounds before the switch turns sound off";
     EXPECT_EQ(Sprite(std::string(kPanel) + "/ButtonSound/Face/Icon"), "sprites/SpeakerOff.png");
     EXPECT_EQ(store->GetInt("TBSound").value_or(-1), 0);
 
