@@ -261,8 +261,7 @@ int GameApp::RunHeadless() {
             runner->AfterFrame(*world);
             if (options.autoplay && runner->Stalled(*world)) {
                 runner->PrintSummary();
-                std::cerr
-                    << "towerball: the autopilot's run has not ended a sublevel for 600 s of game time\n";
+                std::cerr << "towerball: the autopilot's run has not ended a sublevel for 600 s\n";
                 return 1;
             }
         }

@@ -30,34 +30,42 @@ PILL_SIZE = (340, 116)
 # "+N" waits behind the pill and slides out to just under it.
 ADD_LABEL_UP = -58.0
 ADD_LABEL_DOWN = -172.0
-# The big action button of a screen, low in the middle.
-ACTION_Y = 330
+# Heights as fractions of the screen, so that a landscape window keeps title, content and button
+# apart: the title band, the middle content, the big action button low in the middle.
+TITLE_AT = 0.76
+LEVEL_AT = 0.70
+REWARD_AT = 0.53
+ACTION_AT = 0.17
 
 
-def screen(name, children, component, active=False):
-    """A full-screen page; only the main one starts shown, the UI manager shows the others."""
-    return obj(name, active=active, components=[ui.stretch(), ui.canvas_group(1.0 if active else 0.0), component],
-               children=children)
+def at(height_fraction, size):
+    """A rect of `size` centred across, at that fraction of the screen's height."""
+    return ui.rect((0.5, height_fraction), size=size)
 
 
-def banner(title_key, color=ui.NAVY, top=-330, height=250):
+def screen(name, children, component, active=False, pop=False):
+    """A full-screen page; only the main one starts shown, the UI manager shows the others (with
+    `pop`, it pops in with a small overshoot instead of fading)."""
+    look = ui.pop_animation() if pop else [ui.canvas_group(1.0 if active else 0.0)]
+    return obj(name, active=active, components=[ui.stretch()] + look + [component], children=children)
+
+
+def banner(title_key, color=ui.NAVY, height=250):
     """The screen's title on a white ribbon across the upper part of the screen."""
-    return obj("Banner", components=[ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, top), size=(980, height)),
-                                     ui.image(PANEL, 60)], children=[
+    return obj("Banner", components=[at(TITLE_AT, (980, height)), ui.image(PANEL, 60)], children=[
         ui.label("Title", key=title_key, size=96, color=color, transform=ui.stretch(40), wrap=False)])
 
 
 def main_screen():
     level = MAIN_SCREEN + "/Level"
     return screen("MainScreen", [
-        obj("Level", components=[ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, -430), size=(620, 300)),
-                                 ui.image(PANEL, 70)], children=[
+        obj("Level", components=[at(LEVEL_AT, (620, 300)), ui.image(PANEL, 70)], children=[
             ui.label("Caption", key="Main.Level", size=60, color=ui.NAVY_SOFT,
                      transform=ui.rect((0, 1), (1, 1), pivot=(0.5, 1), position=(0, -24), size=(-60, 80))),
             ui.label("Number", value="1", size=150, color=ui.NAVY,
                      transform=ui.rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 24), size=(-60, 170))),
         ]),
-        ui.button(MAIN_SCREEN + "/ButtonStart", transform=ui.rect((0.5, 0), position=(0, ACTION_Y), size=ui.MAIN_BUTTON),
+        ui.button(MAIN_SCREEN + "/ButtonStart", transform=at(ACTION_AT, ui.MAIN_BUTTON),
                   style="primary", key="Main.Start", icon_sprite="Play"),
     ], {"type": "MainScreen", "buttonStart": ref(MAIN_SCREEN + "/ButtonStart"),
         "levelNumberView": ref(level + "/Number")}, active=True)
@@ -76,30 +84,30 @@ def win_screen():
     reward = WIN_SCREEN + "/Reward"
     return screen("WinScreen", [
         banner("Win.Title"),
-        obj("Reward", components=[ui.rect(position=(0, 60), size=(500, 180)), ui.image("#1F2A44B3", 90)], children=[
+        obj("Reward", components=[at(REWARD_AT, (500, 180)), ui.image("#1F2A44B3", 90)], children=[
             ui.icon("Coin", "Coin", 130, ui.WHITE, ui.rect((0, 0.5), position=(110, 0), size=(130, 130))),
             ui.label("Amount", value="+0", size=100, color=GOLD, outline=GOLD_EDGE, align="LEFT",
                      transform=ui.rect((0, 0), (1, 1), pivot=(0, 0.5), position=(200, 0), size=(-230, 0))),
         ]),
     ], {"type": "WinScreen", "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "cameraPosition": ref("CameraRig"),
-        "rewardView": ref(reward + "/Amount")})
+        "rewardView": ref(reward + "/Amount")}, pop=True)
 
 
 def lose_screen():
     return screen("LoseScreen", [
         banner("Lose.Title", RED),
         ui.button(LOSE_SCREEN + "/ButtonNoThanks", size=(600, 170),
-                  transform=ui.rect((0.5, 0), position=(0, ACTION_Y), size=(600, 170)), style="secondary",
+                  transform=at(ACTION_AT, (600, 170)), style="secondary",
                   key="Lose.NoThanks", text_size=60),
     ], {"type": "LoseScreen", "buttonNoThanks": ref(LOSE_SCREEN + "/ButtonNoThanks"),
-        "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN)})
+        "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN)}, pop=True)
 
 
 def after_level_screen():
     return screen("RewardAfterLevelScreen", [
         banner("AfterLevel.Title"),
         ui.button(AFTER_LEVEL_SCREEN + "/ButtonContinue",
-                  transform=ui.rect((0.5, 0), position=(0, ACTION_Y), size=ui.MAIN_BUTTON), style="primary",
+                  transform=at(ACTION_AT, ui.MAIN_BUTTON), style="primary",
                   key="AfterLevel.Continue", icon_sprite="Play"),
     ], {"type": "RewardAfterLevelScreen", "buttonContinue": ref(AFTER_LEVEL_SCREEN + "/ButtonContinue")})
 

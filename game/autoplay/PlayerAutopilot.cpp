@@ -59,9 +59,10 @@ constexpr float kGoalMargin = 1.0f;
 // Lifts wait until the character faces within this of the aim, or for at most the timeout.
 constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
-// The buttons the screens offer, tried in this order, and the pause window's way back.
+// The buttons the screens offer, tried in this order, and a window's way back (the pause
+// window's continue, else any window's close).
 constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonStart"};
-constexpr const char* kButtonContinue = "ButtonContinue";
+constexpr const char* kWindowButtons[] = {"ButtonContinue", "ButtonClose"};
 constexpr const char* kButtonPause = "ButtonPause";
 // Now and then a sublevel is paused: this share of them, this many real seconds in; the window
 // is looked at this long before its continue is tapped.
@@ -263,12 +264,15 @@ void PlayerAutopilot::PlanPause(double now) {
 bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manager, double now) {
     const UIManager* ui = UIManager::Find();
     if (const engine::GameObject* window = ui ? ui->TopWindow() : nullptr) {
-        // A window (the pause) waits for its continue button.
+        // A window (the pause) waits for its continue, or its close.
         EnterPhase(EnPhase::MENU, now);
         Release(world);
         if (now - phaseStarted >= skill.reactionDelay + kWindowLook) {
-            if (const auto found = ScreenButtons::Find(world, kButtonContinue, window)) {
-                Tap(world, found->centre, now);
+            for (const char* name : kWindowButtons) {
+                if (const auto found = ScreenButtons::Find(world, name, window)) {
+                    Tap(world, found->centre, now);
+                    break;
+                }
             }
         }
         return true;

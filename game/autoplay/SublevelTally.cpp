@@ -47,8 +47,7 @@ bool ShowsWinScreen(const GameManager& manager) {
 
 }  // namespace
 
-std::string SublevelTally::DescribeScreens(engine::World& world) {
-    (void)world;
+std::string SublevelTally::DescribeScreens() {
     const UIManager* ui = UIManager::Find();
     if (!ui) {
         return "none";
@@ -64,7 +63,7 @@ std::string SublevelTally::DescribeScreens(engine::World& world) {
 }
 
 std::optional<SublevelResult> SublevelTally::WatchScreens(engine::World& world) {
-    const std::string seen = DescribeScreens(world);
+    const std::string seen = DescribeScreens();
     const double now = world.time.unscaledTime;
     if (seen != screensSeen) {
         screensSeen = seen;
@@ -92,6 +91,11 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
     if (!manager) {
         playing = false;
         return std::nullopt;
+    }
+    const UIManager* ui = UIManager::Find();
+    if (ui && ui->TopWindow()) {
+        // A window (the pause) holds the game, in play or not: only its buttons lead on.
+        return WatchScreens(world);
     }
     if (!playing) {
         if (!manager->IsGame) {

@@ -35,7 +35,7 @@ public:
     // balance is known and " screen NAME windows [A, B]" for stuck-ui.
     static std::string Line(const SublevelResult& result);
     // The screen the UI manager shows and the windows open over it, "none" without a manager.
-    static std::string DescribeScreens(engine::World& world);
+    static std::string DescribeScreens();
     // Totals, then one line per level seen: sublevels, wins, win rate, mean seconds.
     std::string Summary() const;
 

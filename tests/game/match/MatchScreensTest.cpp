@@ -65,6 +65,9 @@ TEST_F(MatchScreens, AWonLevelCountsWhenTheWinScreenHasAppeared) {
     EXPECT_EQ(manager->Level(), 0);
     Frames(30);
     EXPECT_EQ(manager->Level(), 1);
+    // The win screen shows the balance the coins fly into, without the settings.
+    EXPECT_TRUE(world.Find("UI/TopBar/Money")->ActiveInHierarchy());
+    EXPECT_FALSE(world.Find("UI/TopBar/ButtonSettings")->ActiveInHierarchy());
     EXPECT_EQ(LevelNumber()->text, "2");
 }
 
@@ -107,6 +110,30 @@ TEST_F(MatchScreens, TheTopBarFollowsEachScreensRequests) {
         EXPECT_EQ(money->ActiveInHierarchy(), c.money);
         EXPECT_EQ(settings->ActiveInHierarchy(), c.settings);
     }
+}
+
+// The pause button stops game time under the pause window; its continue brings play back.
+TEST_F(MatchScreens, PauseAndContinueThroughThePointer) {
+    Tap("ButtonStart");
+    Frames(30);
+    Tap("ButtonPause");
+    ASSERT_NE(ui->TopWindow(), nullptr);
+    EXPECT_EQ(ui->TopWindow()->name, "PauseWindow");
+    EXPECT_EQ(world.time.TimeScale(), 0.0f);
+    const float played = manager->levelTime;
+    Frames(30);
+    EXPECT_EQ(manager->levelTime, played);
+    const auto resume = ScreenButtons::Find(world, "ButtonContinue", ui->TopWindow());
+    ASSERT_TRUE(resume.has_value());
+    world.input.PressPointer(resume->centre);
+    world.Tick(kFrame);
+    world.input.ReleasePointer(resume->centre);
+    Frames(30);
+    EXPECT_EQ(ui->TopWindow(), nullptr);
+    EXPECT_GT(world.time.TimeScale(), 0.0f);  // easing back in
+    Frames(150);
+    EXPECT_EQ(world.time.TimeScale(), 1.0f);
+    EXPECT_GT(manager->levelTime, played);
 }
 
 TEST_F(MatchScreens, TheWinRewardDrawsFromItsRangeWithTheUpperEndLeftOut) {
