@@ -26,6 +26,7 @@
 #include "game/GameComponents.h"
 #include "game/autoplay/AutopilotSkill.h"
 #include "game/autoplay/PlayerAutopilot.h"
+#include "game/core/ContentAudit.h"
 
 #ifndef TOWERBALL_CONTENT_DIR
 #define TOWERBALL_CONTENT_DIR "content"
@@ -158,7 +159,7 @@ int GameApp::Run() {
         return 2;
     }
     if (options.validateOnly) {
-        const auto errors = world->Content()->ValidateAll();
+        const auto errors = ContentAudit::Run(*world->Content());
         for (const auto& error : errors) {
             std::cerr << error.ToString() << "\n";
         }

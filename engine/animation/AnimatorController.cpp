@@ -15,16 +15,19 @@ namespace {
 
 constexpr const char* kDocumentKey = "animatorController";
 constexpr const char* kAnyState = "*";
+// A clip faster than this would skip through whole loops in one frame.
+const FieldRange kPlaybackSpeed = FieldRange::Between(0.0, 100.0);
 
 // Decodes object[key] into `out` when present; false only when present and wrong.
 template <class V>
-bool Optional(const nlohmann::json& object, const char* key, DecodeContext& ctx, V& out) {
+bool Optional(const nlohmann::json& object, const char* key, DecodeContext& ctx, V& out,
+              const FieldRange& range = {}) {
     const auto it = object.find(key);
     if (it == object.end()) {
         return true;
     }
     ctx.Push(key);
-    const bool ok = DecodeValue(*it, ctx, out);
+    const bool ok = range.Check(*it, ctx) && DecodeValue(*it, ctx, out);
     ctx.Pop();
     return ok;
 }
@@ -259,11 +262,12 @@ private:
             ctx.Pop();
         }
         Optional(s, "loop", ctx, state.loop);
-        Optional(s, "speed", ctx, state.speed);
+        Optional(s, "speed", ctx, state.speed, kPlaybackSpeed);
         if (s.contains("speedParameter")) {
             state.speedParameter = FloatParameterAt(s, "speedParameter", "playback speed");
         }
-        if (Optional(s, "speedRange", ctx, state.speedRange) && state.speedRange.x > state.speedRange.y) {
+        if (Optional(s, "speedRange", ctx, state.speedRange, kPlaybackSpeed) &&
+            state.speedRange.x > state.speedRange.y) {
             ctx.Push("speedRange");
             ctx.Fail("speedRange is [min, max] with min <= max");
             ctx.Pop();

@@ -18,7 +18,7 @@ void MeshRenderer::Describe(Schema<MeshRenderer>& s) {
     s.Field("materials", &MeshRenderer::materials);
     s.Field("castShadows", &MeshRenderer::castShadows);
     s.Field("receiveShadows", &MeshRenderer::receiveShadows);
-    s.Field("blendShapeWeights", &MeshRenderer::blendShapeWeights);
+    s.Field("blendShapeWeights", &MeshRenderer::blendShapeWeights, FieldRange::Between(-1000.0, 1000.0));
 }
 
 void MeshRenderer::Awake() {

@@ -10,12 +10,12 @@ namespace engine {
 void Text::Describe(Schema<Text>& s) {
     DescribeGraphic(s);
     s.Field("text", &Text::text);
-    s.Field("fontSize", &Text::fontSize);
+    s.Field("fontSize", &Text::fontSize, FieldRange::AboveUpTo(0.0, 1000.0));
     s.Field("bold", &Text::bold);
     s.Field("horizontalAlign", &Text::horizontalAlign);
     s.Field("verticalAlign", &Text::verticalAlign);
     s.Field("wrap", &Text::wrap);
-    s.Field("lineSpacing", &Text::lineSpacing);
+    s.Field("lineSpacing", &Text::lineSpacing, FieldRange::Between(0.0, 10.0));
 }
 
 namespace {

@@ -34,17 +34,23 @@ void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("playerCharacterMove", &GameManager::playerCharacterMove);
     s.Field("playerBallController", &GameManager::playerBallController);
     s.Field("ballTemplate", &GameManager::ballTemplate);
-    s.Field("finishRotateTime", &GameManager::finishRotateTime);
-    s.Field("playerFinishAngle", &GameManager::playerFinishAngle);
-    s.Field("botFinishAngle", &GameManager::botFinishAngle);
-    s.Field("countAdditionalAttempts", &GameManager::countAdditionalAttempts);
-    s.Field("countPlayerLocation", &GameManager::countPlayerLocation);
-    s.Field("countEnemyLocation", &GameManager::countEnemyLocation);
-    s.Field("countNonRandomLevels", &GameManager::countNonRandomLevels);
-    s.Field("countSublevelsInLevel", &GameManager::countSublevelsInLevel);
+    s.Field("finishRotateTime", &GameManager::finishRotateTime, engine::FieldRange::Between(0.0, 60.0));
+    s.Field("playerFinishAngle", &GameManager::playerFinishAngle, engine::FieldRange::Degrees());
+    s.Field("botFinishAngle", &GameManager::botFinishAngle, engine::FieldRange::Degrees());
+    s.Field("countAdditionalAttempts", &GameManager::countAdditionalAttempts,
+            engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("countPlayerLocation", &GameManager::countPlayerLocation,
+            engine::FieldRange::Between(1.0, 1000.0));
+    s.Field("countEnemyLocation", &GameManager::countEnemyLocation, engine::FieldRange::Between(1.0, 1000.0));
+    s.Field("countNonRandomLevels", &GameManager::countNonRandomLevels,
+            engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("countSublevelsInLevel", &GameManager::countSublevelsInLevel,
+            engine::FieldRange::Between(1.0, 100.0));
     s.Field("winCracker", &GameManager::winCracker);
-    s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation);
-    s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation);
+    s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation,
+            engine::FieldRange::Between(-1.0, 1000.0));
+    s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation,
+            engine::FieldRange::Between(-1.0, 1000.0));
 }
 
 // ---------------------------------------------------------------- counters
