@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -104,13 +106,19 @@ bool GameApp::Setup() {
         options.savePath.empty() ? dataFolder : savePath.parent_path()));
     auto store = engine::SaveStore::Open(savePath);
     if (store && !store->IsPersistent()) {
-        spdlog::warn("Progress will not be kept: the save store {} could not be created", savePath.string());
+        spdlog::warn("Progress will not be kept after exit: the save store {} cannot be written",
+                     savePath.string());
     }
     world->services.Set(std::move(store));
 
     if (options.trace) {
         if (!options.tracePath.empty()) {
             traceFile.open(options.tracePath, std::ios::out | std::ios::trunc);
+            if (!traceFile.is_open()) {
+                std::cerr << "towerball: --trace-file: cannot write " << options.tracePath << ": "
+                          << std::strerror(errno) << "\n";
+                return false;
+            }
         }
         world->services.Set(std::make_unique<engine::TraceLog>(traceFile.is_open() ? traceFile : std::cout));
     }

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
 #include <set>
 #include <string>
 #include <typeindex>
@@ -77,8 +77,7 @@ public:
                 gameScene = loading->nextSceneName;
             }
         }
-        const std::optional<engine::Prototype> game =
-            Scene(gameScene, "the scene the start-up screen loads");
+        const std::optional<engine::Prototype> game = Scene(gameScene, "the scene the start-up screen loads");
         if (!game) {
             return;
         }
@@ -131,7 +130,8 @@ private:
         std::map<int, std::string> fixed;
         for (int level = 0; level < manager.countNonRandomLevels; ++level) {
             for (int sublevel = 0; sublevel < manager.countSublevelsInLevel; ++sublevel) {
-                fixed.try_emplace(level * 3 + sublevel, fmt::format("level {} sublevel {}", level + 1, sublevel + 1));
+                fixed.try_emplace(level * 3 + sublevel,
+                                  fmt::format("level {} sublevel {}", level + 1, sublevel + 1));
             }
         }
         for (const auto& [index, reachedBy] : fixed) {
@@ -201,8 +201,9 @@ private:
         library.Acquire(engine::ResourceTraits<engine::Prefab>::Kind(), path, &missing);
         if (missing) {
             // Told where it is named: that is the value to mend.
-            Report(ResourceFile(why), "/fields/indexGoalkeeper",
-                   fmt::format("no goalkeeper {} ({})", index, ResourceFile(path + ".json").generic_string()));
+            Report(
+                ResourceFile(why), "/fields/indexGoalkeeper",
+                fmt::format("no goalkeeper {} ({})", index, ResourceFile(path + ".json").generic_string()));
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <limits>
+
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -67,7 +69,8 @@ void GameManager::SetSublevel(int value) {
 }
 
 void GameManager::AddLevelCounter() {
-    SetLevel(level + 1);
+    // The counter only grows; at its top it stays there rather than wrap to a negative level.
+    SetLevel(level < std::numeric_limits<int>::max() ? level + 1 : level);
     SetSublevel(0);
 }
 
@@ -77,7 +80,13 @@ void GameManager::Start() {
     if (colorsManager) {
         colorsManager->ChangeCurrentPair();
     }
-    SetLevel(SaveManager::GetKey(SaveKeys::kLevel, 0));
+    int stored = SaveManager::GetKey(SaveKeys::kLevel, 0);
+    if (stored < 0) {
+        // Only written by this counter, which never goes below 0: the store was edited.
+        spdlog::warn("The stored level {} is negative; playing from the first level", stored);
+        stored = 0;
+    }
+    SetLevel(stored);
     LoadPlayerTowers();
 }
 
