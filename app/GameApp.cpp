@@ -78,6 +78,9 @@ bool GameApp::Setup() {
     RegisterGameComponents(registry);
     AutopilotSkill::Register(registry);
     world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
+    if (options.validateOnly) {
+        return true;  // no sound card, no save store: checking content touches nothing else
+    }
 
     world->SetPhysics(std::make_unique<engine::PhysicsWorld>());
     // Pointer routing runs headless too (tests and the autopilot press buttons through it).

@@ -145,19 +145,34 @@ TEST(ContentAudit, EachBreakageIsAnErrorAtItsFileAndPointer) {
     const std::string gate0 = "resources/GateSettings/ENEMY/GateSetting0.json";
     const std::vector<Mutation> cases = {
         {"negative radius",
-         [&](const ContentCopy& c) { return std::pair{ball, SetField(c, ball, "radius", -0.3)}; }, "must be"},
-        {"zero mass", [&](const ContentCopy& c) { return std::pair{ball, SetField(c, ball, "mass", 0)}; },
+         [&](const ContentCopy& c) {
+             return std::pair{ball, SetField(c, ball, "radius", -0.3)};
+         },
+         "must be"},
+        {"zero mass",
+         [&](const ContentCopy& c) {
+             return std::pair{ball, SetField(c, ball, "mass", 0)};
+         },
          "above 0"},
         {"absurd emission rate",
-         [&](const ContentCopy& c) { return std::pair{ball, SetField(c, ball, "rateOverTime", 1e9)}; },
+         [&](const ContentCopy& c) {
+             return std::pair{ball, SetField(c, ball, "rateOverTime", 1e9)};
+         },
          "0 to 10000"},
         {"a speed of 1e30",
-         [&](const ContentCopy& c) { return std::pair{ball, AddToComponent(c, ball, "Ball", "maxSpeed", 1e30)}; },
+         [&](const ContentCopy& c) {
+             return std::pair{ball, AddToComponent(c, ball, "Ball", "maxSpeed", 1e30)};
+         },
          "0 to 1000"},
         {"a float no float can hold",
-         [&](const ContentCopy& c) { return std::pair{ball, SetField(c, ball, "mass", 1e39)}; }, ""},
+         [&](const ContentCopy& c) {
+             return std::pair{ball, SetField(c, ball, "mass", 1e39)};
+         },
+         ""},
         {"percent past 100",
-         [&](const ContentCopy& c) { return std::pair{gate0, SetField(c, gate0, "percentGateMove", 150)}; },
+         [&](const ContentCopy& c) {
+             return std::pair{gate0, SetField(c, gate0, "percentGateMove", 150)};
+         },
          "0 to 100"},
         {"no sublevels in a level",
          [&](const ContentCopy& c) {
@@ -223,7 +238,8 @@ TEST(ContentAudit, EachBreakageIsAnErrorAtItsFileAndPointer) {
          [](const ContentCopy& c) {
              const fs::path folder = c.Root() / "resources/TowersLocationsENEMY/Location2";
              for (const auto& entry : fs::directory_iterator(folder)) {
-                 if (c.Read(fs::relative(entry.path(), c.Root()).string()).find("Tower") != std::string::npos) {
+                 if (c.Read(fs::relative(entry.path(), c.Root()).string()).find("Tower") !=
+                     std::string::npos) {
                      fs::remove(entry.path());
                  }
              }
@@ -235,9 +251,11 @@ TEST(ContentAudit, EachBreakageIsAnErrorAtItsFileAndPointer) {
              fs::remove(c.Root() / "resources/Goalkeepers/ENEMY/Goalkeeper1.json");
              // The first gate settings that bring out goalkeeper 1.
              for (int i = 0;; ++i) {
-                 const std::string file = "resources/GateSettings/ENEMY/GateSetting" + std::to_string(i) + ".json";
+                 const std::string file =
+                     "resources/GateSettings/ENEMY/GateSetting" + std::to_string(i) + ".json";
                  const nlohmann::json fields = c.Document(file)["fields"];
-                 if (fields.value("indexGoalkeeper", 0) == 1 && fields.value("percentSpawnGoalkeeper", 50) > 0) {
+                 if (fields.value("indexGoalkeeper", 0) == 1 &&
+                     fields.value("percentSpawnGoalkeeper", 50) > 0) {
                      return std::pair{file, std::string("/fields/indexGoalkeeper")};
                  }
              }
@@ -269,8 +287,8 @@ TEST(ContentAudit, EachBreakageIsAnErrorAtItsFileAndPointer) {
         for (const auto& error : errors) {
             const std::string text = error.ToString();
             all += text + "\n";
-            const bool sameFile = file.ends_with(":") ? text.starts_with(where)
-                                                      : error.file.generic_string() == where;
+            const bool sameFile =
+                file.ends_with(":") ? text.starts_with(where) : error.file.generic_string() == where;
             found |= sameFile && (file.ends_with(":") || error.pointer == pointer) &&
                      error.message.find(c.message) != std::string::npos;
         }
