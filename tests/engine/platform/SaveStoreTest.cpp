@@ -26,6 +26,8 @@
 #include <variant>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace engine {
 namespace {
 
@@ -145,27 +147,6 @@ std::vector<fs::path> DamagedCopies(const fs::path& file) {
     }
     std::sort(found.begin(), found.end());
     return found;
-}
-
-// Forks; the child runs `body` and exits with its result without running any gtest code or destructors.
-// Returns the child's exit code, or -1 if it died another way.
-int RunInChild(const std::function<int()>& body, const std::function<void()>& whileChildRuns = {}) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        _exit(body());
-    }
-    if (pid < 0) {
-        return -1;
-    }
-    if (whileChildRuns) {
-        whileChildRuns();
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 using Stored = std::variant<int, float, std::string>;
@@ -604,16 +585,20 @@ TEST(SaveStoreFallback, ReadOnlyFolderFallsBackToMemoryAndKeepsTheOldSave) {
         store->SetInt("coins", 99);
     }
     const std::string saved = ReadBytes(file);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    if (const int probe = ::open((locked / "probe").c_str(), O_CREAT | O_WRONLY, 0600); probe >= 0) {
-        close(probe);
-        fs::remove(locked / "probe");
-        GTEST_SKIP() << "folder permissions do not apply to this user (root?)";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(temp.Dir(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const int result = RunWithoutRoot([&] {
+        const LogCapture log;
+        ExpectMemoryFallback(locked / "new.db", log);
+        ExpectMemoryFallback(file, log);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (result == 77) {
+        GTEST_SKIP() << "cannot give up root to check folder permissions";
     }
-
-    const LogCapture log;
-    ExpectMemoryFallback(locked / "new.db", log);
-    ExpectMemoryFallback(file, log);
+    EXPECT_EQ(result, 0);
     EXPECT_TRUE(HasBytes(file, saved));
     EXPECT_TRUE(DamagedCopies(file).empty());
 
@@ -623,17 +608,6 @@ TEST(SaveStoreFallback, ReadOnlyFolderFallsBackToMemoryAndKeepsTheOldSave) {
     EXPECT_TRUE(store->IsPersistent());
     EXPECT_EQ(store->GetInt("coins"), 99);
     EXPECT_FALSE(store->Has("name"));
-}
-
-// File permissions do not bind root, which the CI runs as: there the check runs in a child that has
-// given up root for the "nobody" user. Returns 77 when that is not possible.
-int RunWithoutRoot(const std::function<int()>& body) {
-    return RunInChild([&] {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-            return 77;
-        }
-        return body();
-    });
 }
 
 // A store the game may not write, or not even read, is somebody's progress: it is never moved aside or
