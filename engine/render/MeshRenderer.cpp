@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/FieldCodec.h"
 #include "engine/core/Transform.h"
@@ -84,7 +85,8 @@ const Material* MeshRenderer::MaterialForSubMesh(size_t subMesh) const {
 }
 
 void MeshRenderer::SetBlendShapeWeight(int index, float weight) {
-    if (index < 0) {
+    // A NaN slips through the clamp below and would bend every vertex it touches into nowhere.
+    if (index < 0 || !std::isfinite(weight)) {
         return;
     }
     const auto slot = static_cast<size_t>(index);

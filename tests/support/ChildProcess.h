@@ -41,4 +41,3 @@ inline int RunWithoutRoot(const std::function<int()>& body) {
         return body();
     });
 }
-
