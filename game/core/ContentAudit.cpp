@@ -12,6 +12,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Prefab.h"
+#include "game/autoplay/AutopilotSkill.h"
 #include "game/core/StartLoadingScreen.h"
 #include "game/match/EnPlayingSide.h"
 #include "game/match/GameManager.h"
@@ -89,6 +90,7 @@ public:
         CheckPlayerLayouts(*manager);
         CheckEnemyLayouts(*manager);
         CheckGoalkeepers(EnPlayingSide::ENEMY, -1, "the random gates of the later levels");
+        CheckAutopilot();
     }
 
 private:
@@ -204,6 +206,16 @@ private:
             Report(
                 ResourceFile(why), "/fields/indexGoalkeeper",
                 fmt::format("no goalkeeper {} ({})", index, ResourceFile(path + ".json").generic_string()));
+        }
+    }
+
+    // --autoplay with no skill named plays the default one.
+    void CheckAutopilot() {
+        const std::string path = std::string("Autopilot/") + AutopilotSkill::kDefaultName;
+        bool missing = false;
+        library.Acquire(engine::ResourceTraits<AutopilotSkill>::Kind(), path, &missing);
+        if (missing) {
+            Report(ResourceFile(path + ".json"), "", "missing: the autopilot's default skill");
         }
     }
 

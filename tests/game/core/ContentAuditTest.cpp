@@ -261,6 +261,12 @@ TEST(ContentAudit, EachBreakageIsAnErrorAtItsFileAndPointer) {
              }
          },
          "no goalkeeper 1"},
+        {"no autopilot skills",
+         [](const ContentCopy& c) {
+             fs::remove_all(c.Root() / "resources/Autopilot");
+             return std::pair{std::string("resources/Autopilot/normal.json"), std::string()};
+         },
+         "default skill"},
         {"no Game scene",
          [](const ContentCopy& c) {
              fs::remove(c.Root() / "scenes/Game.json");
