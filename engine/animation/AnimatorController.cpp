@@ -33,7 +33,8 @@ bool Optional(const nlohmann::json& object, const char* key, DecodeContext& ctx,
 }
 
 bool DecodeNormalized(const nlohmann::json& object, const char* key, DecodeContext& ctx, float& out) {
-    if (!Optional(object, key, ctx, out)) {
+    // Counted in whole passes of the state; far more than any state is ever played for.
+    if (!Optional(object, key, ctx, out, FieldRange::AtMost(1000.0))) {
         return false;
     }
     if (out < 0.0f) {
@@ -296,7 +297,9 @@ private:
             const auto index = ClipIndex(motion["clip"]);
             ctx.Pop();
             ctx.Push("position");
-            const bool placed = DecodeValue(motion["position"], ctx, entry.position);
+            // Squared distances between positions are summed: they must stay far from a float's end.
+            const bool placed = FieldRange::Between(-1e4, 1e4).Check(motion["position"], ctx) &&
+                                DecodeValue(motion["position"], ctx, entry.position);
             ctx.Pop();
             if (index && placed) {
                 entry.clip = *index;
@@ -351,7 +354,8 @@ private:
                 transition.exitTime = exit;
             }
         }
-        if (Optional(t, "duration", ctx, transition.duration) && transition.duration < 0.0f) {
+        if (Optional(t, "duration", ctx, transition.duration, FieldRange::AtMost(3600.0)) &&
+            transition.duration < 0.0f) {
             ctx.Push("duration");
             ctx.Fail("a crossfade cannot last less than 0 seconds");
             ctx.Pop();
