@@ -341,9 +341,9 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
     if (const fs::path parent = file.parent_path(); !parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) {
-            spdlog::error("SaveStore {}: cannot create folder {}: {}; progress will not be kept after exit",
-                          file.string(), parent.string(), ec.message());
-            return InMemory(file);
+            return Fallback(file,
+                            fmt::format("cannot create folder {}: {}; progress will not be kept after exit",
+                                        parent.string(), ec.message()));
         }
     }
 
@@ -361,8 +361,7 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
             db.reset(raw);
             if (db == nullptr) {
-                spdlog::error("SaveStore {}: out of memory opening the file", file.string());
-                return InMemory(file);
+                return Fallback(file, "out of memory opening the file");
             }
             sqlite3_extended_result_codes(db.get(), 1);
             probe = rc == SQLITE_OK ? SetUpFile(db.get()) : Failure(db.get(), rc, "opening");
@@ -394,28 +393,26 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
         if (attempt == 1 || probe.verdict == Verdict::Unavailable || !Exists(file) ||
             fs::is_directory(file, ec)) {
             if (movedTo) {
-                spdlog::error(
-                    "SaveStore {}: the save file was unusable ({}) and was moved to {}, but a new one "
-                    "cannot be created either ({}); progress will not be kept after exit",
-                    file.string(), firstProblem, movedTo->string(), probe.problem);
-            } else {
-                spdlog::error(
-                    "SaveStore {}: cannot use the save file ({}); progress will not be kept after exit",
-                    file.string(), probe.problem);
+                return Fallback(file,
+                                fmt::format("the save file was unusable ({}) and was moved to {}, but a "
+                                            "new one cannot be created either ({}); progress will not be "
+                                            "kept after exit",
+                                            firstProblem, movedTo->string(), probe.problem));
             }
-            return InMemory(file);
+            return Fallback(file,
+                            fmt::format("cannot use the save file ({}); progress will not be kept after exit",
+                                        probe.problem));
         }
         firstProblem = probe.problem;
         movedTo = MoveAside(file);
         if (!movedTo) {
-            spdlog::error(
-                "SaveStore {}: the save file is unusable ({}) and was left in place; progress will "
-                "not be kept after exit",
-                file.string(), firstProblem);
-            return InMemory(file);
+            return Fallback(file,
+                            fmt::format("the save file is unusable ({}) and was left in place; progress will "
+                                        "not be kept after exit",
+                                        firstProblem));
         }
     }
-    return InMemory(file);
+    return Fallback(file, "the save file cannot be used; progress will not be kept after exit");
 }
 
 std::unique_ptr<SaveStore> SaveStore::ReadOnlyCopy(const std::filesystem::path& file,
@@ -444,22 +441,32 @@ std::unique_ptr<SaveStore> SaveStore::ReadOnlyCopy(const std::filesystem::path& 
             copied.clear();
             break;
         }
-        copied = sqlite3_errmsg(store->db.get());
+        copied =
+            step == SQLITE_DONE ? std::string("it does not hold a save") : sqlite3_errmsg(store->db.get());
         store = InMemory(file);
         if (!store) {
             return nullptr;
         }
     }
-    if (copied.empty()) {
-        spdlog::error(
-            "SaveStore {}: the save file cannot be written ({}); the game plays on from what it holds, "
-            "but progress made now will not be kept after exit. The file is left as it is.",
-            file.string(), problem);
-    } else {
-        spdlog::error(
-            "SaveStore {}: the save file cannot be used ({}; reading it failed too: {}); the game starts "
-            "from nothing and progress will not be kept after exit. The file is left as it is.",
-            file.string(), problem, copied);
+    store->notice =
+        copied.empty()
+            ? fmt::format(
+                  "the save file cannot be written ({}); the game plays on from what it holds, but "
+                  "progress made now will not be kept after exit. The file is left as it is.",
+                  problem)
+            : fmt::format(
+                  "the save file cannot be used ({}; reading it failed too: {}); the game starts "
+                  "from nothing and progress will not be kept after exit. The file is left as it is.",
+                  problem, copied);
+    spdlog::error("SaveStore {}: {}", file.string(), store->notice);
+    return store;
+}
+
+std::unique_ptr<SaveStore> SaveStore::Fallback(const std::filesystem::path& file, std::string notice) {
+    spdlog::error("SaveStore {}: {}", file.string(), notice);
+    std::unique_ptr<SaveStore> store = InMemory(file);
+    if (store) {
+        store->notice = std::move(notice);
     }
     return store;
 }

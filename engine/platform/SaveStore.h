@@ -65,6 +65,9 @@ public:
     // The file asked for, even when the store fell back to memory; empty for OpenInMemory().
     const std::filesystem::path& Path() const { return path; }
     bool IsPersistent() const { return persistent; }
+    // What the player is to be told about a store that fell back to memory (why progress will not
+    // be kept, and that the file was left alone); empty for a working file and for OpenInMemory().
+    const std::string& Notice() const { return notice; }
 
 private:
     struct DbCloser {
@@ -83,6 +86,8 @@ private:
     SaveStore(Db db, std::filesystem::path path, bool persistent);
     static std::unique_ptr<SaveStore> InMemory(std::filesystem::path path);
     // An in-memory store holding what a file we may not write (or not even open for writing) holds.
+    // Logs `notice` and returns an empty store in memory that carries it.
+    static std::unique_ptr<SaveStore> Fallback(const std::filesystem::path& file, std::string notice);
     static std::unique_ptr<SaveStore> ReadOnlyCopy(const std::filesystem::path& file,
                                                    const std::string& problem);
     bool Prepare();
@@ -94,6 +99,7 @@ private:
     Db db;
     std::filesystem::path path;
     bool persistent = false;
+    std::string notice;
     Statement selectStatement;
     Statement upsertStatement;
     Statement deleteStatement;

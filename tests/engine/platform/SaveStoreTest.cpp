@@ -663,9 +663,11 @@ TEST(SaveStoreAccess, AStoreTheGameMayNotWriteOrReadIsLeftAsItIsAndTold) {
             if (store->GetInt("Level") != 42) {
                 return 3;
             }
+            // The same words are kept for the screens to show.
             const std::string text = log.Text();
             if (text.find(file.string()) == std::string::npos ||
-                text.find("will not be kept") == std::string::npos) {
+                text.find("will not be kept") == std::string::npos ||
+                store->Notice().find("will not be kept") == std::string::npos) {
                 std::fprintf(stderr, "%s: the log does not say it: %s\n", c.name, text.c_str());
                 return 4;
             }
