@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -30,6 +32,7 @@
 #include "game/GameComponents.h"
 #include "game/autoplay/AutopilotSkill.h"
 #include "game/autoplay/PlayerAutopilot.h"
+#include "game/core/ContentAudit.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIShortcuts.h"
 
@@ -81,6 +84,9 @@ bool GameApp::Setup() {
     RegisterGameComponents(registry);
     AutopilotSkill::Register(registry);
     world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
+    if (options.validateOnly) {
+        return true;  // no sound card, no save store: checking content touches nothing else
+    }
 
     world->SetPhysics(std::make_unique<engine::PhysicsWorld>());
     // Pointer routing runs headless too (tests and the autopilot press buttons through it).
@@ -114,13 +120,19 @@ bool GameApp::Setup() {
         options.savePath.empty() ? dataFolder : savePath.parent_path()));
     auto store = engine::SaveStore::Open(savePath);
     if (store && !store->IsPersistent()) {
-        spdlog::warn("Progress will not be kept: the save store {} could not be created", savePath.string());
+        spdlog::warn("Progress will not be kept after exit: the save store {} cannot be written",
+                     savePath.string());
     }
     world->services.Set(std::move(store));
 
     if (options.trace) {
         if (!options.tracePath.empty()) {
             traceFile.open(options.tracePath, std::ios::out | std::ios::trunc);
+            if (!traceFile.is_open()) {
+                std::cerr << "towerball: --trace-file: cannot write " << options.tracePath << ": "
+                          << std::strerror(errno) << "\n";
+                return false;
+            }
         }
         world->services.Set(std::make_unique<engine::TraceLog>(traceFile.is_open() ? traceFile : std::cout));
     }
@@ -169,7 +181,7 @@ int GameApp::Run() {
         return 2;
     }
     if (options.validateOnly) {
-        const auto errors = world->Content()->ValidateAll();
+        const auto errors = ContentAudit::Run(*world->Content());
         for (const auto& error : errors) {
             std::cerr << error.ToString() << "\n";
         }

@@ -1,12 +1,72 @@
 #include "app/LaunchOptions.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <iostream>
+#include <limits>
+#include <string_view>
+#include <system_error>
 
 #include "app/ScreenOpener.h"
 #include "game/ui/UIShortcuts.h"
 
 namespace {
+
+// What the player typed, cut short so a pasted essay stays one line.
+std::string Shown(std::string_view text) {
+    constexpr size_t kLongest = 32;
+    return text.size() <= kLongest ? std::string(text) : std::string(text.substr(0, kLongest)) + "...";
+}
+
+[[noreturn]] void Refuse(const std::string& flag, const std::string& wanted, std::string_view got) {
+    throw CLI::ValidationError(flag, fmt::format("expected {}, got '{}'", wanted, Shown(got)));
+}
+
+// Whole text, decimal, inside [lowest, highest].
+int64_t ParseInteger(const std::string& flag, std::string_view text, int64_t lowest, int64_t highest) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
+        value > highest) {
+        Refuse(flag, fmt::format("a whole number from {} to {}", lowest, highest), text);
+    }
+    return value;
+}
+
+// Whole text, finite (no nan or inf), inside [lowest, highest].
+double ParseReal(const std::string& flag, std::string_view text, double lowest, double highest) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < lowest || value > highest) {
+        Refuse(flag, fmt::format("a number from {} to {}", lowest, highest), text);
+    }
+    return value;
+}
+
+// A seed is any decimal number from 0 to 2^64 - 1, taken as written: never wrapped or clamped.
+uint64_t ParseSeed(std::string_view text) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        Refuse("--seed", "a whole number from 0 to 18446744073709551615", text);
+    }
+    return value;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+const CLI::Validator kNotEmpty(
+    [](std::string& value) { return value.empty() ? std::string("needs a non-empty path") : std::string(); },
+    "PATH");
 
 std::string ShortcutList() {
     std::string list;
@@ -25,33 +85,83 @@ std::string ShortcutList() {
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     CLI::App cli{"Towerball: tower-crush football for phones, on the desktop.", "towerball"};
     cli.add_flag("--headless", options.headless, "Run with no window and no sound card (virtual clock)");
-    cli.add_option("--seed", options.seed, "Seed of the game's random generator")
-        ->each([&](const std::string&) { options.seedGiven = true; });
-    cli.add_option("--save", options.savePath, "Save store file (default: the data folder's save.db)");
-    cli.add_option("--content", options.contentPath, "Content folder (default: the project's content/)");
+    cli.add_option_function<std::string>(
+           "--seed",
+           [&](const std::string& text) {
+               options.seed = ParseSeed(text);
+               options.seedGiven = true;
+           },
+           "Seed of the game's random generator (0 to 2^64 - 1)")
+        ->type_name("UINT64");
+    cli.add_option("--save", options.savePath, "Save store file (default: the data folder's save.db)")
+        ->check(kNotEmpty);
+    cli.add_option("--content", options.contentPath, "Content folder (default: the project's content/)")
+        ->check(kNotEmpty);
     cli.add_option("--scene", options.scene, "Scene to start with")->capture_default_str();
-    cli.add_option("--lang", options.language, "Language of the texts (ru or en; default: the locale's)");
-    auto* frames =
-        cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", options.seconds, "Stop after this many seconds (game clock when headless)")
-        ->check(CLI::PositiveNumber)
+    cli.add_option_function<std::string>(
+        "--lang",
+        [&](const std::string& text) {
+            options.language = Lower(text);
+            if (options.language != "ru" && options.language != "en") {
+                Refuse("--lang", "ru or en", text);
+            }
+        },
+        "Language of the texts (ru or en; default: the locale's)");
+    auto* frames = cli.add_option_function<std::string>(
+                          "--frames",
+                          [&](const std::string& text) {
+                              options.frames = static_cast<int>(
+                                  ParseInteger("--frames", text, 1, std::numeric_limits<int>::max()));
+                          },
+                          "Stop after this many frames")
+                       ->type_name("INT");
+    // Ten million seconds: far past any test, and the frame count it makes still fits.
+    cli.add_option_function<std::string>(
+           "--seconds",
+           [&](const std::string& text) { options.seconds = ParseReal("--seconds", text, 0.001, 1e7); },
+           "Stop after this many seconds (game clock when headless)")
+        ->type_name("SECONDS")
         ->excludes(frames);
-    cli.add_option("--frame-time", options.frameTime, "Seconds per frame of the headless virtual clock")
-        ->check(CLI::Range(0.001, 0.333))
-        ->capture_default_str();
+    cli.add_option_function<std::string>(
+           "--frame-time",
+           [&](const std::string& text) {
+               options.frameTime = ParseReal("--frame-time", text, 0.001, 0.333);
+           },
+           "Seconds per frame of the headless virtual clock (0.001 to 0.333, default 1/60)")
+        ->type_name("SECONDS");
     auto* trace = cli.add_flag("--trace", options.trace, "Print game events as JSON lines");
     cli.add_option("--trace-file", options.tracePath,
                    "Write the trace to this file instead of standard output")
+        ->check(kNotEmpty)
         ->needs(trace);
-    cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(200, 4000));
-    cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(200, 4000));
-    cli.add_option("--screenshot", options.screenshotPath, "Save the last frame of a windowed run as PNG");
+    cli.add_option_function<std::string>(
+           "--width",
+           [&](const std::string& text) {
+               options.width = static_cast<int>(ParseInteger("--width", text, 200, 4000));
+           },
+           "Window width in pixels (200 to 4000)")
+        ->type_name("INT");
+    cli.add_option_function<std::string>(
+           "--height",
+           [&](const std::string& text) {
+               options.height = static_cast<int>(ParseInteger("--height", text, 200, 4000));
+           },
+           "Window height in pixels (200 to 4000)")
+        ->type_name("INT");
+    cli.add_option("--screenshot", options.screenshotPath, "Save the last frame of a windowed run as PNG")
+        ->check(kNotEmpty);
     auto* autoplay = cli.add_option("--autoplay", options.autoplaySkill,
                                     "Let the autopilot play, at a skill from content/resources/Autopilot "
                                     "(easy, normal or hard; default normal)")
                          ->expected(0, 1);
-    cli.add_option("--levels", options.levels, "Stop with status 0 once this many levels have ended")
-        ->check(CLI::PositiveNumber);
+    cli.add_option_function<std::string>(
+           "--levels",
+           [&](const std::string& text) {
+               options.levels =
+                   static_cast<int>(ParseInteger("--levels", text, 1, std::numeric_limits<int>::max()));
+           },
+           "Stop with status 0 once this many levels have ended")
+        ->type_name("INT");
     cli.add_option("--screen", options.screen,
                    "Show this screen or window once the game scene runs (" + ShortcutList() + ")")
         ->check(CLI::Validator(

@@ -43,7 +43,9 @@ bool DecodeCurve(const nlohmann::json& object, DecodeContext& ctx, float length,
         for (size_t i = 0; i < keys->size(); ++i) {
             ctx.Push(i);
             glm::vec4 raw(0.0f);
-            if (DecodeNumbers((*keys)[i], ctx, raw, "a key [time, x, y, z]")) {
+            // Positions in metres, angles in degrees, scales: all far inside this.
+            if (FieldRange::Between(-1e4, 1e4).Check((*keys)[i], ctx) &&
+                DecodeNumbers((*keys)[i], ctx, raw, "a key [time, x, y, z]")) {
                 if (raw.x < 0.0f || raw.x > length) {
                     ctx.Fail("key time " + std::to_string(raw.x) + " is outside the clip (0 to " +
                              std::to_string(length) + ")");
@@ -96,7 +98,7 @@ glm::quat RotationFromEuler(const glm::vec3& degrees) {
 }  // namespace
 
 glm::vec3 AnimationClip::Curve::Evaluate(float time) const {
-    if (time <= keys.front().time) {
+    if (!(time > keys.front().time)) {  // NaN included
         return keys.front().value;
     }
     if (time >= keys.back().time) {
@@ -127,8 +129,9 @@ std::optional<AnimationClip> AnimationClip::Decode(const nlohmann::json& object,
         ctx.Fail("a clip needs \"length\" in seconds");
     } else {
         ctx.Push("length");
-        if (DecodeValue(*length, ctx, clip.length) && !(clip.length > 0.0f)) {
-            ctx.Fail("a clip's length must be above 0");
+        // Event times are divided by the length: a tiny one makes them huge.
+        if (FieldRange::Between(0.001, 3600.0).Check(*length, ctx)) {
+            DecodeValue(*length, ctx, clip.length);
         }
         ctx.Pop();
     }
@@ -167,7 +170,8 @@ std::optional<AnimationClip> AnimationClip::Decode(const nlohmann::json& object,
 }
 
 void AnimationClip::Sample(float time, std::vector<BonePose>& pose) const {
-    const float t = std::clamp(time, 0.0f, length);
+    // A NaN passes through clamp, and the key search would then read past the last key.
+    const float t = std::isfinite(time) ? std::clamp(time, 0.0f, length) : 0.0f;
     for (const Curve& curve : curves) {
         BonePose& bone = pose[curve.bone];
         const glm::vec3 value = curve.Evaluate(t);
@@ -187,10 +191,11 @@ void AnimationClip::Sample(float time, std::vector<BonePose>& pose) const {
 
 void AnimationClip::CollectEvents(double from, double to, bool includeStart, bool loop,
                                   std::vector<std::string>& out) const {
-    if (to < from || (to == from && !includeStart)) {
+    if (!std::isfinite(from) || !std::isfinite(to) || to < from || (to == from && !includeStart)) {
         return;
     }
-    const double firstPass = loop ? std::floor(from) : 0.0;
+    // However far one step jumps, only its last few passes tell their events: no loop over countless passes.
+    const double firstPass = loop ? std::max(std::floor(from), std::floor(to) - 8.0) : 0.0;
     const double lastPass = loop ? std::floor(to) : 0.0;
     for (double pass = firstPass; pass <= lastPass; pass += 1.0) {
         for (const Event& event : events) {

@@ -50,7 +50,7 @@ double ClipTime(double normalized, bool loop, float length) {
 
 void Animator::Describe(Schema<Animator>& s) {
     s.Field("controller", &Animator::controller);
-    s.Field("speed", &Animator::speed);
+    s.Field("speed", &Animator::speed, FieldRange::Between(0.0, 100.0));
 }
 
 bool Animator::Bind() const {
@@ -164,6 +164,9 @@ void Animator::Update() {
     const AnimatorController::State& current = playing->States()[state];
     const double before = normalizedTime;
     normalizedTime += static_cast<double>(dt * PlaybackRate()) / StateLength();
+    if (!std::isfinite(normalizedTime)) {
+        normalizedTime = before;  // a step no clock can show: the state holds where it was
+    }
     std::vector<std::string> events;
     if (!current.motions.empty()) {
         playing->Clips()[current.motions[DominantMotion()].clip].CollectEvents(

@@ -15,22 +15,26 @@ namespace {
 
 constexpr const char* kDocumentKey = "animatorController";
 constexpr const char* kAnyState = "*";
+// A clip faster than this would skip through whole loops in one frame.
+const FieldRange kPlaybackSpeed = FieldRange::Between(0.0, 100.0);
 
 // Decodes object[key] into `out` when present; false only when present and wrong.
 template <class V>
-bool Optional(const nlohmann::json& object, const char* key, DecodeContext& ctx, V& out) {
+bool Optional(const nlohmann::json& object, const char* key, DecodeContext& ctx, V& out,
+              const FieldRange& range = {}) {
     const auto it = object.find(key);
     if (it == object.end()) {
         return true;
     }
     ctx.Push(key);
-    const bool ok = DecodeValue(*it, ctx, out);
+    const bool ok = range.Check(*it, ctx) && DecodeValue(*it, ctx, out);
     ctx.Pop();
     return ok;
 }
 
 bool DecodeNormalized(const nlohmann::json& object, const char* key, DecodeContext& ctx, float& out) {
-    if (!Optional(object, key, ctx, out)) {
+    // Counted in whole passes of the state; far more than any state is ever played for.
+    if (!Optional(object, key, ctx, out, FieldRange::AtMost(1000.0))) {
         return false;
     }
     if (out < 0.0f) {
@@ -259,11 +263,12 @@ private:
             ctx.Pop();
         }
         Optional(s, "loop", ctx, state.loop);
-        Optional(s, "speed", ctx, state.speed);
+        Optional(s, "speed", ctx, state.speed, kPlaybackSpeed);
         if (s.contains("speedParameter")) {
             state.speedParameter = FloatParameterAt(s, "speedParameter", "playback speed");
         }
-        if (Optional(s, "speedRange", ctx, state.speedRange) && state.speedRange.x > state.speedRange.y) {
+        if (Optional(s, "speedRange", ctx, state.speedRange, kPlaybackSpeed) &&
+            state.speedRange.x > state.speedRange.y) {
             ctx.Push("speedRange");
             ctx.Fail("speedRange is [min, max] with min <= max");
             ctx.Pop();
@@ -292,7 +297,9 @@ private:
             const auto index = ClipIndex(motion["clip"]);
             ctx.Pop();
             ctx.Push("position");
-            const bool placed = DecodeValue(motion["position"], ctx, entry.position);
+            // Squared distances between positions are summed: they must stay far from a float's end.
+            const bool placed = FieldRange::Between(-1e4, 1e4).Check(motion["position"], ctx) &&
+                                DecodeValue(motion["position"], ctx, entry.position);
             ctx.Pop();
             if (index && placed) {
                 entry.clip = *index;
@@ -347,7 +354,8 @@ private:
                 transition.exitTime = exit;
             }
         }
-        if (Optional(t, "duration", ctx, transition.duration) && transition.duration < 0.0f) {
+        if (Optional(t, "duration", ctx, transition.duration, FieldRange::AtMost(3600.0)) &&
+            transition.duration < 0.0f) {
             ctx.Push("duration");
             ctx.Fail("a crossfade cannot last less than 0 seconds");
             ctx.Pop();

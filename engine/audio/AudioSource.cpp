@@ -19,7 +19,7 @@ void AudioSource::Describe(Schema<AudioSource>& s) {
     s.Field("clip", &AudioSource::clip);
     s.Field("loop", &AudioSource::loop);
     s.Field("mute", &AudioSource::mute);
-    s.Field("volume", &AudioSource::volume);
+    s.Field("volume", &AudioSource::volume, FieldRange::Unit());
     s.Field("playOnAwake", &AudioSource::playOnAwake);
 }
 

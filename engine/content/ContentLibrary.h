@@ -70,6 +70,10 @@ public:
     // set (one line) when the scene is missing or broken.
     std::unique_ptr<SceneStaging> StageScene(const std::string& sceneName, std::string& error);
 
+    // Compiles scenes/<sceneName>.json without creating anything (to read its settings); nothing
+    // with `error` set (one line) when the scene is missing or broken.
+    std::optional<Prototype> CompileScene(const std::string& sceneName, std::string& error);
+
     // Loads every scene, prefab and record under the root; returns the errors found by this call
     // (those of project.json included).
     std::vector<ContentError> ValidateAll();
@@ -94,7 +98,6 @@ private:
     std::shared_ptr<const void> Build(const ResourceKind& kind, const std::string& path,
                                       const std::filesystem::path& file, const JsonFile* parsed);
     std::string FirstErrorSince(size_t count) const;
-    std::optional<Prototype> CompileScene(const std::string& sceneName, std::string& error);
 
     std::filesystem::path root;
     std::filesystem::path displayRoot;

@@ -13,6 +13,10 @@ namespace engine {
 
 namespace {
 
+const FieldRange kPlaceRange = FieldRange::Coordinate();
+const FieldRange kAngleRange = FieldRange::Degrees();
+const FieldRange kScaleRange = FieldRange::Between(-1e3, 1e3);
+
 std::string JoinNames(const std::vector<std::string>& names) {
     std::string text;
     for (const auto& name : names) {
@@ -164,10 +168,12 @@ void DocumentCompiler::CompileInstance(const nlohmann::json& object, int parent,
 
 void DocumentCompiler::ReadObjectSettings(const nlohmann::json& object, int index, bool sceneRoot) {
     Prototype::Node& node = prototype.nodes[static_cast<size_t>(index)];
-    const auto read = [&](const char* key, auto& out) {
+    const auto read = [&](const char* key, auto& out, const FieldRange& range = {}) {
         if (const auto it = object.find(key); it != object.end()) {
             ctx.Push(key);
-            DecodeValue(*it, ctx, out);
+            if (range.Check(*it, ctx)) {
+                DecodeValue(*it, ctx, out);
+            }
             ctx.Pop();
         }
     };
@@ -222,9 +228,9 @@ void DocumentCompiler::ReadObjectSettings(const nlohmann::json& object, int inde
         ctx.Pop();
     }
     read("active", node.active);
-    read("position", node.position);
-    read("rotation", node.rotation);
-    read("scale", node.scale);
+    read("position", node.position, kPlaceRange);
+    read("rotation", node.rotation, kAngleRange);
+    read("scale", node.scale, kScaleRange);
     if (const auto it = object.find("dontDestroyOnLoad"); it != object.end()) {
         if (sceneRoot) {
             read("dontDestroyOnLoad", node.persistent);

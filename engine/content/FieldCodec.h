@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -92,7 +93,12 @@ struct FieldCodec<F> {
         if (!value.is_number()) {
             return ctx.Fail("expected a number, got " + DecodeContext::TypeName(value));
         }
-        out = AssignPatch(static_cast<F>(value.get<double>()));
+        // Past the type's range the cast is undefined; an infinity would poison every sum it meets.
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::abs(number) > static_cast<double>(std::numeric_limits<F>::max())) {
+            return ctx.Fail("the number is too large (" + value.dump().substr(0, 24) + ")");
+        }
+        out = AssignPatch(static_cast<F>(number));
         return true;
     }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/content/DecodeContext.h"
+#include "engine/content/FieldRange.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ struct FieldCodec;
 // The serialized fields of a component or a plain record, declared once in a static function:
 //   static void Describe(engine::Schema<Ball>& s) { s.Field("speed", &Ball::speed); }
 // Defaults are the C++ member initialisers; a document overrides only the fields it names.
+// A numeric field with sane bounds states them as a third argument (see FieldRange).
 // Describe may live in the .cpp: a reference field to a component type needs that type complete.
 template <class T>
 class Schema {
@@ -37,7 +39,8 @@ public:
     };
 
     template <class V, class Owner>
-    requires std::is_base_of_v<Owner, T> Schema& Field(std::string name, V Owner::*member);
+    requires std::is_base_of_v<Owner, T> Schema& Field(std::string name, V Owner::*member,
+                                                       FieldRange range = {});
 
     const std::vector<Entry>& Entries() const { return entries; }
     const Entry* Find(std::string_view name) const {
@@ -84,9 +87,12 @@ const Schema<T>& SchemaOf() {
 template <class T>
 template <class V, class Owner>
 requires std::is_base_of_v<Owner, T> Schema<T>
-&Schema<T>::Field(std::string name, V Owner::*member) {
+&Schema<T>::Field(std::string name, V Owner::*member, FieldRange range) {
     entries.push_back(
-        {std::move(name), [member](const nlohmann::json& value, DecodeContext& ctx, Patch<T>& out) {
+        {std::move(name), [member, range](const nlohmann::json& value, DecodeContext& ctx, Patch<T>& out) {
+             if (range.Limits() && !range.Check(value, ctx)) {
+                 return false;
+             }
              if constexpr (!PatchedInPlace<V>::value) {
                  ctx.MarkAssigned();
              }

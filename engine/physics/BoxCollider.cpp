@@ -14,7 +14,8 @@ constexpr float kDefaultMargin = 0.04f;
 
 void BoxCollider::Describe(Schema<BoxCollider>& s) {
     DescribeCollider(s);
-    s.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    s.Field("center", &BoxCollider::center, FieldRange::Coordinate())
+        .Field("size", &BoxCollider::size, FieldRange::Length());
 }
 
 Collider::ShapeSignature BoxCollider::Signature() const {

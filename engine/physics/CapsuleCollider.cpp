@@ -14,10 +14,10 @@ constexpr float kMinRadius = 1e-4f;
 
 void CapsuleCollider::Describe(Schema<CapsuleCollider>& s) {
     DescribeCollider(s);
-    s.Field("center", &CapsuleCollider::center)
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    s.Field("center", &CapsuleCollider::center, FieldRange::Coordinate())
+        .Field("radius", &CapsuleCollider::radius, FieldRange::Length())
+        .Field("height", &CapsuleCollider::height, FieldRange::Length())
+        .Field("direction", &CapsuleCollider::direction, FieldRange::Between(0.0, 2.0));
 }
 
 Collider::ShapeSignature CapsuleCollider::Signature() const {

@@ -37,8 +37,8 @@ void MeshCollider::Describe(Schema<MeshCollider>& s) {
     DescribeCollider(s);
     s.Field("convex", &MeshCollider::convex)
         .Field("primitive", &MeshCollider::primitive)
-        .Field("vertices", &MeshCollider::vertices)
-        .Field("indices", &MeshCollider::indices);
+        .Field("vertices", &MeshCollider::vertices, FieldRange::Coordinate())
+        .Field("indices", &MeshCollider::indices, FieldRange::LengthMultipleOf(3));
 }
 
 void MeshCollider::SetMesh(std::vector<glm::vec3> meshVertices, std::vector<uint32_t> meshIndices) {

@@ -7,9 +7,9 @@
 namespace engine {
 
 void PhysicMaterial::Describe(Schema<PhysicMaterial>& s) {
-    s.Field("bounciness", &PhysicMaterial::bounciness)
-        .Field("dynamicFriction", &PhysicMaterial::dynamicFriction)
-        .Field("staticFriction", &PhysicMaterial::staticFriction)
+    s.Field("bounciness", &PhysicMaterial::bounciness, FieldRange::Unit())
+        .Field("dynamicFriction", &PhysicMaterial::dynamicFriction, FieldRange::Between(0.0, 100.0))
+        .Field("staticFriction", &PhysicMaterial::staticFriction, FieldRange::Between(0.0, 100.0))
         .Field("frictionCombine", &PhysicMaterial::frictionCombine)
         .Field("bounceCombine", &PhysicMaterial::bounceCombine);
 }

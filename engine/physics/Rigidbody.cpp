@@ -9,9 +9,9 @@
 namespace engine {
 
 void Rigidbody::Describe(Schema<Rigidbody>& s) {
-    s.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
+    s.Field("mass", &Rigidbody::mass, FieldRange::AboveUpTo(0.0, 1e6))
+        .Field("drag", &Rigidbody::drag, FieldRange::Between(0.0, 1e4))
+        .Field("angularDrag", &Rigidbody::angularDrag, FieldRange::Between(0.0, 1e4))
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints);

@@ -14,7 +14,8 @@ constexpr float kMinRadius = 1e-4f;
 
 void SphereCollider::Describe(Schema<SphereCollider>& s) {
     DescribeCollider(s);
-    s.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+    s.Field("center", &SphereCollider::center, FieldRange::Coordinate())
+        .Field("radius", &SphereCollider::radius, FieldRange::Length());
 }
 
 Collider::ShapeSignature SphereCollider::Signature() const {

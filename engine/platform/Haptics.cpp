@@ -69,6 +69,10 @@ void Haptics::Record(Cue cue) {
     }
     Rumble(cue);
     cues.push_back(std::move(cue));
+    ++played;
+    if (cues.size() > kHistory) {
+        cues.pop_front();
+    }
 }
 
 void Haptics::Rumble(const Cue& cue) {

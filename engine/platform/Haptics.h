@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,10 +34,14 @@ public:
     // Timings and amplitudes pair up; the longer list is cut to the shorter.
     void VibratePattern(std::span<const int> timings, std::span<const int> amplitudes);
 
+    // How many recent cues are kept: a long session buzzes for ever, the history must not grow with it.
+    static constexpr size_t kHistory = 256;
+
     bool HasDevice() const { return device != nullptr; }
-    size_t CueCount() const { return cues.size(); }
-    // Every cue so far, oldest first.
-    const std::vector<Cue>& Cues() const { return cues; }
+    // Every cue played so far, also those dropped from the history.
+    size_t CueCount() const { return played; }
+    // The latest cues (at most kHistory), oldest first.
+    const std::deque<Cue>& Cues() const { return cues; }
     // The latest cue; empty lists before the first.
     const Cue& LastCue() const;
 
@@ -45,7 +50,8 @@ private:
     void Rumble(const Cue& cue);
 
     _SDL_Haptic* device = nullptr;
-    std::vector<Cue> cues;
+    std::deque<Cue> cues;
+    size_t played = 0;
 };
 
 }  // namespace engine

@@ -4,7 +4,11 @@
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -50,8 +54,8 @@ private:
     sqlite3_stmt* statement;
 };
 
-// Busy, read-only, out of memory, disk full or I/O trouble says nothing about the file itself, so it is left
-// alone rather than moved aside.
+// Busy, read-only, not allowed, cannot open, out of memory, disk full or I/O trouble says nothing about the
+// file itself, so it is left alone rather than moved aside.
 Verdict Classify(int resultCode) {
     switch (resultCode & 0xff) {
         case SQLITE_READONLY:
@@ -61,6 +65,9 @@ Verdict Classify(int resultCode) {
         case SQLITE_FULL:
         case SQLITE_IOERR:
         case SQLITE_INTERRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
             return Verdict::Unavailable;
         default:
             return Verdict::Damaged;
@@ -74,6 +81,21 @@ Probe Failure(sqlite3* db, int resultCode, std::string_view during) {
 // Empty string_views may carry a null data pointer, which SQLite would bind as NULL.
 const char* TextData(std::string_view text) {
     return text.data() != nullptr ? text.data() : "";
+}
+
+// A path as the file part of an SQLite URI: '%', '?' and '#' escaped, absolute.
+std::string UriPath(const fs::path& file) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    std::string out;
+    for (const char c : (ec ? file : absolute).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 Probe Execute(sqlite3* db, const char* sql) {
@@ -204,11 +226,17 @@ Probe SetUpFile(sqlite3* db) {
     return Execute(db, "COMMIT");
 }
 
+bool Exists(const fs::path& file);
+
 // Checked before SQLite sees the file: SQLite would open a stray -wal and rebuild its -shm while finding out
 // that the main file is garbage, and the damaged set is meant to be kept exactly as found.
-std::optional<std::string> HeaderProblem(const fs::path& file) {
+std::optional<Probe> HeaderProblem(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
+        // A file that is there but may not be read is somebody's save all the same.
+        if (Exists(file) && !fs::is_directory(file) && ::access(file.c_str(), R_OK) != 0) {
+            return Probe{Verdict::Unavailable, fmt::format("cannot read the file: {}", std::strerror(errno))};
+        }
         return std::nullopt;  // Left to SQLite, which reports why it cannot open the file.
     }
     constexpr std::string_view kMagic("SQLite format 3\0", 16);
@@ -218,7 +246,7 @@ std::optional<std::string> HeaderProblem(const fs::path& file) {
     if (got == 0 || std::string_view(header, static_cast<std::size_t>(got)) == kMagic) {
         return std::nullopt;  // An empty file is a valid empty database.
     }
-    return "not an SQLite database (unexpected file header)";
+    return Probe{Verdict::Damaged, "not an SQLite database (unexpected file header)"};
 }
 
 std::string Timestamp() {
@@ -313,9 +341,9 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
     if (const fs::path parent = file.parent_path(); !parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) {
-            spdlog::error("SaveStore {}: cannot create folder {}: {}; progress will not be kept after exit",
-                          file.string(), parent.string(), ec.message());
-            return InMemory(file);
+            return Fallback(file,
+                            fmt::format("cannot create folder {}: {}; progress will not be kept after exit",
+                                        parent.string(), ec.message()));
         }
     }
 
@@ -324,8 +352,8 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Probe probe;
         Db db;
-        if (std::optional<std::string> problem = HeaderProblem(file)) {
-            probe = {Verdict::Damaged, std::move(*problem)};
+        if (std::optional<Probe> problem = HeaderProblem(file)) {
+            probe = std::move(*problem);
         } else {
             sqlite3* raw = nullptr;
             const int rc =
@@ -333,8 +361,7 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
             db.reset(raw);
             if (db == nullptr) {
-                spdlog::error("SaveStore {}: out of memory opening the file", file.string());
-                return InMemory(file);
+                return Fallback(file, "out of memory opening the file");
             }
             sqlite3_extended_result_codes(db.get(), 1);
             probe = rc == SQLITE_OK ? SetUpFile(db.get()) : Failure(db.get(), rc, "opening");
@@ -360,31 +387,88 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
             sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             db.reset();
         }
+        if (probe.verdict == Verdict::Unavailable && !movedTo && fs::is_regular_file(file, ec)) {
+            return ReadOnlyCopy(file, probe.problem);
+        }
         if (attempt == 1 || probe.verdict == Verdict::Unavailable || !Exists(file) ||
             fs::is_directory(file, ec)) {
             if (movedTo) {
-                spdlog::error(
-                    "SaveStore {}: the save file was unusable ({}) and was moved to {}, but a new one "
-                    "cannot be created either ({}); progress will not be kept after exit",
-                    file.string(), firstProblem, movedTo->string(), probe.problem);
-            } else {
-                spdlog::error(
-                    "SaveStore {}: cannot use the save file ({}); progress will not be kept after exit",
-                    file.string(), probe.problem);
+                return Fallback(file,
+                                fmt::format("the save file was unusable ({}) and was moved to {}, but a "
+                                            "new one cannot be created either ({}); progress will not be "
+                                            "kept after exit",
+                                            firstProblem, movedTo->string(), probe.problem));
             }
-            return InMemory(file);
+            return Fallback(file,
+                            fmt::format("cannot use the save file ({}); progress will not be kept after exit",
+                                        probe.problem));
         }
         firstProblem = probe.problem;
         movedTo = MoveAside(file);
         if (!movedTo) {
-            spdlog::error(
-                "SaveStore {}: the save file is unusable ({}) and was left in place; progress will "
-                "not be kept after exit",
-                file.string(), firstProblem);
-            return InMemory(file);
+            return Fallback(file,
+                            fmt::format("the save file is unusable ({}) and was left in place; progress will "
+                                        "not be kept after exit",
+                                        firstProblem));
         }
     }
-    return InMemory(file);
+    return Fallback(file, "the save file cannot be used; progress will not be kept after exit");
+}
+
+std::unique_ptr<SaveStore> SaveStore::ReadOnlyCopy(const std::filesystem::path& file,
+                                                   const std::string& problem) {
+    std::unique_ptr<SaveStore> store = InMemory(file);
+    if (!store) {
+        return nullptr;
+    }
+    // Read-only, without creating anything next to the file; "immutable" also reads a WAL-mode
+    // file in a folder where SQLite cannot make its shared-memory file (it then skips the WAL).
+    std::string copied;
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const std::string uri = fmt::format("file:{}?{}", UriPath(file), mode);
+        const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const Db source(raw);
+        if (rc != SQLITE_OK || source == nullptr) {
+            copied = source != nullptr ? sqlite3_errmsg(source.get()) : "out of memory";
+            continue;
+        }
+        sqlite3_backup* backup = sqlite3_backup_init(store->db.get(), "main", source.get(), "main");
+        const int step = backup != nullptr ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+        sqlite3_backup_finish(backup);
+        if (step == SQLITE_DONE && CheckSchema(store->db.get()).verdict == Verdict::Usable &&
+            Execute(store->db.get(), kCreateSchema).verdict == Verdict::Usable && store->Prepare()) {
+            copied.clear();
+            break;
+        }
+        copied =
+            step == SQLITE_DONE ? std::string("it does not hold a save") : sqlite3_errmsg(store->db.get());
+        store = InMemory(file);
+        if (!store) {
+            return nullptr;
+        }
+    }
+    store->notice =
+        copied.empty()
+            ? fmt::format(
+                  "the save file cannot be written ({}); the game plays on from what it holds, but "
+                  "progress made now will not be kept after exit. The file is left as it is.",
+                  problem)
+            : fmt::format(
+                  "the save file cannot be used ({}; reading it failed too: {}); the game starts "
+                  "from nothing and progress will not be kept after exit. The file is left as it is.",
+                  problem, copied);
+    spdlog::error("SaveStore {}: {}", file.string(), store->notice);
+    return store;
+}
+
+std::unique_ptr<SaveStore> SaveStore::Fallback(const std::filesystem::path& file, std::string notice) {
+    spdlog::error("SaveStore {}: {}", file.string(), notice);
+    std::unique_ptr<SaveStore> store = InMemory(file);
+    if (store) {
+        store->notice = std::move(notice);
+    }
+    return store;
 }
 
 std::unique_ptr<SaveStore> SaveStore::OpenInMemory() {
@@ -458,11 +542,41 @@ std::optional<SaveStore::Value> SaveStore::Read(std::string_view key) const {
     return Value(std::monostate{});
 }
 
+namespace {
+
+const char* KindName(const std::variant<std::monostate, std::int64_t, double, std::string>& value) {
+    switch (value.index()) {
+        case 1:
+            return "an integer";
+        case 2:
+            return "a float";
+        case 3:
+            return "a text";
+        default:
+            return "a value of no known kind";
+    }
+}
+
+}  // namespace
+
+void SaveStore::ReportUnfit(std::string_view key, const std::string& what) const {
+    if (reportedKeys.insert(std::string(key)).second) {
+        spdlog::warn("SaveStore {}: '{}' holds {}; it reads as its default", path.string(), key, what);
+    }
+}
+
 std::optional<int> SaveStore::GetInt(std::string_view key) const {
     const std::optional<Value> value = Read(key);
-    const auto* stored = value ? std::get_if<std::int64_t>(&*value) : nullptr;
-    if (stored == nullptr || *stored < std::numeric_limits<int>::min() ||
-        *stored > std::numeric_limits<int>::max()) {
+    if (!value) {
+        return std::nullopt;
+    }
+    const auto* stored = std::get_if<std::int64_t>(&*value);
+    if (stored == nullptr) {
+        ReportUnfit(key, fmt::format("{} where an integer belongs", KindName(*value)));
+        return std::nullopt;
+    }
+    if (*stored < std::numeric_limits<int>::min() || *stored > std::numeric_limits<int>::max()) {
+        ReportUnfit(key, fmt::format("{}, beyond 32 bits", *stored));
         return std::nullopt;
     }
     return static_cast<int>(*stored);
@@ -470,8 +584,18 @@ std::optional<int> SaveStore::GetInt(std::string_view key) const {
 
 std::optional<float> SaveStore::GetFloat(std::string_view key) const {
     const std::optional<Value> value = Read(key);
-    const auto* stored = value ? std::get_if<double>(&*value) : nullptr;
+    if (!value) {
+        return std::nullopt;
+    }
+    const auto* stored = std::get_if<double>(&*value);
     if (stored == nullptr) {
+        ReportUnfit(key, fmt::format("{} where a float belongs", KindName(*value)));
+        return std::nullopt;
+    }
+    // Narrowing a finite double no float can hold is undefined; infinities round-trip as they are.
+    if (std::isfinite(*stored) &&
+        std::abs(*stored) > static_cast<double>(std::numeric_limits<float>::max())) {
+        ReportUnfit(key, fmt::format("{}, beyond what a float holds", *stored));
         return std::nullopt;
     }
     return static_cast<float>(*stored);
@@ -479,8 +603,12 @@ std::optional<float> SaveStore::GetFloat(std::string_view key) const {
 
 std::optional<std::string> SaveStore::GetString(std::string_view key) const {
     std::optional<Value> value = Read(key);
-    auto* stored = value ? std::get_if<std::string>(&*value) : nullptr;
+    if (!value) {
+        return std::nullopt;
+    }
+    auto* stored = std::get_if<std::string>(&*value);
     if (stored == nullptr) {
+        ReportUnfit(key, fmt::format("{} where a text belongs", KindName(*value)));
         return std::nullopt;
     }
     return std::move(*stored);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,11 +24,13 @@ enum class StoredKind { Integer = 0, Float = 1, Text = 2 };
 // Every Set/Delete is its own autocommit statement in WAL mode with synchronous=FULL, so a value is on disk
 // when the call returns and survives the process being killed right after.
 //
-// A file that cannot be used (not a database, corrupt, unusable schema, unopenable) is never deleted: it is
-// renamed next to itself as "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm/-journal) and a fresh
-// store is started in its place. If no file can be created, or the file is fine but cannot be written right
-// now (read-only, locked, disk full), it is left alone and the store lives in memory; IsPersistent() says
-// so. Nothing here throws; failures are logged through spdlog.
+// A damaged file (not a database, corrupt, unusable schema) is never deleted: it is renamed next to itself
+// as "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm/-journal) and a fresh store is started in its
+// place. A file that is fine but cannot be written or opened right now (read-only file or folder, no
+// permission, locked, disk full) is not damage: it is left exactly as it is, whatever of it can be read is
+// copied into a store in memory, and the log says that progress will not be kept. If no file can be
+// created at all, the store lives in memory too. IsPersistent() tells these apart. Nothing here throws;
+// failures are logged through spdlog.
 //
 // Not thread-safe: use one store from one thread (even the const readers reuse cached statements).
 class SaveStore {
@@ -40,8 +43,9 @@ public:
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
-    // Getters return std::nullopt when the key is missing or holds a value of another kind; there is no
-    // conversion between kinds.
+    // Getters return std::nullopt when the key is missing or holds a value of another kind, an integer
+    // beyond 32 bits or a finite double beyond a float's range; there is no conversion between kinds. A
+    // present value that does not fit is logged once per key.
     std::optional<int> GetInt(std::string_view key) const;
     std::optional<float> GetFloat(std::string_view key) const;
     std::optional<std::string> GetString(std::string_view key) const;
@@ -61,6 +65,9 @@ public:
     // The file asked for, even when the store fell back to memory; empty for OpenInMemory().
     const std::filesystem::path& Path() const { return path; }
     bool IsPersistent() const { return persistent; }
+    // What the player is to be told about a store that fell back to memory (why progress will not
+    // be kept, and that the file was left alone); empty for a working file and for OpenInMemory().
+    const std::string& Notice() const { return notice; }
 
 private:
     struct DbCloser {
@@ -78,7 +85,13 @@ private:
 
     SaveStore(Db db, std::filesystem::path path, bool persistent);
     static std::unique_ptr<SaveStore> InMemory(std::filesystem::path path);
+    // An in-memory store holding what a file we may not write (or not even open for writing) holds.
+    // Logs `notice` and returns an empty store in memory that carries it.
+    static std::unique_ptr<SaveStore> Fallback(const std::filesystem::path& file, std::string notice);
+    static std::unique_ptr<SaveStore> ReadOnlyCopy(const std::filesystem::path& file,
+                                                   const std::string& problem);
     bool Prepare();
+    void ReportUnfit(std::string_view key, const std::string& what) const;
     std::optional<Value> Read(std::string_view key) const;
     bool BindKeyAndKind(std::string_view key, StoredKind kind);
     void Commit(std::string_view key, int bindResult);
@@ -86,10 +99,13 @@ private:
     Db db;
     std::filesystem::path path;
     bool persistent = false;
+    std::string notice;
     Statement selectStatement;
     Statement upsertStatement;
     Statement deleteStatement;
     Statement keysStatement;
+    // Keys already logged for holding what their reader cannot take.
+    mutable std::set<std::string, std::less<>> reportedKeys;
 };
 
 }  // namespace engine

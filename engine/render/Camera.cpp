@@ -19,17 +19,17 @@ float Aspect(glm::vec2 viewport) {
 }  // namespace
 
 void Camera::Describe(Schema<Camera>& s) {
-    s.Field("fieldOfView", &Camera::fieldOfView);
-    s.Field("nearPlane", &Camera::nearPlane);
-    s.Field("farPlane", &Camera::farPlane);
+    s.Field("fieldOfView", &Camera::fieldOfView, FieldRange::AboveUpTo(0.0, 179.0));
+    s.Field("nearPlane", &Camera::nearPlane, FieldRange::AboveUpTo(0.0, 1e4));
+    s.Field("farPlane", &Camera::farPlane, FieldRange::AboveUpTo(0.0, 1e6));
     s.Field("orthographic", &Camera::orthographic);
-    s.Field("orthographicSize", &Camera::orthographicSize);
+    s.Field("orthographicSize", &Camera::orthographicSize, FieldRange::AboveUpTo(0.0, 1e4));
     s.Field("clearFlags", &Camera::clearFlags);
-    s.Field("backgroundColor", &Camera::backgroundColor);
-    s.Field("gradientTop", &Camera::gradientTop);
-    s.Field("gradientBottom", &Camera::gradientBottom);
-    s.Field("vignette", &Camera::vignette);
-    s.Field("depth", &Camera::depth);
+    s.Field("backgroundColor", &Camera::backgroundColor, FieldRange::Unit());
+    s.Field("gradientTop", &Camera::gradientTop, FieldRange::Unit());
+    s.Field("gradientBottom", &Camera::gradientBottom, FieldRange::Unit());
+    s.Field("vignette", &Camera::vignette, FieldRange::Unit());
+    s.Field("depth", &Camera::depth, FieldRange::Between(-1000.0, 1000.0));
     s.Field("cullingMask", &Camera::cullingMask);
 }
 

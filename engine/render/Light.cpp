@@ -7,12 +7,12 @@
 namespace engine {
 
 void Light::Describe(Schema<Light>& s) {
-    s.Field("color", &Light::color);
-    s.Field("intensity", &Light::intensity);
+    s.Field("color", &Light::color, FieldRange::Unit());
+    s.Field("intensity", &Light::intensity, FieldRange::Between(0.0, 100.0));
     s.Field("shadows", &Light::shadows);
-    s.Field("shadowStrength", &Light::shadowStrength);
-    s.Field("shadowBias", &Light::shadowBias);
-    s.Field("ambientColor", &Light::ambientColor);
+    s.Field("shadowStrength", &Light::shadowStrength, FieldRange::Unit());
+    s.Field("shadowBias", &Light::shadowBias, FieldRange::Between(0.0, 10.0));
+    s.Field("ambientColor", &Light::ambientColor, FieldRange::Unit());
 }
 
 glm::vec3 Light::Direction() const {

@@ -10,8 +10,8 @@
 namespace engine {
 
 void Material::Settings::Describe(Schema<Settings>& s) {
-    s.Field("color", &Settings::color);
-    s.Field("emission", &Settings::emission);
+    s.Field("color", &Settings::color, FieldRange::Unit());
+    s.Field("emission", &Settings::emission, FieldRange::Between(0.0, 100.0));
     s.Field("unlit", &Settings::unlit);
     s.Field("transparent", &Settings::transparent);
 }

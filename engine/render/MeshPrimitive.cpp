@@ -61,15 +61,15 @@ const ResourceKind& ResourceTraits<Mesh>::Kind() {
 
 void MeshPrimitive::Describe(Schema<MeshPrimitive>& s) {
     s.Field("primitive", &MeshPrimitive::primitive);
-    s.Field("size", &MeshPrimitive::size);
-    s.Field("radius", &MeshPrimitive::radius);
-    s.Field("height", &MeshPrimitive::height);
+    s.Field("size", &MeshPrimitive::size, FieldRange::AtMost(FieldRange::kWorldExtent));
+    s.Field("radius", &MeshPrimitive::radius, FieldRange::AtMost(FieldRange::kWorldExtent));
+    s.Field("height", &MeshPrimitive::height, FieldRange::AtMost(FieldRange::kWorldExtent));
     s.Field("axis", &MeshPrimitive::axis);
     s.Field("segments", &MeshPrimitive::segments);
-    s.Field("width", &MeshPrimitive::width);
-    s.Field("depth", &MeshPrimitive::depth);
+    s.Field("width", &MeshPrimitive::width, FieldRange::AtMost(FieldRange::kWorldExtent));
+    s.Field("depth", &MeshPrimitive::depth, FieldRange::AtMost(FieldRange::kWorldExtent));
     s.Field("subdivisions", &MeshPrimitive::subdivisions);
-    s.Field("openingWidth", &MeshPrimitive::openingWidth);
+    s.Field("openingWidth", &MeshPrimitive::openingWidth, FieldRange::AtMost(FieldRange::kWorldExtent));
 }
 
 std::vector<std::string_view> MeshPrimitive::Parameters(EnMeshPrimitive kind) {

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/FieldCodec.h"
 #include "engine/core/Transform.h"
@@ -18,7 +19,7 @@ void MeshRenderer::Describe(Schema<MeshRenderer>& s) {
     s.Field("materials", &MeshRenderer::materials);
     s.Field("castShadows", &MeshRenderer::castShadows);
     s.Field("receiveShadows", &MeshRenderer::receiveShadows);
-    s.Field("blendShapeWeights", &MeshRenderer::blendShapeWeights);
+    s.Field("blendShapeWeights", &MeshRenderer::blendShapeWeights, FieldRange::Between(-1000.0, 1000.0));
 }
 
 void MeshRenderer::Awake() {
@@ -84,7 +85,8 @@ const Material* MeshRenderer::MaterialForSubMesh(size_t subMesh) const {
 }
 
 void MeshRenderer::SetBlendShapeWeight(int index, float weight) {
-    if (index < 0) {
+    // A NaN slips through the clamp below and would bend every vertex it touches into nowhere.
+    if (index < 0 || !std::isfinite(weight)) {
         return;
     }
     const auto slot = static_cast<size_t>(index);

@@ -17,33 +17,33 @@ constexpr float kShortestCycle = 0.001f;  // seconds; keeps a zero duration from
 }  // namespace
 
 void ParticleSystem::Burst::Describe(Schema<Burst>& s) {
-    s.Field("time", &Burst::time);
-    s.Field("count", &Burst::count);
+    s.Field("time", &Burst::time, FieldRange::Seconds());
+    s.Field("count", &Burst::count, FieldRange::Between(0.0, 10000.0));
 }
 
 void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
-    s.Field("duration", &ParticleSystem::duration);
+    s.Field("duration", &ParticleSystem::duration, FieldRange::AboveUpTo(0.0, 3600.0));
     s.Field("looping", &ParticleSystem::looping);
     s.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    s.Field("startLifetime", &ParticleSystem::startLifetime);
-    s.Field("startSpeed", &ParticleSystem::startSpeed);
-    s.Field("startSize", &ParticleSystem::startSize);
-    s.Field("startColor", &ParticleSystem::startColor);
-    s.Field("gravityModifier", &ParticleSystem::gravityModifier);
-    s.Field("maxParticles", &ParticleSystem::maxParticles);
-    s.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    s.Field("startLifetime", &ParticleSystem::startLifetime, FieldRange::Seconds());
+    s.Field("startSpeed", &ParticleSystem::startSpeed, FieldRange::Between(-1000.0, 1000.0));
+    s.Field("startSize", &ParticleSystem::startSize, FieldRange::Between(0.0, 1000.0));
+    s.Field("startColor", &ParticleSystem::startColor, FieldRange::Unit());
+    s.Field("gravityModifier", &ParticleSystem::gravityModifier, FieldRange::Between(-100.0, 100.0));
+    s.Field("maxParticles", &ParticleSystem::maxParticles, FieldRange::Between(0.0, 100000.0));
+    s.Field("rateOverTime", &ParticleSystem::rateOverTime, FieldRange::Between(0.0, 10000.0));
     s.Field("bursts", &ParticleSystem::bursts);
     s.Field("shape", &ParticleSystem::shape);
-    s.Field("shapeAngle", &ParticleSystem::shapeAngle);
-    s.Field("shapeRadius", &ParticleSystem::shapeRadius);
-    s.Field("colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart);
-    s.Field("colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd);
-    s.Field("sizeOverLifetimeStart", &ParticleSystem::sizeOverLifetimeStart);
-    s.Field("sizeOverLifetimeEnd", &ParticleSystem::sizeOverLifetimeEnd);
+    s.Field("shapeAngle", &ParticleSystem::shapeAngle, FieldRange::Between(0.0, 180.0));
+    s.Field("shapeRadius", &ParticleSystem::shapeRadius, FieldRange::Between(0.0, 1000.0));
+    s.Field("colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart, FieldRange::Unit());
+    s.Field("colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd, FieldRange::Unit());
+    s.Field("sizeOverLifetimeStart", &ParticleSystem::sizeOverLifetimeStart, FieldRange::Between(0.0, 100.0));
+    s.Field("sizeOverLifetimeEnd", &ParticleSystem::sizeOverLifetimeEnd, FieldRange::Between(0.0, 100.0));
     s.Field("trails", &ParticleSystem::trails);
-    s.Field("trailLifetime", &ParticleSystem::trailLifetime);
-    s.Field("trailWidth", &ParticleSystem::trailWidth);
-    s.Field("trailColor", &ParticleSystem::trailColor);
+    s.Field("trailLifetime", &ParticleSystem::trailLifetime, FieldRange::Between(0.0, 60.0));
+    s.Field("trailWidth", &ParticleSystem::trailWidth, FieldRange::Between(0.0, 100.0));
+    s.Field("trailColor", &ParticleSystem::trailColor, FieldRange::Unit());
     s.Field("material", &ParticleSystem::material);
 }
 

@@ -9,12 +9,12 @@
 namespace engine {
 
 void TrailRenderer::Describe(Schema<TrailRenderer>& s) {
-    s.Field("time", &TrailRenderer::time);
-    s.Field("startWidth", &TrailRenderer::startWidth);
-    s.Field("endWidth", &TrailRenderer::endWidth);
-    s.Field("startColor", &TrailRenderer::startColor);
-    s.Field("endColor", &TrailRenderer::endColor);
-    s.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    s.Field("time", &TrailRenderer::time, FieldRange::Between(0.0, 60.0));
+    s.Field("startWidth", &TrailRenderer::startWidth, FieldRange::Between(0.0, 100.0));
+    s.Field("endWidth", &TrailRenderer::endWidth, FieldRange::Between(0.0, 100.0));
+    s.Field("startColor", &TrailRenderer::startColor, FieldRange::Unit());
+    s.Field("endColor", &TrailRenderer::endColor, FieldRange::Unit());
+    s.Field("minVertexDistance", &TrailRenderer::minVertexDistance, FieldRange::Between(0.0, 100.0));
     s.Field("emitting", &TrailRenderer::emitting);
     s.Field("material", &TrailRenderer::material);
 }

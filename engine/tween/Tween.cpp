@@ -105,7 +105,10 @@ int64_t Tween::CurrentLoop() const {
     if (duration <= 0.0f) {
         return 0;
     }
-    int64_t loop = static_cast<int64_t>(std::floor((pos + kTimeEpsilon) / duration));
+    // A tiny duration makes the quotient huge; past 2^53 loops the count means nothing, and past
+    // 2^63 the cast would be undefined.
+    constexpr double kMostLoops = 9007199254740992.0;
+    int64_t loop = static_cast<int64_t>(std::min(std::floor((pos + kTimeEpsilon) / duration), kMostLoops));
     const int64_t count = EffectiveLoops();
     if (count >= 0) {
         loop = std::min(loop, count - 1);

@@ -10,9 +10,9 @@ namespace engine {
 
 void Button::Describe(Schema<Button>& s) {
     s.Field("interactable", &Button::interactable);
-    s.Field("pressedScale", &Button::pressedScale);
-    s.Field("pressedTint", &Button::pressedTint);
-    s.Field("pressedOffset", &Button::pressedOffset);
+    s.Field("pressedScale", &Button::pressedScale, FieldRange::Between(0.0, 10.0));
+    s.Field("pressedTint", &Button::pressedTint, FieldRange::Unit());
+    s.Field("pressedOffset", &Button::pressedOffset, FieldRange::Coordinate());
     s.Field("face", &Button::face);
 }
 

@@ -9,9 +9,9 @@
 namespace engine {
 
 void Canvas::Describe(Schema<Canvas>& s) {
-    s.Field("referenceResolution", &Canvas::referenceResolution);
-    s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    s.Field("sortOrder", &Canvas::sortOrder);
+    s.Field("referenceResolution", &Canvas::referenceResolution, FieldRange::AboveUpTo(0.0, 1e5));
+    s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, FieldRange::Unit());
+    s.Field("sortOrder", &Canvas::sortOrder, FieldRange::Between(-100000.0, 100000.0));
 }
 
 glm::vec2 Canvas::WindowSize() const {

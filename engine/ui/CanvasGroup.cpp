@@ -5,7 +5,7 @@
 namespace engine {
 
 void CanvasGroup::Describe(Schema<CanvasGroup>& s) {
-    s.Field("alpha", &CanvasGroup::alpha);
+    s.Field("alpha", &CanvasGroup::alpha, FieldRange::Unit());
     s.Field("interactable", &CanvasGroup::interactable);
     s.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }

@@ -23,7 +23,7 @@ public:
 protected:
     template <class T>
     static void DescribeGraphic(Schema<T>& s) {
-        s.Field("color", &Graphic::color);
+        s.Field("color", &Graphic::color, FieldRange::Unit());
         s.Field("raycastTarget", &Graphic::raycastTarget);
     }
 };

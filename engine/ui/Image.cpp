@@ -9,8 +9,8 @@ void Image::Describe(Schema<Image>& s) {
     DescribeGraphic(s);
     s.Field("sprite", &Image::sprite);
     s.Field("fillMethod", &Image::fillMethod);
-    s.Field("fillAmount", &Image::fillAmount);
-    s.Field("cornerRadius", &Image::cornerRadius);
+    s.Field("fillAmount", &Image::fillAmount, FieldRange::Unit());
+    s.Field("cornerRadius", &Image::cornerRadius, FieldRange::Between(0.0, 1e5));
 }
 
 float Image::FillAmount() const {

@@ -15,7 +15,7 @@ namespace engine {
 
 void InputField::Describe(Schema<InputField>& s) {
     s.Field("text", &InputField::text);
-    s.Field("characterLimit", &InputField::characterLimit);
+    s.Field("characterLimit", &InputField::characterLimit, FieldRange::Between(0.0, 1e6));
     s.Field("interactable", &InputField::interactable);
     s.Field("textComponent", &InputField::textComponent);
     s.Field("placeholder", &InputField::placeholder);

@@ -6,11 +6,11 @@
 namespace engine {
 
 void RectTransform::Describe(Schema<RectTransform>& s) {
-    s.Field("anchorMin", &RectTransform::anchorMin);
-    s.Field("anchorMax", &RectTransform::anchorMax);
-    s.Field("pivot", &RectTransform::pivot);
-    s.Field("anchoredPosition", &RectTransform::anchoredPosition);
-    s.Field("sizeDelta", &RectTransform::sizeDelta);
+    s.Field("anchorMin", &RectTransform::anchorMin, FieldRange::Between(-10.0, 10.0));
+    s.Field("anchorMax", &RectTransform::anchorMax, FieldRange::Between(-10.0, 10.0));
+    s.Field("pivot", &RectTransform::pivot, FieldRange::Between(-10.0, 10.0));
+    s.Field("anchoredPosition", &RectTransform::anchoredPosition, FieldRange::Between(-1e5, 1e5));
+    s.Field("sizeDelta", &RectTransform::sizeDelta, FieldRange::Between(-1e5, 1e5));
 }
 
 void RectTransform::Stretch() {

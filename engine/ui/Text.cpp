@@ -10,18 +10,18 @@ namespace engine {
 void Text::Describe(Schema<Text>& s) {
     DescribeGraphic(s);
     s.Field("text", &Text::text);
-    s.Field("fontSize", &Text::fontSize);
+    s.Field("fontSize", &Text::fontSize, FieldRange::AboveUpTo(0.0, 1000.0));
     s.Field("bold", &Text::bold);
     s.Field("horizontalAlign", &Text::horizontalAlign);
     s.Field("verticalAlign", &Text::verticalAlign);
     s.Field("wrap", &Text::wrap);
-    s.Field("lineSpacing", &Text::lineSpacing);
+    s.Field("lineSpacing", &Text::lineSpacing, FieldRange::Between(0.0, 10.0));
     s.Field("outlineColor", &Text::outlineColor);
-    s.Field("outlineWidth", &Text::outlineWidth);
+    s.Field("outlineWidth", &Text::outlineWidth, FieldRange::Between(0.0, 64.0));
     s.Field("shadowColor", &Text::shadowColor);
-    s.Field("shadowOffset", &Text::shadowOffset);
+    s.Field("shadowOffset", &Text::shadowOffset, FieldRange::Coordinate());
     s.Field("shrinkToFit", &Text::shrinkToFit);
-    s.Field("minFontSize", &Text::minFontSize);
+    s.Field("minFontSize", &Text::minFontSize, FieldRange::Between(1.0, 1000.0));
 }
 
 namespace {

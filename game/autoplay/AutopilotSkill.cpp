@@ -4,13 +4,14 @@
 #include "engine/content/ContentLibrary.h"
 
 void AutopilotSkill::Describe(engine::Schema<AutopilotSkill>& s) {
-    s.Field("reactionDelay", &AutopilotSkill::reactionDelay);
-    s.Field("aimNoise", &AutopilotSkill::aimNoise);
-    s.Field("interceptSloppiness", &AutopilotSkill::interceptSloppiness);
-    s.Field("readError", &AutopilotSkill::readError);
-    s.Field("aimHoldTime", &AutopilotSkill::aimHoldTime);
-    s.Field("defendDepth", &AutopilotSkill::defendDepth);
-    s.Field("screenMargin", &AutopilotSkill::screenMargin);
+    s.Field("reactionDelay", &AutopilotSkill::reactionDelay, engine::FieldRange::Between(0.0, 10.0));
+    s.Field("aimNoise", &AutopilotSkill::aimNoise, engine::FieldRange::Between(0.0, 180.0));
+    s.Field("interceptSloppiness", &AutopilotSkill::interceptSloppiness,
+            engine::FieldRange::Between(0.0, 100.0));
+    s.Field("readError", &AutopilotSkill::readError, engine::FieldRange::Between(0.0, 180.0));
+    s.Field("aimHoldTime", &AutopilotSkill::aimHoldTime, engine::FieldRange::Between(0.0, 10.0));
+    s.Field("defendDepth", &AutopilotSkill::defendDepth, engine::FieldRange::Between(0.0, 100.0));
+    s.Field("screenMargin", &AutopilotSkill::screenMargin, engine::FieldRange::Between(0.0, 0.4));
 }
 
 void AutopilotSkill::Register(engine::ComponentRegistry& registry) {

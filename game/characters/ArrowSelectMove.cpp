@@ -9,9 +9,9 @@
 #include "engine/tween/Tweens.h"
 
 void ArrowSelectMove::Describe(engine::Schema<ArrowSelectMove>& s) {
-    s.Field("minRandomRotateValue", &ArrowSelectMove::minRandomRotateValue);
-    s.Field("maxRandomRotateValue", &ArrowSelectMove::maxRandomRotateValue);
-    s.Field("timeRotate", &ArrowSelectMove::timeRotate);
+    s.Field("minRandomRotateValue", &ArrowSelectMove::minRandomRotateValue, engine::FieldRange::Degrees());
+    s.Field("maxRandomRotateValue", &ArrowSelectMove::maxRandomRotateValue, engine::FieldRange::Degrees());
+    s.Field("timeRotate", &ArrowSelectMove::timeRotate, engine::FieldRange::AboveUpTo(0.0, 60.0));
     s.Field("views", &ArrowSelectMove::views);
 }
 

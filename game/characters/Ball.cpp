@@ -34,18 +34,19 @@ V NormalizeOrZero(const V& v) {
 }  // namespace
 
 void Ball::Describe(engine::Schema<Ball>& s) {
-    s.Field("ColorPlayer", &Ball::ColorPlayer);
-    s.Field("ColorEnemy", &Ball::ColorEnemy);
+    s.Field("ColorPlayer", &Ball::ColorPlayer, engine::FieldRange::Unit());
+    s.Field("ColorEnemy", &Ball::ColorEnemy, engine::FieldRange::Unit());
     s.Field("CurrentSide", &Ball::CurrentSide);
-    s.Field("speed", &Ball::speed);
-    s.Field("minSpeed", &Ball::minSpeed);
-    s.Field("maxSpeed", &Ball::maxSpeed);
-    s.Field("countTouchForSuperMode", &Ball::countTouchForSuperMode);
-    s.Field("leftBorder", &Ball::leftBorder);
-    s.Field("rightBorder", &Ball::rightBorder);
-    s.Field("upBorder", &Ball::upBorder);
-    s.Field("downBorder", &Ball::downBorder);
-    s.Field("conutMaxBounces", &Ball::conutMaxBounces);
+    s.Field("speed", &Ball::speed, engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("minSpeed", &Ball::minSpeed, engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("maxSpeed", &Ball::maxSpeed, engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("countTouchForSuperMode", &Ball::countTouchForSuperMode,
+            engine::FieldRange::Between(1.0, 1000.0));
+    s.Field("leftBorder", &Ball::leftBorder, engine::FieldRange::Coordinate());
+    s.Field("rightBorder", &Ball::rightBorder, engine::FieldRange::Coordinate());
+    s.Field("upBorder", &Ball::upBorder, engine::FieldRange::Coordinate());
+    s.Field("downBorder", &Ball::downBorder, engine::FieldRange::Coordinate());
+    s.Field("conutMaxBounces", &Ball::conutMaxBounces, engine::FieldRange::Count());
     s.Field("collisionEffect", &Ball::collisionEffect);
     s.Field("ballDestroyEffect", &Ball::ballDestroyEffect);
     s.Field("fireEffect", &Ball::fireEffect);

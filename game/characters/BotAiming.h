@@ -62,13 +62,13 @@ private:
 
 template <class T>
 void BotAiming::DescribeAiming(engine::Schema<T>& s) {
-    s.Field("stunDuration", &BotAiming::stunDuration);
-    s.Field("minAimTime", &BotAiming::minAimTime);
-    s.Field("maxAimTime", &BotAiming::maxAimTime);
-    s.Field("aimError", &BotAiming::aimError);
-    s.Field("percentRandomDirection", &BotAiming::percentRandomDirection);
-    s.Field("randomPositionY", &BotAiming::randomPositionY);
-    s.Field("minRandomPositionX", &BotAiming::minRandomPositionX);
-    s.Field("maxRandomPositionX", &BotAiming::maxRandomPositionX);
+    s.Field("stunDuration", &BotAiming::stunDuration, engine::FieldRange::Between(0.0, 60.0));
+    s.Field("minAimTime", &BotAiming::minAimTime, engine::FieldRange::Between(0.0, 60.0));
+    s.Field("maxAimTime", &BotAiming::maxAimTime, engine::FieldRange::Between(0.0, 60.0));
+    s.Field("aimError", &BotAiming::aimError, engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("percentRandomDirection", &BotAiming::percentRandomDirection, engine::FieldRange::Percent());
+    s.Field("randomPositionY", &BotAiming::randomPositionY, engine::FieldRange::Coordinate());
+    s.Field("minRandomPositionX", &BotAiming::minRandomPositionX, engine::FieldRange::Coordinate());
+    s.Field("maxRandomPositionX", &BotAiming::maxRandomPositionX, engine::FieldRange::Coordinate());
     s.Field("botTakeBall", &BotAiming::botTakeBall);
 }

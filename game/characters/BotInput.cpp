@@ -29,15 +29,15 @@ constexpr float kOffsetFarZ = 1.0f;
 
 void BotInput::Describe(engine::Schema<BotInput>& s) {
     DescribeAiming(s);
-    s.Field("leftBorder", &BotInput::leftBorder);
-    s.Field("rightBorder", &BotInput::rightBorder);
-    s.Field("upBorder", &BotInput::upBorder);
-    s.Field("downBorder", &BotInput::downBorder);
-    s.Field("minWaitTimer", &BotInput::minWaitTimer);
-    s.Field("maxWaitTimer", &BotInput::maxWaitTimer);
-    s.Field("errorChance", &BotInput::errorChance);
-    s.Field("errorValue", &BotInput::errorValue);
-    s.Field("timeRemoveError", &BotInput::timeRemoveError);
+    s.Field("leftBorder", &BotInput::leftBorder, engine::FieldRange::Coordinate());
+    s.Field("rightBorder", &BotInput::rightBorder, engine::FieldRange::Coordinate());
+    s.Field("upBorder", &BotInput::upBorder, engine::FieldRange::Coordinate());
+    s.Field("downBorder", &BotInput::downBorder, engine::FieldRange::Coordinate());
+    s.Field("minWaitTimer", &BotInput::minWaitTimer, engine::FieldRange::Between(0.0, 60.0));
+    s.Field("maxWaitTimer", &BotInput::maxWaitTimer, engine::FieldRange::Between(0.0, 60.0));
+    s.Field("errorChance", &BotInput::errorChance, engine::FieldRange::Percent());
+    s.Field("errorValue", &BotInput::errorValue, engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("timeRemoveError", &BotInput::timeRemoveError, engine::FieldRange::Between(0.0, 60.0));
     s.Field("animationController", &BotInput::animationController);
 }
 

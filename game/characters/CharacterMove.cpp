@@ -56,8 +56,8 @@ float RoundHalfToEven(float value) {
 }  // namespace
 
 void CharacterMove::Describe(engine::Schema<CharacterMove>& s) {
-    s.Field("speed", &CharacterMove::speed);
-    s.Field("maxSpeed", &CharacterMove::maxSpeed);
+    s.Field("speed", &CharacterMove::speed, engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("maxSpeed", &CharacterMove::maxSpeed, engine::FieldRange::Between(0.0, 1000.0));
     s.Field("animationController", &CharacterMove::animationController);
 }
 

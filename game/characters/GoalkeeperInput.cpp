@@ -5,7 +5,7 @@
 #include "game/characters/TakeBall.h"
 
 void GoalkeeperInput::Describe(engine::Schema<GoalkeeperInput>& s) {
-    s.Field("points", &GoalkeeperInput::points);
+    s.Field("points", &GoalkeeperInput::points, engine::FieldRange::Coordinate());
     DescribeAiming(s);
 }
 

@@ -36,10 +36,10 @@ void PlayerInput::Describe(engine::Schema<PlayerInput>& s) {
     s.Field("raycastLayer", &PlayerInput::raycastLayer);
     s.Field("player", &PlayerInput::player);
     s.Field("canvas", &PlayerInput::canvas);
-    s.Field("leftValueAngle", &PlayerInput::leftValueAngle);
-    s.Field("offsetValueAngle", &PlayerInput::offsetValueAngle);
-    s.Field("minAimValue", &PlayerInput::minAimValue);
-    s.Field("maxAimValue", &PlayerInput::maxAimValue);
+    s.Field("leftValueAngle", &PlayerInput::leftValueAngle, engine::FieldRange::Degrees());
+    s.Field("offsetValueAngle", &PlayerInput::offsetValueAngle, engine::FieldRange::Degrees());
+    s.Field("minAimValue", &PlayerInput::minAimValue, engine::FieldRange::Between(-1e5, 1e5));
+    s.Field("maxAimValue", &PlayerInput::maxAimValue, engine::FieldRange::Between(-1e5, 1e5));
     s.Field("viewTargetLine", &PlayerInput::viewTargetLine);
 }
 

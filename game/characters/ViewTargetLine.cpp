@@ -10,8 +10,9 @@
 
 void ViewTargetLine::Describe(engine::Schema<ViewTargetLine>& s) {
     s.Field("sphereTemplate", &ViewTargetLine::sphereTemplate);
-    s.Field("countSpawnSpheres", &ViewTargetLine::countSpawnSpheres);
-    s.Field("length", &ViewTargetLine::length);
+    s.Field("countSpawnSpheres", &ViewTargetLine::countSpawnSpheres,
+            engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("length", &ViewTargetLine::length, engine::FieldRange::Length());
     s.Field("mask", &ViewTargetLine::mask);
 }
 

@@ -4,31 +4,38 @@
 
 // Every key the game persists through SaveManager, with the kind stored, the value read when
 // it is absent and the class that owns it. Bool keys are stored as integers 1/0 and always
-// read through the bool reader. {0}/{1} are plain decimal integers or the given text.
+// read through the bool reader. {tabPrefix}, {index}, {id}, {slot} and {missionId} are plain
+// decimal integers or the given text. A stored value of another kind reads as the default.
 //
-// | key                              | kind    | when absent                  | owner              |
-// |----------------------------------|---------|------------------------------|--------------------|
-// | Level                            | integer | 0                            | GameManager        |
-// | TutorialComplete                 | bool    | false                        | GameManager (write),
-// TutorialManager | | IconNew                          | bool    | false                        | match
-// screens      | | Money                            | integer | MoneyManager.startMoney (HasKey) |
-// MoneyManager   | | Shop{tabPrefix}{index}           | bool    | false (index 0 owned)        | ShopManager
-// | | IndexSelected{tabPrefix}         | integer | 0                            | ShopManager        | |
-// Item{tabPrefix}Ads{index}        | integer | the item's cost              | shop screen        | |
-// FirstPlay                        | bool    | true                         | start reward       | |
-// NumberDayReward                  | integer | -1                           | start reward       | | Box{id}
-// | bool    | false                        | BoxesManager       | | Box{id}Timer                     | float
-// | 0                            | BoxesManager       | | Box{id}LastTime                  | string  | the
-// current local time       | BoxesManager       | | CountCompleteMissions            | integer | 0 |
-// MissionsManager    | | Mission{slot}                    | string  | "" (Mission0 tested by HasKey)|
-// MissionsManager   | | MissionValue{missionId}          | float   | 0                            |
-// MissionsManager    | | a mission's saveKey              | integer | never read                   |
-// MissionsManager    | | Nick                             | string  | the name window's defaultNick| name
-// window        | | Shadow                           | integer | 1                            | settings
-// window    | | Sound                            | integer | 1                            | SoundManager | |
-// Music                            | integer | 1                            | SoundManager       | | Vibrate
-// | integer | 1                            | VibrateManager     | | RateUs                           | bool
-// | false                        | RateManager        |
+// clang-format off
+//
+// | key                       | kind    | when absent                           | owner                  |
+// |---------------------------|---------|---------------------------------------|------------------------|
+// | Level                     | integer | 0 (a negative value reads as 0 too)   | GameManager            |
+// | TutorialComplete          | bool    | false                                 | GameManager (write),   |
+// |                           |         |                                       | TutorialManager        |
+// | IconNew                   | bool    | false                                 | match screens          |
+// | Money                     | integer | MoneyManager.startMoney (HasKey)      | MoneyManager           |
+// | Shop{tabPrefix}{index}    | bool    | false (index 0 owned)                 | ShopManager            |
+// | IndexSelected{tabPrefix}  | integer | 0                                     | ShopManager            |
+// | Item{tabPrefix}Ads{index} | integer | the item's cost                       | shop screen            |
+// | FirstPlay                 | bool    | true                                  | start reward           |
+// | NumberDayReward           | integer | -1                                    | start reward           |
+// | Box{id}                   | bool    | false                                 | BoxesManager           |
+// | Box{id}Timer              | float   | 0                                     | BoxesManager           |
+// | Box{id}LastTime           | string  | the current local time                | BoxesManager           |
+// | CountCompleteMissions     | integer | 0                                     | MissionsManager        |
+// | Mission{slot}             | string  | "" (Mission0 tested by HasKey)        | MissionsManager        |
+// | MissionValue{missionId}   | float   | 0                                     | MissionsManager        |
+// | a mission's saveKey       | integer | never read                            | MissionsManager        |
+// | Nick                      | string  | the name window's defaultNick         | name window            |
+// | Shadow                    | integer | 1                                     | settings window        |
+// | Sound                     | integer | 1                                     | SoundManager           |
+// | Music                     | integer | 1                                     | SoundManager           |
+// | Vibrate                   | integer | 1                                     | VibrateManager         |
+// | RateUs                    | bool    | false                                 | RateManager            |
+//
+// clang-format on
 namespace SaveKeys {
 
 inline constexpr const char* kLevel = "Level";

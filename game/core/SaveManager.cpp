@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <cmath>
+#include <optional>
+#include <set>
+
 #include "engine/core/World.h"
 #include "engine/platform/SaveStore.h"
 
@@ -13,6 +17,7 @@ struct SaveSession {
     std::string nameProjectRuntime;
     bool isBanSaveRuntime = false;
     bool isDeleteObject = false;
+    std::set<std::string> reportedKeys;  // logged once each for holding what no reader takes
 };
 
 SaveSession* Session() {
@@ -70,7 +75,20 @@ int SaveManager::GetKey(std::string_view key, int defaultValue) {
 
 float SaveManager::GetKey(std::string_view key, float defaultValue) {
     const engine::SaveStore* store = Store();
-    return store ? store->GetFloat(Prefixed(key)).value_or(defaultValue) : defaultValue;
+    const std::optional<float> stored = store ? store->GetFloat(Prefixed(key)) : std::nullopt;
+    if (!stored) {
+        return defaultValue;
+    }
+    // The game's floats are timers and progress: an infinity or NaN would stick in every sum.
+    if (!std::isfinite(*stored)) {
+        SaveSession* session = Session();
+        if (!session || session->reportedKeys.insert(Prefixed(key)).second) {
+            spdlog::warn("Saved '{}' holds {}; it reads as its default {}", Prefixed(key), *stored,
+                         defaultValue);
+        }
+        return defaultValue;
+    }
+    return *stored;
 }
 
 std::string SaveManager::GetKey(std::string_view key, const std::string& defaultValue) {
@@ -157,11 +175,14 @@ std::string SaveManager::EditorGetKey(std::string_view key) const {
     if (!store) {
         return {};
     }
-    if (const auto i = store->GetInt(full)) {
-        return std::to_string(*i);
+    // Asked by the kind stored, so the readers never see a kind they would report.
+    switch (store->KindOf(full).value_or(engine::StoredKind::Text)) {
+        case engine::StoredKind::Integer:
+            return store->GetInt(full) ? std::to_string(*store->GetInt(full)) : std::string();
+        case engine::StoredKind::Float:
+            return store->GetFloat(full) ? fmt::format("{}", *store->GetFloat(full)) : std::string();
+        case engine::StoredKind::Text:
+            break;
     }
-    if (const auto f = store->GetFloat(full)) {
-        return fmt::format("{}", *f);
-    }
-    return store->GetString(full).value_or("");
+    return store->Has(full) ? store->GetString(full).value_or("") : std::string();
 }

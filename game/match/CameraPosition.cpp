@@ -4,13 +4,13 @@
 #include "engine/tween/Tweens.h"
 
 void CameraPosition::Describe(engine::Schema<CameraPosition>& s) {
-    s.Field("timeAnimation", &CameraPosition::timeAnimation);
+    s.Field("timeAnimation", &CameraPosition::timeAnimation, engine::FieldRange::Between(0.0, 60.0));
     s.Field("menuPosition", &CameraPosition::menuPosition);
     s.Field("gamePosition", &CameraPosition::gamePosition);
     s.Field("aimPosition", &CameraPosition::aimPosition);
     s.Field("player", &CameraPosition::player);
-    s.Field("offsetPlayerPosition", &CameraPosition::offsetPlayerPosition);
-    s.Field("rotatePlayerPosition", &CameraPosition::rotatePlayerPosition);
+    s.Field("offsetPlayerPosition", &CameraPosition::offsetPlayerPosition, engine::FieldRange::Coordinate());
+    s.Field("rotatePlayerPosition", &CameraPosition::rotatePlayerPosition, engine::FieldRange::Degrees());
 }
 
 void CameraPosition::Start() {

@@ -9,15 +9,15 @@
 #include "engine/tween/TweenManager.h"
 
 void ColorsManager::ColorsPair::Describe(engine::Schema<ColorsPair>& s) {
-    s.Field("firstColor", &ColorsPair::firstColor);
-    s.Field("secondColor", &ColorsPair::secondColor);
+    s.Field("firstColor", &ColorsPair::firstColor, engine::FieldRange::Unit());
+    s.Field("secondColor", &ColorsPair::secondColor, engine::FieldRange::Unit());
 }
 
 void ColorsManager::Describe(engine::Schema<ColorsManager>& s) {
     s.Field("pairs", &ColorsManager::pairs);
     s.Field("playerTowerMaterial", &ColorsManager::playerTowerMaterial);
     s.Field("enemyTowerMaterial", &ColorsManager::enemyTowerMaterial);
-    s.Field("timeChangeColor", &ColorsManager::timeChangeColor);
+    s.Field("timeChangeColor", &ColorsManager::timeChangeColor, engine::FieldRange::Between(0.0, 60.0));
 }
 
 void ColorsManager::ChangeCurrentPair() {

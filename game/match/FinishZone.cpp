@@ -12,10 +12,16 @@ void FinishZone::Describe(engine::Schema<FinishZone>& s) {
 }
 
 void FinishZone::FinishGame() {
+    GameManager* manager = GameManager::Instance();
+    // Once a sublevel is decided the shrinking ball may still roll in here (a sliding goal sweeps
+    // over it): that is no goal, so no cheer, no buzz and no second finish.
+    if (manager && !manager->IsGame) {
+        return;
+    }
     VibrateManager::VibratePop();
     SoundManager::Play("goal");
     GameTrace("goal", {{"side", SideName(Side)}});
-    if (GameManager* manager = GameManager::Instance()) {
+    if (manager) {
         manager->FinishGame(Side);
     }
 }

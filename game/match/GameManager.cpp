@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <limits>
+
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -36,22 +38,28 @@ void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("playerCharacterMove", &GameManager::playerCharacterMove);
     s.Field("playerBallController", &GameManager::playerBallController);
     s.Field("ballTemplate", &GameManager::ballTemplate);
-    s.Field("finishRotateTime", &GameManager::finishRotateTime);
-    s.Field("playerFinishAngle", &GameManager::playerFinishAngle);
-    s.Field("botFinishAngle", &GameManager::botFinishAngle);
-    s.Field("countAdditionalAttempts", &GameManager::countAdditionalAttempts);
-    s.Field("countPlayerLocation", &GameManager::countPlayerLocation);
-    s.Field("countEnemyLocation", &GameManager::countEnemyLocation);
-    s.Field("countNonRandomLevels", &GameManager::countNonRandomLevels);
-    s.Field("countSublevelsInLevel", &GameManager::countSublevelsInLevel);
+    s.Field("finishRotateTime", &GameManager::finishRotateTime, engine::FieldRange::Between(0.0, 60.0));
+    s.Field("playerFinishAngle", &GameManager::playerFinishAngle, engine::FieldRange::Degrees());
+    s.Field("botFinishAngle", &GameManager::botFinishAngle, engine::FieldRange::Degrees());
+    s.Field("countAdditionalAttempts", &GameManager::countAdditionalAttempts,
+            engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("countPlayerLocation", &GameManager::countPlayerLocation,
+            engine::FieldRange::Between(1.0, 1000.0));
+    s.Field("countEnemyLocation", &GameManager::countEnemyLocation, engine::FieldRange::Between(1.0, 1000.0));
+    s.Field("countNonRandomLevels", &GameManager::countNonRandomLevels,
+            engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("countSublevelsInLevel", &GameManager::countSublevelsInLevel,
+            engine::FieldRange::Between(1.0, 100.0));
     s.Field("winCracker", &GameManager::winCracker);
     s.Field("mainScreen", &GameManager::mainScreen);
     s.Field("gameScreen", &GameManager::gameScreen);
     s.Field("winScreen", &GameManager::winScreen);
     s.Field("loseScreen", &GameManager::loseScreen);
     s.Field("rewardAfterLevelScreen", &GameManager::rewardAfterLevelScreen);
-    s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation);
-    s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation);
+    s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation,
+            engine::FieldRange::Between(-1.0, 1000.0));
+    s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation,
+            engine::FieldRange::Between(-1.0, 1000.0));
 }
 
 // ---------------------------------------------------------------- counters
@@ -68,7 +76,8 @@ void GameManager::SetSublevel(int value) {
 }
 
 void GameManager::AddLevelCounter() {
-    SetLevel(level + 1);
+    // The counter only grows; at its top it stays there rather than wrap to a negative level.
+    SetLevel(level < std::numeric_limits<int>::max() ? level + 1 : level);
     SetSublevel(0);
 }
 
@@ -86,7 +95,13 @@ void GameManager::Start() {
             }
         });
     }
-    SetLevel(SaveManager::GetKey(SaveKeys::kLevel, 0));
+    int stored = SaveManager::GetKey(SaveKeys::kLevel, 0);
+    if (stored < 0) {
+        // Only written by this counter, which never goes below 0: the store was edited.
+        spdlog::warn("The stored level {} is negative; playing from the first level", stored);
+        stored = 0;
+    }
+    SetLevel(stored);
     LoadPlayerTowers();
 }
 

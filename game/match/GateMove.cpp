@@ -8,11 +8,11 @@
 
 void GateMove::Describe(engine::Schema<GateMove>& s) {
     s.Field("colliderObject", &GateMove::colliderObject);
-    s.Field("leftColliderPosition", &GateMove::leftColliderPosition);
-    s.Field("rightColliderPosition", &GateMove::rightColliderPosition);
-    s.Field("leftBlendShapesValue", &GateMove::leftBlendShapesValue);
-    s.Field("rightBlendShapesValue", &GateMove::rightBlendShapesValue);
-    s.Field("speed", &GateMove::speed);
+    s.Field("leftColliderPosition", &GateMove::leftColliderPosition, engine::FieldRange::Coordinate());
+    s.Field("rightColliderPosition", &GateMove::rightColliderPosition, engine::FieldRange::Coordinate());
+    s.Field("leftBlendShapesValue", &GateMove::leftBlendShapesValue, engine::FieldRange::Percent());
+    s.Field("rightBlendShapesValue", &GateMove::rightBlendShapesValue, engine::FieldRange::Percent());
+    s.Field("speed", &GateMove::speed, engine::FieldRange::Between(0.0, 100.0));
     s.Field("meshRenderer", &GateMove::meshRenderer);
 }
 

@@ -6,15 +6,15 @@
 
 void Obstacles::Describe(engine::Schema<Obstacles>& s) {
     s.Field("canMoveXZ", &Obstacles::canMoveXZ);
-    s.Field("startPoint", &Obstacles::startPoint);
-    s.Field("finishPoint", &Obstacles::finishPoint);
-    s.Field("moveXZTime", &Obstacles::moveXZTime);
+    s.Field("startPoint", &Obstacles::startPoint, engine::FieldRange::Coordinate());
+    s.Field("finishPoint", &Obstacles::finishPoint, engine::FieldRange::Coordinate());
+    s.Field("moveXZTime", &Obstacles::moveXZTime, engine::FieldRange::AboveUpTo(0.0, 3600.0));
     s.Field("canMoveY", &Obstacles::canMoveY);
-    s.Field("upPoint", &Obstacles::upPoint);
-    s.Field("downPoint", &Obstacles::downPoint);
-    s.Field("moveYTime", &Obstacles::moveYTime);
+    s.Field("upPoint", &Obstacles::upPoint, engine::FieldRange::Coordinate());
+    s.Field("downPoint", &Obstacles::downPoint, engine::FieldRange::Coordinate());
+    s.Field("moveYTime", &Obstacles::moveYTime, engine::FieldRange::AboveUpTo(0.0, 3600.0));
     s.Field("canRotate", &Obstacles::canRotate);
-    s.Field("turnoverTime", &Obstacles::turnoverTime);
+    s.Field("turnoverTime", &Obstacles::turnoverTime, engine::FieldRange::AboveUpTo(0.0, 3600.0));
     s.Field("isInvertRotate", &Obstacles::isInvertRotate);
 }
 

@@ -1,5 +1,6 @@
 #include "game/match/ProgressLevel.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -35,10 +36,10 @@ void ProgressLevel::Start() {
 
 void ProgressLevel::UpdateLevelView(int level) {
     if (currentLevelView) {
-        currentLevelView->text = std::to_string(level + 1);
+        currentLevelView->text = std::to_string(static_cast<int64_t>(level) + 1);
     }
     if (nextLevelView) {
-        nextLevelView->text = std::to_string(level + 2);
+        nextLevelView->text = std::to_string(static_cast<int64_t>(level) + 2);
     }
 }
 

@@ -17,8 +17,8 @@
 
 void SideManager::Describe(engine::Schema<SideManager>& s) {
     s.Field("side", &SideManager::side);
-    s.Field("ballStartPosition", &SideManager::ballStartPosition);
-    s.Field("characterStartPosition", &SideManager::characterStartPosition);
+    s.Field("ballStartPosition", &SideManager::ballStartPosition, engine::FieldRange::Coordinate());
+    s.Field("characterStartPosition", &SideManager::characterStartPosition, engine::FieldRange::Coordinate());
     s.Field("gate", &SideManager::gate);
 }
 

@@ -32,7 +32,7 @@ void Tower::Describe(engine::Schema<Tower>& s) {
     s.Field("playerMaterial", &Tower::playerMaterial);
     s.Field("enemyMaterial", &Tower::enemyMaterial);
     s.Field("destroyEffect", &Tower::destroyEffect);
-    s.Field("offsetY", &Tower::offsetY);
+    s.Field("offsetY", &Tower::offsetY, engine::FieldRange::Between(0.0, 100.0));
     s.Field("currentTypeTower", &Tower::currentTypeTower);
 }
 

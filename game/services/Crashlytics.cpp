@@ -10,7 +10,8 @@
 namespace Tolvar {
 
 void Crashlytics::Describe(engine::Schema<Crashlytics>& s) {
-    s.Field("delayBetweenExceptions", &Crashlytics::delayBetweenExceptions);
+    s.Field("delayBetweenExceptions", &Crashlytics::delayBetweenExceptions,
+            engine::FieldRange::Between(0.0, 1e6));
 }
 
 void Crashlytics::OnEnable() {

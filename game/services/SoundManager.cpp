@@ -19,7 +19,7 @@ void SoundManager::SoundsGroup::Describe(engine::Schema<SoundsGroup>& s) {
 }
 
 void SoundManager::Describe(engine::Schema<SoundManager>& s) {
-    s.Field("componentStorageTime", &SoundManager::componentStorageTime);
+    s.Field("componentStorageTime", &SoundManager::componentStorageTime, engine::FieldRange::Seconds());
     s.Field("sounds", &SoundManager::sounds);
     s.Field("groups", &SoundManager::groups);
 }

@@ -204,6 +204,63 @@ TEST_F(Executable, ScreenOpensAWindowOverTheScreenItBelongsTo) {
     }
 }
 
+// Every numeric flag refuses nan, inf and numbers outside its range, paths may not be empty, and
+// nothing is silently changed into something else; each refusal is one short line and status 2.
+TEST_F(Executable, BadFlagsAreUsageErrorsWithShortMessages) {
+    const std::string save = (scratch / "s.db").string();
+    const std::string longNumber(300, '9');
+    const FlagCase cases[] = {
+        {{"--frame-time", "nan"}, 2, "--frame-time"},
+        {{"--frame-time", "inf"}, 2, "--frame-time"},
+        {{"--frame-time", "0"}, 2, "--frame-time"},
+        {{"--seconds", "nan"}, 2, "--seconds"},
+        {{"--seconds", "-inf"}, 2, "--seconds"},
+        {{"--seconds", "1e300"}, 2, "--seconds"},
+        {{"--seconds", longNumber}, 2, "--seconds"},
+        {{"--frames", "nan"}, 2, "--frames"},
+        {{"--frames", "0"}, 2, "--frames"},
+        {{"--frames", "99999999999"}, 2, "--frames"},
+        {{"--frames", "1.5"}, 2, "--frames"},
+        {{"--width", "inf"}, 2, "--width"},
+        {{"--height", "100000"}, 2, "--height"},
+        {{"--levels", "-1"}, 2, "--levels"},
+        {{"--seed", "-1"}, 2, "--seed"},
+        {{"--seed", "18446744073709551616"}, 2, "--seed"},
+        {{"--seed", ""}, 2, "--seed"},
+        {{"--seed", "12abc"}, 2, "--seed"},
+        {{"--lang", "de"}, 2, "--lang"},
+        {{"--lang", ""}, 2, "--lang"},
+        {{"--save", ""}, 2, "--save"},
+        {{"--content", ""}, 2, "--content"},
+        {{"--trace", "--trace-file", ""}, 2, "--trace-file"},
+        {{"--headless", "--trace", "--trace-file", (scratch / "no-such-folder" / "t.jsonl").string(),
+          "--save", save},
+         2,
+         "--trace-file"},
+        // What is fine stays fine.
+        {{"--headless", "--frames", "1", "--seed", "18446744073709551615", "--save", save},
+         0,
+         "seed 18446744073709551615"},
+        {{"--headless", "--frames", "1", "--lang", "EN", "--save", save}, 0, "1 frames"},
+        {{"--headless", "--frames", "1", "--lang", "ru", "--frame-time", "0.02", "--save", save},
+         0,
+         "1 frames"},
+    };
+    for (const FlagCase& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) {
+            joined += "'" + a.substr(0, 20) + "' ";
+        }
+        const RunResult run = RunTowerball(c.args, scratch);
+        EXPECT_EQ(run.status, c.status) << joined << "\n" << run.err;
+        const std::string& text = c.status == 0 ? run.out : run.err;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << joined << "\n" << text;
+        if (c.status != 0) {
+            EXPECT_LT(run.err.size(), 200u) << joined << "\n" << run.err;
+        }
+    }
+}
+
 TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
     const RunResult run = RunTowerball(
         {"--headless", "--autoplay", "--seed", "1", "--levels", "1", "--save", (scratch / "s.db").string()},

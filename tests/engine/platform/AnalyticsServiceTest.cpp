@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace engine {
 namespace {
 
@@ -190,19 +192,30 @@ TEST_F(AnalyticsServiceTest, DependencyCheckAnswersOnALaterFrame) {
 }
 
 TEST_F(AnalyticsServiceTest, ReadOnlyFolderIsAPermissionFailure) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind root";
-    }
     const fs::path readOnly = dir / "ro";
     fs::create_directories(readOnly);
-    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
-    for (const fs::path& folder : {readOnly, readOnly / "sub"}) {
-        SCOPED_TRACE(folder.string());
-        AnalyticsService service(folder);
-        const std::optional<Status> answer = CheckAcrossFrames(service).first;
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(*answer, Status::UNAVAILABLE_PERMISSION) << EnumToName(*answer);
+    // Read-only for everybody, so the check binds the unprivileged child too.
+    constexpr fs::perms kReadAndEnter = fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir, kReadAndEnter, fs::perm_options::add);
+    fs::permissions(readOnly, kReadAndEnter);
+    const int result = RunWithoutRoot([&] {
+        for (const fs::path& folder : {readOnly, readOnly / "sub"}) {
+            SCOPED_TRACE(folder.string());
+            AnalyticsService service(folder);
+            const std::optional<Status> answer = CheckAcrossFrames(service).first;
+            EXPECT_TRUE(answer);
+            if (answer) {
+                EXPECT_EQ(*answer, Status::UNAVAILABLE_PERMISSION) << EnumToName(*answer);
+            }
+        }
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (result == 77) {
+        GTEST_SKIP() << "cannot give up root to check folder permissions";
     }
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(AnalyticsServiceTest, CheckAskedFromItsOwnCallbackIsAnsweredLater) {

@@ -48,4 +48,17 @@ TEST(Haptics, OpeningWithoutADeviceStillRecords) {
     EXPECT_EQ(haptics->CueCount(), 1u);
 }
 
+// A session buzzes for hours: the history keeps the latest cues only, the count keeps them all.
+TEST(Haptics, TheHistoryKeepsTheLatestCuesOnly) {
+    engine::Haptics haptics;
+    const size_t played = engine::Haptics::kHistory + 40;
+    for (size_t i = 0; i < played; ++i) {
+        haptics.Vibrate(static_cast<int>(i + 1), 100);
+    }
+    EXPECT_EQ(haptics.CueCount(), played);
+    ASSERT_EQ(haptics.Cues().size(), engine::Haptics::kHistory);
+    EXPECT_EQ(haptics.Cues().front().timings, std::vector<int>{41});
+    EXPECT_EQ(haptics.LastCue().timings, std::vector<int>{static_cast<int>(played)});
+}
+
 }  // namespace

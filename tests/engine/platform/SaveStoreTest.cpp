@@ -1,6 +1,7 @@
 #include "engine/platform/SaveStore.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
@@ -24,6 +25,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "tests/support/ChildProcess.h"
 
 namespace engine {
 namespace {
@@ -144,27 +147,6 @@ std::vector<fs::path> DamagedCopies(const fs::path& file) {
     }
     std::sort(found.begin(), found.end());
     return found;
-}
-
-// Forks; the child runs `body` and exits with its result without running any gtest code or destructors.
-// Returns the child's exit code, or -1 if it died another way.
-int RunInChild(const std::function<int()>& body, const std::function<void()>& whileChildRuns = {}) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        _exit(body());
-    }
-    if (pid < 0) {
-        return -1;
-    }
-    if (whileChildRuns) {
-        whileChildRuns();
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 using Stored = std::variant<int, float, std::string>;
@@ -603,16 +585,20 @@ TEST(SaveStoreFallback, ReadOnlyFolderFallsBackToMemoryAndKeepsTheOldSave) {
         store->SetInt("coins", 99);
     }
     const std::string saved = ReadBytes(file);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    if (const int probe = ::open((locked / "probe").c_str(), O_CREAT | O_WRONLY, 0600); probe >= 0) {
-        close(probe);
-        fs::remove(locked / "probe");
-        GTEST_SKIP() << "folder permissions do not apply to this user (root?)";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(temp.Dir(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const int result = RunWithoutRoot([&] {
+        const LogCapture log;
+        ExpectMemoryFallback(locked / "new.db", log);
+        ExpectMemoryFallback(file, log);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (result == 77) {
+        GTEST_SKIP() << "cannot give up root to check folder permissions";
     }
-
-    const LogCapture log;
-    ExpectMemoryFallback(locked / "new.db", log);
-    ExpectMemoryFallback(file, log);
+    EXPECT_EQ(result, 0);
     EXPECT_TRUE(HasBytes(file, saved));
     EXPECT_TRUE(DamagedCopies(file).empty());
 
@@ -622,6 +608,130 @@ TEST(SaveStoreFallback, ReadOnlyFolderFallsBackToMemoryAndKeepsTheOldSave) {
     EXPECT_TRUE(store->IsPersistent());
     EXPECT_EQ(store->GetInt("coins"), 99);
     EXPECT_FALSE(store->Has("name"));
+}
+
+// A store the game may not write, or not even read, is somebody's progress: it is never moved aside or
+// written over, what can be read is read, and the log says that progress will not be kept.
+TEST(SaveStoreAccess, AStoreTheGameMayNotWriteOrReadIsLeftAsItIsAndTold) {
+    struct Case {
+        const char* name;
+        fs::perms folder;
+        fs::perms file;
+        bool readable;  // the old progress is there to play on from
+    };
+    constexpr fs::perms kFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
+    constexpr fs::perms kReadOnlyFolder = kFolder & ~fs::perms::owner_write;
+    constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const std::vector<Case> cases = {
+        {"read-only file", kFolder, kReadOnly, true},
+        {"read-only folder", kReadOnlyFolder, kReadOnly | fs::perms::owner_write, true},
+        // In a folder anybody may write to, where moving the file aside would work.
+        {"file nobody may read", fs::perms::all, fs::perms::none, false},
+        {"folder nobody may enter", fs::perms::none, kReadOnly, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        fs::permissions(temp.Dir(), kFolder);
+        const fs::path folder = temp.Dir() / "saves";
+        const fs::path file = folder / "save.db";
+        {
+            const auto store = SaveStore::Open(file);
+            ASSERT_TRUE(store && store->IsPersistent());
+            store->SetInt("Level", 41);
+            store->SetString("Nick", "ann");
+        }
+        const std::string saved = ReadBytes(file);
+        fs::permissions(file, c.file);
+        fs::permissions(folder, c.folder);
+
+        const int result = RunWithoutRoot([&] {
+            const LogCapture log;
+            const auto store = SaveStore::Open(file);
+            if (!store || store->IsPersistent()) {
+                std::fprintf(stderr, "%s: expected a store in memory\n", c.name);
+                return 1;
+            }
+            if (c.readable ? store->GetInt("Level") != 41 || store->GetString("Nick") != "ann"
+                           : !store->Keys().empty()) {
+                std::fprintf(stderr, "%s: the old progress is not what was read\n", c.name);
+                return 2;
+            }
+            // Play goes on; nothing of it reaches the file.
+            store->SetInt("Level", 42);
+            if (store->GetInt("Level") != 42) {
+                return 3;
+            }
+            // The same words are kept for the screens to show.
+            const std::string text = log.Text();
+            if (text.find(file.string()) == std::string::npos ||
+                text.find("will not be kept") == std::string::npos ||
+                store->Notice().find("will not be kept") == std::string::npos) {
+                std::fprintf(stderr, "%s: the log does not say it: %s\n", c.name, text.c_str());
+                return 4;
+            }
+            return 0;
+        });
+        if (result == 77) {
+            GTEST_SKIP() << "cannot give up root to check file permissions";
+        }
+        EXPECT_EQ(result, 0);
+
+        fs::permissions(folder, kFolder);
+        fs::permissions(file, kReadOnly | fs::perms::owner_write);
+        EXPECT_TRUE(HasBytes(file, saved));
+        EXPECT_TRUE(DamagedCopies(file).empty());
+        const auto reopened = SaveStore::Open(file);
+        ASSERT_TRUE(reopened && reopened->IsPersistent());
+        EXPECT_EQ(reopened->GetInt("Level"), 41);
+    }
+}
+
+// A value of another kind than its reader, or one no int or float can hold, reads as nothing (the
+// caller's default) and is logged once with its key, however often it is read.
+TEST(SaveStoreKinds, UnfitValuesAreLoggedOnceWithTheirKey) {
+    struct Case {
+        const char* key;
+        const char* kindAndValue;
+        std::function<bool(const SaveStore&, const char*)> readsAsNothing;
+        const char* logged;
+    };
+    const auto asInt = [](const SaveStore& store, const char* key) { return !store.GetInt(key); };
+    const auto asFloat = [](const SaveStore& store, const char* key) { return !store.GetFloat(key); };
+    const auto asText = [](const SaveStore& store, const char* key) { return !store.GetString(key); };
+    const std::vector<Case> cases = {
+        {"Level", "2, 'seven'", asInt, "a text where an integer belongs"},
+        {"Money", "0, 4294967296", asInt, "beyond 32 bits"},
+        {"Sound", "0, x'01'", asInt, "no known kind"},
+        {"Box0Timer", "1, 1e300", asFloat, "beyond what a float holds"},
+        {"MissionValueA", "0, 3", asFloat, "an integer where a float belongs"},
+        {"Nick", "1, 2.5", asText, "a float where a text belongs"},
+    };
+    TempDir temp;
+    const fs::path file = temp.Dir() / "save.db";
+    SaveStore::Open(file).reset();
+    for (const Case& c : cases) {
+        ASSERT_EQ(
+            Sql(file, "INSERT INTO kv(key, kind, value) VALUES ('"s + c.key + "', " + c.kindAndValue + ")"),
+            "");
+    }
+    const auto store = SaveStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    const LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(c.readsAsNothing(*store, c.key));
+        EXPECT_TRUE(c.readsAsNothing(*store, c.key));
+        const std::string text = log.Text();
+        const std::string quoted = "'"s + c.key + "'";
+        size_t count = 0;
+        for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << text;
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+    }
 }
 
 TEST(SaveStoreRuntime, WriteBlockedByAnotherWriterIsLoggedAndLeavesTheOldValue) {

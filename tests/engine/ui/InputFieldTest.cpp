@@ -22,10 +22,11 @@ struct FieldScene {
         field->textComponent = label;
         field->onEndEdit.Subscribe([this](const std::string& t) { ended.push_back(t); });
     }
+    // Before the scene: tearing the scene down ends the edit, which still records into it.
+    std::vector<std::string> ended;
     UiTestScene scene;
     InputField* field;
     Text* label;
-    std::vector<std::string> ended;
 };
 
 TEST(InputFieldTest, TypingHonoursTheLimitInCodePoints) {

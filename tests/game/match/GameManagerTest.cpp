@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/platform/Haptics.h"
+#include "engine/ui/Text.h"
 #include "game/core/SaveManager.h"
+#include "game/match/FinishZone.h"
 #include "game/match/Gate.h"
 #include "game/match/GateSettings.h"
+#include "game/match/ProgressLevel.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "tests/game/match/GameSceneFixture.h"
@@ -17,9 +22,10 @@ namespace {
 class GameManagerFlow : public GameSceneFixture {
 protected:
     void BeforeSceneLoad() override {
-        if (storedLevel > 0) {
+        if (storedLevel != 0) {
             store->SetInt("TBLevel", storedLevel);
         }
+        world.services.Set(std::make_unique<engine::Haptics>());
     }
     // A goal against the given side, as a finish zone reports it.
     void Goal(EnPlayingSide loseSide) { manager->FinishGame(loseSide); }
@@ -176,6 +182,78 @@ TEST_F(GameManagerFlow, ASecondGoalInADecidedSublevelChangesNothing) {
     EXPECT_EQ(Events("sublevelEnd").size(), 1u);
     EXPECT_EQ(manager->Sublevel(), 1);
     EXPECT_TRUE(manager->IsGame);
+}
+
+class TopLevelFlow : public GameManagerFlow {
+protected:
+    TopLevelFlow() { storedLevel = std::numeric_limits<int>::max(); }
+};
+
+// The counter only grows: a player at its very top plays on at the top, with nothing wrapping
+// to a negative level on the way (the layout index, the strip's numbers, the stored counter).
+TEST_F(TopLevelFlow, ALevelWonAtTheTopOfTheCounterKeepsItThere) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    ASSERT_EQ(manager->Level(), kTop);
+    manager->StartGame();
+    for (int s = 0; s < manager->countSublevelsInLevel; ++s) {
+        Goal(EnPlayingSide::ENEMY);
+        Frames(100);
+    }
+    EXPECT_EQ(manager->Level(), kTop);
+    EXPECT_EQ(store->GetInt("TBLevel"), kTop);
+    EXPECT_EQ(Events("levelComplete").size(), 1u);
+    // Past the fixed sequence: every enemy half was drawn from the random layouts.
+    for (const auto& built : Events("sideBuilt")) {
+        EXPECT_GE(built["layout"].get<int>(), 0) << built.dump();
+    }
+    const ProgressLevel* strip = world.FindObjectOfType<ProgressLevel>(true);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->currentLevelView);
+    EXPECT_EQ(strip->currentLevelView->text, "2147483648");
+    EXPECT_EQ(strip->nextLevelView->text, "2147483649");
+    manager->ResetLevel();
+    Frames(60);
+    EXPECT_EQ(manager->Level(), kTop);
+}
+
+class NegativeLevelFlow : public GameManagerFlow {
+protected:
+    NegativeLevelFlow() { storedLevel = -7; }
+};
+
+TEST_F(NegativeLevelFlow, ANegativeStoredLevelPlaysAsTheFirst) {
+    EXPECT_EQ(manager->Level(), 0);
+    EXPECT_EQ(store->GetInt("TBLevel"), 0);
+    EXPECT_EQ(LastSide("PLAYER")["layout"], 0);
+}
+
+// The ball of a decided sublevel shrinks where it stopped; a sliding goal can still sweep its zone
+// over it. That is no goal: no sound, no vibration, no trace, no second finish.
+TEST_F(GameManagerFlow, ABallInAGoalZoneAfterTheSublevelIsDecidedIsNoGoal) {
+    manager->StartGame();
+    Gate* gate = manager->enemySide->gate.Get();
+    ASSERT_NE(gate, nullptr);
+    FinishZone* zone = gate->moveGateFinish.Get();
+    ASSERT_NE(zone, nullptr);
+    zone->Side = EnPlayingSide::ENEMY;
+    const engine::Haptics& haptics = *world.services.Get<engine::Haptics>();
+    const size_t cuesBefore = haptics.CueCount();
+
+    zone->FinishGame();
+    ASSERT_FALSE(manager->IsGame);
+    EXPECT_EQ(haptics.CueCount(), cuesBefore + 1);
+    zone->FinishGame();
+    gate->staticGateFinish->FinishGame();
+    Frames(10);
+
+    EXPECT_EQ(haptics.CueCount(), cuesBefore + 1);
+    EXPECT_EQ(Events("goal").size(), 1u);
+    EXPECT_EQ(Events("sublevelEnd").size(), 1u);
+    size_t goalSounds = 0;
+    for (const auto& sound : Events("sound")) {
+        goalSounds += sound["key"] == "goal" ? 1 : 0;
+    }
+    EXPECT_EQ(goalSounds, 1u);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/content/ContentError.h"
+
+namespace engine {
+class ContentLibrary;
+}
+
+// Everything `--validate` checks: every content file the library can load, and then what the game
+// asks of its content by name: the start-up scene and the scene it loads, every tower layout the
+// level formulas can reach (each enemy layout with a tower to knock down, or the sublevel could
+// never be won), their gate settings, the goalkeepers those name and the autopilot's default skill.
+class ContentAudit {
+public:
+    // The scene a run starts with unless told otherwise.
+    static constexpr const char* kStartScene = "Loading";
+
+    // Every error found, in the order found; the library's error log gets them too.
+    static std::vector<engine::ContentError> Run(engine::ContentLibrary& library);
+};
