@@ -37,6 +37,9 @@ constexpr float kSweptShare = 0.9f;
 // The sweep runs when a step moves the body further than this share of its inner radius.
 constexpr float kMotionShare = 0.5f;
 constexpr float kMaxRayLength = 1.0e5f;
+// Bullet's convex cast stops once within a millimetre of a surface; a hull grown by more than that
+// bounds where it can report a hit.
+constexpr float kHullRaySlack = 0.005f;
 constexpr float kMinMass = 1.0e-4f;
 // Below this sliding speed at a contact, static friction holds instead of dynamic friction.
 constexpr float kStaticFrictionSpeed = 0.05f;
@@ -324,6 +327,18 @@ private:
     void TestShape(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
                    int child) {
         RayShapeTest::Hit exact;
+        if (shape.getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+            // Hulls keep Bullet's iterative answer, which stops up to a millimetre short of the exact
+            // one: the game's decisions rest on it, and a seeded run must play as it always has. The
+            // exact test only spares the iteration where it cannot find a nearer hit.
+            const auto bound = RayShapeTest::HullBound(shape, pose, from, to, kHullRaySlack, exact);
+            if (bound == RayShapeTest::EnOutcome::MISS ||
+                (bound == RayShapeTest::EnOutcome::HIT && exact.fraction >= m_closestHitFraction)) {
+                return;
+            }
+            CastThroughBullet(object, shape, pose, child);
+            return;
+        }
         switch (RayShapeTest::Intersect(shape, pose, from, to, exact)) {
             case RayShapeTest::EnOutcome::HIT:
                 if (exact.fraction < m_closestHitFraction) {
@@ -337,6 +352,11 @@ private:
             case RayShapeTest::EnOutcome::UNSUPPORTED:
                 break;
         }
+        CastThroughBullet(object, shape, pose, child);
+    }
+
+    void CastThroughBullet(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
+                           int child) {
         currentChild = child;
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                         btTransform(btQuaternion::getIdentity(), to), &object, &shape, pose,
