@@ -21,6 +21,9 @@ std::vector<World*> liveWorlds;
 // The world whose frame (or tear-down) is running, if any.
 World* runningWorld = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+constexpr size_t kFixedPhase = 0;
+constexpr size_t kUpdatePhase = 1;
+constexpr size_t kLatePhase = 2;
 
 // Makes `world` current for the duration of a frame, so statics reach the scene being run.
 class CurrentWorldScope {
@@ -321,6 +324,9 @@ void World::OnComponentAttached(Component& component) {
     }
     component.updateSlot = behaviours.size();
     behaviours.push_back(&component);
+    for (auto& slots : phaseSlots) {
+        slots.push_back(component.updateSlot);
+    }
     if (component.owner->activeInHierarchy) {
         ActivateComponent(component);
     }
@@ -429,6 +435,56 @@ void World::CompactBehaviours() {
         }
     }
     behaviours.resize(out);
+    for (size_t index = 0; index < kFramePhaseCount; ++index) {
+        auto& slots = phaseSlots[index];
+        slots.clear();
+        for (size_t slot = 0; slot < behaviours.size(); ++slot) {
+            if ((behaviours[slot]->framePhasesUnused & FramePhaseBit(index)) == 0) {
+                slots.push_back(slot);
+            }
+        }
+        phaseSlotsStale[index] = false;
+    }
+}
+
+uint8_t World::FramePhaseBit(size_t index) {
+    constexpr uint8_t kBits[kFramePhaseCount] = {Component::kFixedUpdatePhase, Component::kUpdatePhase,
+                                                 Component::kLateUpdatePhase};
+    return kBits[index];
+}
+
+template <class Call>
+void World::RunFramePhase(size_t index, Call call) {
+    const uint8_t phase = FramePhaseBit(index);
+    const auto& slots = phaseSlots[index];
+    // Components created by a callback wait for the next frame, as in a walk over all of them.
+    const size_t count = slots.size();
+    for (size_t k = 0; k < count; ++k) {
+        Component* c = behaviours[slots[k]];
+        if (!c) {
+            continue;
+        }
+        if (c->RunsFramePhase(phase)) {
+            call(*c);
+            c = behaviours[slots[k]];  // null if the call destroyed it
+        }
+        if (c && (c->framePhasesUnused & phase) != 0) {
+            phaseSlotsStale[index] = true;
+        }
+    }
+    DropUnusedPhaseSlots(index);
+}
+
+void World::DropUnusedPhaseSlots(size_t index) {
+    if (!phaseSlotsStale[index]) {
+        return;
+    }
+    phaseSlotsStale[index] = false;
+    const uint8_t phase = FramePhaseBit(index);
+    std::erase_if(phaseSlots[index], [&](size_t slot) {
+        const Component* c = behaviours[slot];
+        return c && (c->framePhasesUnused & phase) != 0;
+    });
 }
 
 // ---------------------------------------------------------------- frame
@@ -454,13 +510,7 @@ void World::Tick(double realDeltaSeconds) {
         time.inFixedStep = true;
         const float frameDelta = time.deltaTime;
         time.deltaTime = static_cast<float>(Time::kFixedDeltaTime);
-        const size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i];
-            if (c && c->RunsFramePhase(Component::kFixedUpdatePhase)) {
-                c->FixedUpdate();
-            }
-        }
+        RunFramePhase(kFixedPhase, [](Component& c) { c.FixedUpdate(); });
         if (physics) {
             physics->SyncTransforms();
             physics->Step(static_cast<float>(Time::kFixedDeltaTime));
@@ -479,26 +529,10 @@ void World::Tick(double realDeltaSeconds) {
     }
     RunPendingStarts();
 
-    {
-        const size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i];
-            if (c && c->RunsFramePhase(Component::kUpdatePhase)) {
-                c->Update();
-            }
-        }
-    }
+    RunFramePhase(kUpdatePhase, [](Component& c) { c.Update(); });
     ResumeRoutines(false);
     tweens->Update(time.deltaTime, time.unscaledDeltaTime);
-    {
-        const size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i];
-            if (c && c->RunsFramePhase(Component::kLateUpdatePhase)) {
-                c->LateUpdate();
-            }
-        }
-    }
+    RunFramePhase(kLatePhase, [](Component& c) { c.LateUpdate(); });
     ResumeRoutines(true);
     ProcessDestroys();
     if (!pendingScene.empty()) {

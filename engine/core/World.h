@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -163,6 +164,11 @@ private:
     void UnregisterComponent(Component& component);
     void ResumeRoutines(bool endOfFrame);
     void CompactBehaviours();
+    // Runs the frame callback of phase index `index` on the components that use it.
+    template <class Call>
+    void RunFramePhase(size_t index, Call call);
+    void DropUnusedPhaseSlots(size_t index);
+    static uint8_t FramePhaseBit(size_t index);
     std::unique_ptr<GameObject> Detach(GameObject& object);
     void AttachTo(std::unique_ptr<GameObject> object, GameObject* parent,
                   size_t index = static_cast<size_t>(-1));
@@ -177,6 +183,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Component*> behaviours;  // every non-transform component, in creation order
     bool behavioursDirty = false;
+    // Per frame callback (Update, FixedUpdate, LateUpdate), the slots in `behaviours` of the
+    // components not yet found to leave it unused, in creation order: most components override
+    // none, and the frame walks only these.
+    static constexpr size_t kFramePhaseCount = 3;
+    std::array<std::vector<size_t>, kFramePhaseCount> phaseSlots;
+    std::array<bool, kFramePhaseCount> phaseSlotsStale{};
     std::vector<Handle<Component>> startQueue;
     std::vector<Handle<Component>> pendingAwake;
     int batchDepth = 0;

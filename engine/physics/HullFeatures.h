@@ -13,9 +13,9 @@ namespace engine {
 class HullFeatures {
 public:
     struct Face {
-        btVector3 normal;           // outwards, unit length
-        float offset = 0.0f;        // normal . x on the face
-        std::vector<int> corners;   // counter-clockwise seen from outside
+        btVector3 normal;          // outwards, unit length
+        float offset = 0.0f;       // normal . x on the face
+        std::vector<int> corners;  // counter-clockwise seen from outside
     };
 
     // The hull of `points`; empty when they span no volume or plane (a line, a point).
