@@ -108,6 +108,10 @@ public:
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
 
+    // Grows whenever a transform of this world moves (or is reparented): a cheap way for a
+    // service to tell that nothing moved since it last looked.
+    uint64_t PoseChanges() const { return poseChanges; }
+
     // --- routines
     RoutineId StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineId id);
@@ -201,6 +205,7 @@ private:
     RoutineId lastRoutineId = 0;
 
     double fixedAccumulator = 0.0;
+    uint64_t poseChanges = 0;
     std::unique_ptr<PhysicsService> physics;
     std::vector<FrameSystem*> systems;
     std::unique_ptr<TweenManager> tweens;

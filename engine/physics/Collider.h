@@ -44,6 +44,8 @@ protected:
     static void DescribeCollider(Schema<T>& s);
 
     virtual ShapeSignature Signature() const = 0;
+    // Tells the physics that the shape was changed through a setter, so that a ray sees it at once.
+    void ShapeEdited();
     // The shape at world scale `scale`, around the collider's centre; null for none. A shape for a
     // moving body must be convex.
     virtual std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool convexOnly) const = 0;

@@ -63,16 +63,19 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> meshVertices, std::vector<uint
     indices = std::move(meshIndices);
     primitive = EnPrimitiveMesh::NONE;
     ++revision;
+    ShapeEdited();
 }
 
 void MeshCollider::SetPrimitive(EnPrimitiveMesh value) {
     primitive = value;
     ++revision;
+    ShapeEdited();
 }
 
 void MeshCollider::SetConvex(bool value) {
     convex = value;
     ++revision;
+    ShapeEdited();
 }
 
 Collider::ShapeSignature MeshCollider::Signature() const {

@@ -155,6 +155,7 @@ struct PhysicsWorld::Proxy {
 
 struct PhysicsWorld::ColliderState : Proxy {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's
     uint64_t seq = 0;
     BodyState* body = nullptr;  // the rigid body it moves with; null: static
     bool built = false;
@@ -527,11 +528,16 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     }
     auto state = std::make_unique<ColliderState>();
     state->collider = &collider;
+    state->transform = &collider.GetTransform();
     state->seq = nextSeq++;
     collider.physics = this;
     collider.state = state.get();
     colliders.push_back(std::move(state));
     ownersDirty = true;
+    unbuilt = true;
+    if (!scene) {
+        scene = &collider.GetWorld();
+    }
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -622,7 +628,78 @@ void PhysicsWorld::ResolveOwners() {
 // ---------------------------------------------------------------- keeping Bullet in step
 
 void PhysicsWorld::SyncTransforms() {
-    // Moves asked of rigid bodies go to their Transforms first, so everything below sees them.
+    ApplyBodyMoves();
+    if (ownersDirty) {
+        ResolveOwners();
+    }
+    for (const auto& b : bodies) {
+        CheckBody(*b);
+    }
+    CheckColliders();
+    BuildPending();
+    PlaceBodies();
+}
+
+void PhysicsWorld::SyncForQuery() {
+    ApplyBodyMoves();
+    if (ownersDirty) {
+        ResolveOwners();
+    }
+    for (const auto& b : bodies) {
+        CheckBody(*b);
+    }
+    if (!scene || collidersEdited) {
+        CheckColliders();
+    } else if (scene->PoseChanges() != checkedPoseChanges) {
+        // Only the poses: a look at each transform's version, the rest only for those that moved.
+        checkedPoseChanges = scene->PoseChanges();
+        for (const auto& c : colliders) {
+            if (c->built && c->transform->Version() != c->seenVersion) {
+                CheckCollider(*c);
+            }
+        }
+    }
+    BuildPending();
+    PlaceBodies();
+}
+
+void PhysicsWorld::CheckColliders() {
+    if (scene) {
+        checkedPoseChanges = scene->PoseChanges();
+    }
+    collidersEdited = false;
+    for (const auto& c : colliders) {
+        CheckCollider(*c);
+    }
+}
+
+void PhysicsWorld::BuildPending() {
+    if (!unbuilt) {
+        return;
+    }
+    unbuilt = false;
+    for (const auto& c : colliders) {
+        if (!c->built) {
+            BuildCollider(*c);
+        }
+    }
+}
+
+void PhysicsWorld::PlaceBodies() {
+    for (const auto& b : bodies) {
+        if (!b->Dynamic()) {
+            continue;
+        }
+        if (b->dirty) {
+            RebuildBody(*b);
+        } else if (b->rigidbody->GetTransform().Version() != b->seenVersion) {
+            PlaceBody(*b);  // game code moved it
+        }
+    }
+}
+
+void PhysicsWorld::ApplyBodyMoves() {
+    // Moves asked of rigid bodies go to their Transforms first, so everything after sees them.
     for (const auto& b : bodies) {
         if (b->movePosition || b->moveRotation) {
             Transform& t = b->rigidbody->GetTransform();
@@ -635,30 +712,6 @@ void PhysicsWorld::SyncTransforms() {
             }
             b->movePosition.reset();
             b->moveRotation.reset();
-        }
-    }
-    if (ownersDirty) {
-        ResolveOwners();
-    }
-    for (const auto& b : bodies) {
-        CheckBody(*b);
-    }
-    for (const auto& c : colliders) {
-        CheckCollider(*c);
-    }
-    for (const auto& c : colliders) {
-        if (!c->built) {
-            BuildCollider(*c);
-        }
-    }
-    for (const auto& b : bodies) {
-        if (!b->Dynamic()) {
-            continue;
-        }
-        if (b->dirty) {
-            RebuildBody(*b);
-        } else if (b->rigidbody->GetTransform().Version() != b->seenVersion) {
-            PlaceBody(*b);  // game code moved it
         }
     }
 }
@@ -790,6 +843,7 @@ void PhysicsWorld::Unbuild(ColliderState& c) {
     c.shape.reset();
     c.child = -1;
     c.built = false;
+    unbuilt = true;
 }
 
 void PhysicsWorld::DetachShapes(BodyState& b) {
@@ -1360,7 +1414,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!(length > 0.0f) || !(maxDistance > 0.0f)) {
         return false;
     }
-    SyncTransforms();
+    SyncForQuery();
     if (boundsStale) {
         dynamics->updateAabbs();
         boundsStale = false;
