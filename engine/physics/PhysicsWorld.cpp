@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -478,7 +479,10 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::Of(const World& world) {
-    return dynamic_cast<PhysicsWorld*>(world.Physics());
+    // Looked up on every ray and every collider switched on: an exact type test, not a cast.
+    PhysicsService* service = world.Physics();
+    return service && typeid(*service) == typeid(PhysicsWorld) ? static_cast<PhysicsWorld*>(service)
+                                                               : nullptr;
 }
 
 glm::vec3 PhysicsWorld::Gravity() const {
@@ -599,7 +603,9 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rigidbody) {
 PhysicsWorld::BodyState* PhysicsWorld::FindOwner(const Collider& collider) const {
     for (const GameObject* o = &collider.GetGameObject(); o; o = o->Parent()) {
         for (const auto& component : o->Components()) {
-            if (auto* r = dynamic_cast<Rigidbody*>(component.get()); r && r->physics == this) {
+            if (auto* r = typeid(*component) == typeid(Rigidbody) ? static_cast<Rigidbody*>(component.get())
+                                                                  : nullptr;
+                r && r->physics == this) {
                 return r->body;
             }
         }
