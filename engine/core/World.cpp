@@ -3,14 +3,13 @@
 #include <spdlog/spdlog.h>
 #include <algorithm>
 
-#include "engine/content/ContentLibrary.h"
-#include "engine/content/SceneStaging.h"
 #include "engine/core/Component.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/PhysicsService.h"
 #include "engine/core/SceneLoadOperation.h"
+#include "engine/core/SceneSource.h"
+#include "engine/core/StagedScene.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -48,7 +47,7 @@ struct World::RoutineEntry {
     bool running = false;
 };
 
-World::World() : tweens(std::make_unique<TweenManager>()) {
+World::World() {
     liveWorlds.push_back(this);
 }
 
@@ -57,12 +56,17 @@ World::~World() {
         // OnDestroy callbacks still reach this world through Current().
         CurrentWorldScope scope(this);
         routines.clear();
-        tweens->KillAll(false);
+        for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
+            system->Closing(*this);
+        }
         CancelAsyncLoad("the world was destroyed");
         while (!roots.empty()) {
             DestroyNow(*roots.back());
         }
-        tweens.reset();
+        for (const auto& system : ownedSystems) {
+            std::erase(systems, system.get());
+        }
+        ownedSystems.clear();
         physics.reset();
         content.reset();
         services.Clear();
@@ -531,7 +535,9 @@ void World::Tick(double realDeltaSeconds) {
 
     RunFramePhase(kUpdatePhase, [](Component& c) { c.Update(); });
     ResumeRoutines(false);
-    tweens->Update(time.deltaTime, time.unscaledDeltaTime);
+    for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
+        system->AfterUpdate(*this);
+    }
     RunFramePhase(kLatePhase, [](Component& c) { c.LateUpdate(); });
     ResumeRoutines(true);
     ProcessDestroys();
@@ -566,11 +572,8 @@ void World::SetPhysics(std::unique_ptr<PhysicsService> service) {
 }
 
 void World::ApplyProjectPhysics() {
-    if (!physics || !content) {
-        return;
-    }
-    for (const auto& [a, b] : content->Project().IgnoredLayerCollisions()) {
-        physics->SetLayerCollision(a, b, false);
+    if (physics && content) {
+        content->ConfigurePhysics(*physics);
     }
 }
 
@@ -580,8 +583,18 @@ void World::AddSystem(FrameSystem* system) {
     }
 }
 
+FrameSystem* World::AddSystem(std::unique_ptr<FrameSystem> system) {
+    FrameSystem* raw = system.get();
+    if (raw) {
+        ownedSystems.push_back(std::move(system));
+        AddSystem(raw);
+    }
+    return raw;
+}
+
 void World::RemoveSystem(FrameSystem* system) {
     std::erase(systems, system);
+    std::erase_if(ownedSystems, [&](const auto& owned) { return owned.get() == system; });
 }
 
 // ---------------------------------------------------------------- routines
@@ -689,7 +702,7 @@ void World::ResumeRoutines(bool endOfFrame) {
 
 // ---------------------------------------------------------------- scenes
 
-void World::SetContent(std::unique_ptr<ContentLibrary> library) {
+void World::SetContent(std::unique_ptr<SceneSource> library) {
     content = std::move(library);
     ApplyProjectPhysics();
 }
@@ -796,18 +809,17 @@ void World::AdvanceAsyncLoad() {
 
 void World::ActivateAsyncLoad() {
     std::shared_ptr<SceneLoadOperation> operation = std::move(asyncLoad);
-    std::unique_ptr<SceneStaging> staging = std::move(asyncStaging);
+    std::unique_ptr<StagedScene> staging = std::move(asyncStaging);
     std::unique_ptr<GameObject> holder = std::move(asyncHolder);
     asyncLoad.reset();
 
     lastSceneError.clear();
     DestroySceneObjects();
     activeScene = operation->sceneName;
-    const size_t errorsBefore = content->Log().Count();
     // One batch: every reference is in place before the first Awake, as with a direct load.
     BeginBatch();
     std::vector<GameObject*> moved;
-    for (const SceneStaging::StagedRoot& root : staging->Roots()) {
+    for (const StagedScene::StagedRoot& root : staging->Roots()) {
         std::unique_ptr<GameObject> owned = Detach(*root.object);
         AttachTo(std::move(owned), nullptr);
         if (root.persistent) {
@@ -815,7 +827,8 @@ void World::ActivateAsyncLoad() {
         }
         moved.push_back(root.object);
     }
-    const bool ok = staging->Wire(*this);
+    std::string wireError;
+    const bool ok = staging->Wire(*this, wireError);
     if (!ok) {
         for (GameObject* root : moved) {
             DestroyNow(*root);
@@ -829,13 +842,8 @@ void World::ActivateAsyncLoad() {
     if (ok) {
         operation->progress = 1.0f;
     } else {
-        const auto& all = content->Log().All();
-        lastSceneError = all.size() > errorsBefore
-                             ? all[errorsBefore].ToString()
-                             : "scene '" + operation->sceneName + "' could not be loaded";
-        if (const size_t more = all.size() - errorsBefore; more > 1) {
-            lastSceneError += " (and " + std::to_string(more - 1) + " more)";
-        }
+        lastSceneError =
+            wireError.empty() ? "scene '" + operation->sceneName + "' could not be loaded" : wireError;
         operation->error = lastSceneError;
     }
     operation->done = true;

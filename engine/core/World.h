@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Input.h"
@@ -20,12 +22,11 @@
 namespace engine {
 
 class Component;
-class ContentLibrary;
 class FrameSystem;
 class PhysicsService;
 class SceneLoadOperation;
-class SceneStaging;
-class TweenManager;
+class SceneSource;
+class StagedScene;
 
 // The running scene and its services: owns every object, runs the frame loop and the clocks.
 //
@@ -48,8 +49,6 @@ public:
     Random random;
     Input input;
     Services services;
-
-    TweenManager& Tweens() const { return *tweens; }
 
     // --- objects
     // A new, empty, active object (a root when parent is null).
@@ -106,7 +105,19 @@ public:
     void SetPhysics(std::unique_ptr<PhysicsService> physics);
     PhysicsService* Physics() const { return physics.get(); }
     void AddSystem(FrameSystem* system);
+    // Adds a system the world owns until it closes.
+    FrameSystem* AddSystem(std::unique_ptr<FrameSystem> system);
     void RemoveSystem(FrameSystem* system);
+    // The first system of exactly type T, or null.
+    template <class T>
+    T* FindSystem() const {
+        for (FrameSystem* system : systems) {
+            if (typeid(*system) == typeid(T)) {
+                return static_cast<T*>(system);
+            }
+        }
+        return nullptr;
+    }
 
     // Grows whenever a transform of this world moves (or is reparented): a cheap way for a
     // service to tell that nothing moved since it last looked.
@@ -119,8 +130,9 @@ public:
     size_t RunningRoutineCount() const;
 
     // --- scenes and content
-    void SetContent(std::unique_ptr<ContentLibrary> content);
-    ContentLibrary* Content() const { return content.get(); }
+    // The content scenes come from (the content library, from above the core).
+    void SetContent(std::unique_ptr<SceneSource> content);
+    SceneSource* Content() const { return content.get(); }
     // Loads a scene document by name at the end of this frame: every object not marked to
     // survive is destroyed, then the scene's objects are created and woken. Errors are reported
     // through SceneLoadFailed and leave the world empty but running.
@@ -208,8 +220,8 @@ private:
     uint64_t poseChanges = 0;
     std::unique_ptr<PhysicsService> physics;
     std::vector<FrameSystem*> systems;
-    std::unique_ptr<TweenManager> tweens;
-    std::unique_ptr<ContentLibrary> content;
+    std::vector<std::unique_ptr<FrameSystem>> ownedSystems;
+    std::unique_ptr<SceneSource> content;
 
     std::string activeScene;
     std::string pendingScene;
@@ -218,7 +230,7 @@ private:
     static constexpr size_t kDefaultSceneLoadBudget = 8;
     size_t sceneLoadBudget = kDefaultSceneLoadBudget;
     std::shared_ptr<SceneLoadOperation> asyncLoad;
-    std::unique_ptr<SceneStaging> asyncStaging;
+    std::unique_ptr<StagedScene> asyncStaging;
     std::unique_ptr<GameObject> asyncHolder;  // inactive, outside the roots
 };
 
