@@ -121,7 +121,8 @@ TEST(WorldServices, OwnedSystemsRunAtTheirPointsAndCloseBeforeTheObjectsGo) {
         HookLog* hooks = static_cast<HookLog*>(world.AddSystem(std::make_unique<HookLog>(&log, &gone)));
         EXPECT_EQ(world.FindSystem<HookLog>(), hooks);
         world.Tick(kFrame);
-        EXPECT_EQ(log, (std::vector<std::string>{"BeforeUpdate", "Update", "AfterUpdate", "LateUpdate", "Render"}));
+        EXPECT_EQ(
+            log, (std::vector<std::string>{"BeforeUpdate", "Update", "AfterUpdate", "LateUpdate", "Render"}));
         log.clear();
         EXPECT_FALSE(gone);
     }
