@@ -68,7 +68,8 @@ public:
 
     // Nearest collider along the ray within maxDistance, among the layers in layerMask. Triggers
     // count only when asked for; a collider that contains the origin is not hit, nor the back of
-    // a mesh triangle. Sees the scene as it is now, moves made since the last step included.
+    // a mesh triangle. Sees the scene as it is now: moves, colliders switched on or off and shapes
+    // changed through setters since the last step included; edits of plain fields wait for the step.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 
