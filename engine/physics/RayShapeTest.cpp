@@ -272,8 +272,9 @@ std::optional<RayShapeTest::Hit> RayShapeTest::RoundedHull(const HullFeatures& h
             offer(t, face.normal);
         }
     }
-    if (radius <= 0.0f) {
-        return best;  // a sharp hull: its faces are all there is
+    // A convex shape is entered once: a face crossed from outside is that entry.
+    if (best || radius <= 0.0f) {
+        return best;
     }
     const auto& corners = hull.Corners();
     for (const auto& [i, j] : hull.Edges()) {
