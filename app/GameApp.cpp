@@ -140,12 +140,12 @@ bool GameApp::Setup() {
 }
 
 bool GameApp::ContentFailed() const {
-    const engine::ContentLibrary* content = world->Content();
+    const engine::ContentLibrary* content = engine::ContentLibrary::Of(*world);
     return (content && content->HasErrors()) || !world->LastSceneError().empty();
 }
 
 void GameApp::ReportContentErrors() const {
-    if (const engine::ContentLibrary* content = world->Content()) {
+    if (const engine::ContentLibrary* content = engine::ContentLibrary::Of(*world)) {
         for (const auto& error : content->Errors()) {
             std::cerr << "towerball: " << error.ToString() << "\n";
         }
@@ -181,7 +181,7 @@ int GameApp::Run() {
         return 2;
     }
     if (options.validateOnly) {
-        const auto errors = ContentAudit::Run(*world->Content());
+        const auto errors = ContentAudit::Run(*engine::ContentLibrary::Of(*world));
         for (const auto& error : errors) {
             std::cerr << error.ToString() << "\n";
         }
@@ -211,7 +211,8 @@ bool GameApp::SetupRunner() {
     if (options.autoplay) {
         const std::string name =
             options.autoplaySkill.empty() ? AutopilotSkill::kDefaultName : options.autoplaySkill;
-        const std::shared_ptr<const AutopilotSkill> skill = AutopilotSkill::Load(*world->Content(), name);
+        const std::shared_ptr<const AutopilotSkill> skill =
+            AutopilotSkill::Load(*engine::ContentLibrary::Of(*world), name);
         if (!skill) {
             std::cerr << "towerball: --autoplay: no skill '" << name << "' (content/resources/Autopilot/"
                       << name << ".json); easy, normal and hard are shipped\n";
@@ -294,13 +295,13 @@ int GameApp::RunWindowed() {
         return 1;
     }
     engine::GLRenderer renderer;
-    if (!renderer.Init(world->Content()->Root(), error)) {
+    if (!renderer.Init(engine::ContentLibrary::Of(*world)->Root(), error)) {
         std::cerr << "towerball: cannot start the renderer: " << error << "\n";
         return 1;
     }
     world->AddSystem(&renderer);
     // The UI is drawn over the 3D scene, so its pass comes after the renderer.
-    engine::UiRenderPass uiPass(world->Content()->Root().string());
+    engine::UiRenderPass uiPass(engine::ContentLibrary::Of(*world)->Root().string());
     world->AddSystem(&uiPass);
     // Both die with this frame loop; the world must not call them afterwards.
     struct Unregister {

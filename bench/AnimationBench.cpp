@@ -28,7 +28,7 @@ public:
         engine::RegisterAnimationComponents(registry);
         world.SetContent(
             std::make_unique<engine::ContentLibrary>(TOWERBALL_CONTENT_DIR, std::move(registry)));
-        engine::ContentLibrary& content = *world.Content();
+        engine::ContentLibrary& content = *engine::ContentLibrary::Of(world);
         world.BeginBatch();
         root = world.CreateObject("Character");
         const auto model = content.Load<engine::Prefab>("Characters/CharacterModel");

@@ -35,7 +35,8 @@ public:
             std::make_unique<engine::ContentLibrary>(TOWERBALL_CONTENT_DIR, std::move(registry)));
         world.SetPhysics(std::make_unique<engine::PhysicsWorld>());
         engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
-        const auto skill = AutopilotSkill::Load(*world.Content(), AutopilotSkill::kDefaultName);
+        const auto skill =
+            AutopilotSkill::Load(*engine::ContentLibrary::Of(world), AutopilotSkill::kDefaultName);
         ok = skill && world.LoadSceneNow("Game");
         if (!ok) {
             return;

@@ -176,7 +176,7 @@ void BM_MainScreenUiFrame(benchmark::State& state) {
         if (UIDefaultAnimation* fader = manager->defaultAnimation.Get()) {
             fader->Update();  // the screen fades advance here
         }
-        scene.world.Tweens().Update(static_cast<float>(kFrame), static_cast<float>(kFrame));
+        engine::TweenManager::Of(scene.world).Update(static_cast<float>(kFrame), static_cast<float>(kFrame));
         scene.world.input.EndFrame();
         ++frame;
     }

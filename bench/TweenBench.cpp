@@ -25,7 +25,7 @@ void BM_TweenUpdate1000Moves(benchmark::State& state) {
             .SetEase(engine::EnEase::IN_OUT_SINE);
     }
     world.Tick(kFrame);  // the tweens start counting from the frame after they were made
-    engine::TweenManager& tweens = world.Tweens();
+    engine::TweenManager& tweens = engine::TweenManager::Of(world);
     for (auto _ : state) {
         tweens.Update(kFrame, kFrame);
     }
@@ -41,13 +41,13 @@ void BM_TweenUpdate1000Floats(benchmark::State& state) {
     std::vector<float> values(kTweens, 0.0f);
     for (int i = 0; i < kTweens; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        world.Tweens()
+        engine::TweenManager::Of(world)
             .To<float>(
                 *owner, [v] { return *v; }, [v](const float& x) { *v = x; }, 1.0f, 1.0f)
             .SetLoops(-1, engine::EnLoopType::YOYO);
     }
     world.Tick(kFrame);
-    engine::TweenManager& tweens = world.Tweens();
+    engine::TweenManager& tweens = engine::TweenManager::Of(world);
     for (auto _ : state) {
         tweens.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(values.data());

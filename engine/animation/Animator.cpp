@@ -225,7 +225,7 @@ void Animator::ResolveBones() {
         // Reported once per animator; the other bones still play.
         ContentError error{playing->SourceFile(), playing->BonePointers()[i], 0,
                            "no bone '" + paths[i] + "' under " + GetGameObject().PathName()};
-        if (ContentLibrary* content = GetWorld().Content()) {
+        if (ContentLibrary* content = ContentLibrary::Of(GetWorld())) {
             content->Log().Report(std::move(error));
         } else {
             spdlog::error("{}", error.ToString());

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 
 #include "engine/content/DocumentCompiler.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/SceneStaging.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PhysicsService.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -197,7 +199,19 @@ std::optional<Prototype> ContentLibrary::CompileScene(const std::string& sceneNa
     return prototype;
 }
 
-std::unique_ptr<SceneStaging> ContentLibrary::StageScene(const std::string& sceneName, std::string& error) {
+ContentLibrary* ContentLibrary::Of(const World& world) {
+    SceneSource* source = world.Content();
+    return source && typeid(*source) == typeid(ContentLibrary) ? static_cast<ContentLibrary*>(source)
+                                                               : nullptr;
+}
+
+void ContentLibrary::ConfigurePhysics(PhysicsService& physics) const {
+    for (const auto& [a, b] : project.IgnoredLayerCollisions()) {
+        physics.SetLayerCollision(a, b, false);
+    }
+}
+
+std::unique_ptr<StagedScene> ContentLibrary::StageScene(const std::string& sceneName, std::string& error) {
     std::optional<Prototype> prototype = CompileScene(sceneName, error);
     if (!prototype) {
         return nullptr;

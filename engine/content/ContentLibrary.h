@@ -16,6 +16,7 @@
 #include "engine/content/ResourceCache.h"
 #include "engine/content/ResourceKind.h"
 #include "engine/content/ResourceTraits.h"
+#include "engine/core/SceneSource.h"
 
 namespace engine {
 
@@ -30,12 +31,15 @@ class World;
 //                           {"record": "GateSettings", "fields": {...}}
 // Documents are compiled once when loaded, so their errors surface then; every error met is
 // logged, kept in Errors(), and the call that met it returns null or false. Nothing throws.
-class ContentLibrary {
+class ContentLibrary final : public SceneSource {
 public:
     ContentLibrary(std::filesystem::path root, ComponentRegistry registry);
-    ~ContentLibrary();
+    ~ContentLibrary() override;
     ContentLibrary(const ContentLibrary&) = delete;
     ContentLibrary& operator=(const ContentLibrary&) = delete;
+
+    // The library installed in `world` (World::SetContent), or null.
+    static ContentLibrary* Of(const World& world);
 
     const std::filesystem::path& Root() const { return root; }
     const ComponentRegistry& Registry() const { return registry; }
@@ -65,10 +69,12 @@ public:
 
     // Creates the objects of scenes/<sceneName>.json in `world`, wired before they wake. On a
     // broken scene nothing is left in the world and `error` holds the first problem, one line.
-    bool InstantiateScene(World& world, const std::string& sceneName, std::string& error);
+    bool InstantiateScene(World& world, const std::string& sceneName, std::string& error) override;
     // Compiles scenes/<sceneName>.json for building a few objects at a time; null with `error`
     // set (one line) when the scene is missing or broken.
-    std::unique_ptr<SceneStaging> StageScene(const std::string& sceneName, std::string& error);
+    std::unique_ptr<StagedScene> StageScene(const std::string& sceneName, std::string& error) override;
+    // The layer pairs project.json says never meet.
+    void ConfigurePhysics(PhysicsService& physics) const override;
 
     // Compiles scenes/<sceneName>.json without creating anything (to read its settings); nothing
     // with `error` set (one line) when the scene is missing or broken.

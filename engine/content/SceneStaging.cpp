@@ -41,8 +41,18 @@ void SceneStaging::CreateNext(World& world, GameObject& holder, size_t budget) {
     }
 }
 
-bool SceneStaging::Wire(World& world) const {
-    return prototype.WireReferences(world, created, components, *log);
+bool SceneStaging::Wire(World& world, std::string& error) const {
+    const size_t before = log->Count();
+    if (prototype.WireReferences(world, created, components, *log)) {
+        error.clear();
+        return true;
+    }
+    const auto& all = log->All();
+    error = all.size() > before ? all[before].ToString() : std::string();
+    if (const size_t more = all.size() - before; more > 1) {
+        error += " (and " + std::to_string(more - 1) + " more)";
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -45,7 +46,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !IsGone(*c)) {
+            if (auto* typed = As<T>(c.get()); typed && !IsGone(*c)) {
                 return typed;
             }
         }
@@ -55,7 +56,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> result;
         for (const auto& c : components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !IsGone(*c)) {
+            if (auto* typed = As<T>(c.get()); typed && !IsGone(*c)) {
                 result.push_back(typed);
             }
         }
@@ -116,6 +117,16 @@ private:
 
     Component* Attach(std::unique_ptr<Component> component, std::string typeName);
     static bool IsGone(const Component& c);
+    // The component as a T, or null. A final class is matched by its exact type, which is much
+    // cheaper than a cast that has to walk the class tree.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
     void RefreshActiveInHierarchy(bool parentActive);
 
     World* world;

@@ -10,6 +10,7 @@ namespace engine {
 
 void Transform::Touch() {
     ++version;
+    ++GetGameObject().GetWorld().poseChanges;
     MarkDescendantsStale();
 }
 

@@ -3,14 +3,13 @@
 #include <spdlog/spdlog.h>
 #include <algorithm>
 
-#include "engine/content/ContentLibrary.h"
-#include "engine/content/SceneStaging.h"
 #include "engine/core/Component.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/PhysicsService.h"
 #include "engine/core/SceneLoadOperation.h"
+#include "engine/core/SceneSource.h"
+#include "engine/core/StagedScene.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -21,6 +20,9 @@ std::vector<World*> liveWorlds;
 // The world whose frame (or tear-down) is running, if any.
 World* runningWorld = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+constexpr size_t kFixedPhase = 0;
+constexpr size_t kUpdatePhase = 1;
+constexpr size_t kLatePhase = 2;
 
 // Makes `world` current for the duration of a frame, so statics reach the scene being run.
 class CurrentWorldScope {
@@ -45,7 +47,7 @@ struct World::RoutineEntry {
     bool running = false;
 };
 
-World::World() : tweens(std::make_unique<TweenManager>()) {
+World::World() {
     liveWorlds.push_back(this);
 }
 
@@ -54,12 +56,17 @@ World::~World() {
         // OnDestroy callbacks still reach this world through Current().
         CurrentWorldScope scope(this);
         routines.clear();
-        tweens->KillAll(false);
+        for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
+            system->Closing(*this);
+        }
         CancelAsyncLoad("the world was destroyed");
         while (!roots.empty()) {
             DestroyNow(*roots.back());
         }
-        tweens.reset();
+        for (const auto& system : ownedSystems) {
+            std::erase(systems, system.get());
+        }
+        ownedSystems.clear();
         physics.reset();
         content.reset();
         services.Clear();
@@ -321,6 +328,9 @@ void World::OnComponentAttached(Component& component) {
     }
     component.updateSlot = behaviours.size();
     behaviours.push_back(&component);
+    for (auto& slots : phaseSlots) {
+        slots.push_back(component.updateSlot);
+    }
     if (component.owner->activeInHierarchy) {
         ActivateComponent(component);
     }
@@ -429,6 +439,56 @@ void World::CompactBehaviours() {
         }
     }
     behaviours.resize(out);
+    for (size_t index = 0; index < kFramePhaseCount; ++index) {
+        auto& slots = phaseSlots[index];
+        slots.clear();
+        for (size_t slot = 0; slot < behaviours.size(); ++slot) {
+            if ((behaviours[slot]->framePhasesUnused & FramePhaseBit(index)) == 0) {
+                slots.push_back(slot);
+            }
+        }
+        phaseSlotsStale[index] = false;
+    }
+}
+
+uint8_t World::FramePhaseBit(size_t index) {
+    constexpr uint8_t kBits[kFramePhaseCount] = {Component::kFixedUpdatePhase, Component::kUpdatePhase,
+                                                 Component::kLateUpdatePhase};
+    return kBits[index];
+}
+
+template <class Call>
+void World::RunFramePhase(size_t index, Call call) {
+    const uint8_t phase = FramePhaseBit(index);
+    const auto& slots = phaseSlots[index];
+    // Components created by a callback wait for the next frame, as in a walk over all of them.
+    const size_t count = slots.size();
+    for (size_t k = 0; k < count; ++k) {
+        Component* c = behaviours[slots[k]];
+        if (!c) {
+            continue;
+        }
+        if (c->RunsFramePhase(phase)) {
+            call(*c);
+            c = behaviours[slots[k]];  // null if the call destroyed it
+        }
+        if (c && (c->framePhasesUnused & phase) != 0) {
+            phaseSlotsStale[index] = true;
+        }
+    }
+    DropUnusedPhaseSlots(index);
+}
+
+void World::DropUnusedPhaseSlots(size_t index) {
+    if (!phaseSlotsStale[index]) {
+        return;
+    }
+    phaseSlotsStale[index] = false;
+    const uint8_t phase = FramePhaseBit(index);
+    std::erase_if(phaseSlots[index], [&](size_t slot) {
+        const Component* c = behaviours[slot];
+        return c && (c->framePhasesUnused & phase) != 0;
+    });
 }
 
 // ---------------------------------------------------------------- frame
@@ -454,13 +514,7 @@ void World::Tick(double realDeltaSeconds) {
         time.inFixedStep = true;
         const float frameDelta = time.deltaTime;
         time.deltaTime = static_cast<float>(Time::kFixedDeltaTime);
-        const size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i];
-            if (c && c->RunsFramePhase(Component::kFixedUpdatePhase)) {
-                c->FixedUpdate();
-            }
-        }
+        RunFramePhase(kFixedPhase, [](Component& c) { c.FixedUpdate(); });
         if (physics) {
             physics->SyncTransforms();
             physics->Step(static_cast<float>(Time::kFixedDeltaTime));
@@ -479,26 +533,12 @@ void World::Tick(double realDeltaSeconds) {
     }
     RunPendingStarts();
 
-    {
-        const size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i];
-            if (c && c->RunsFramePhase(Component::kUpdatePhase)) {
-                c->Update();
-            }
-        }
-    }
+    RunFramePhase(kUpdatePhase, [](Component& c) { c.Update(); });
     ResumeRoutines(false);
-    tweens->Update(time.deltaTime, time.unscaledDeltaTime);
-    {
-        const size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i];
-            if (c && c->RunsFramePhase(Component::kLateUpdatePhase)) {
-                c->LateUpdate();
-            }
-        }
+    for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
+        system->AfterUpdate(*this);
     }
+    RunFramePhase(kLatePhase, [](Component& c) { c.LateUpdate(); });
     ResumeRoutines(true);
     ProcessDestroys();
     if (!pendingScene.empty()) {
@@ -532,11 +572,8 @@ void World::SetPhysics(std::unique_ptr<PhysicsService> service) {
 }
 
 void World::ApplyProjectPhysics() {
-    if (!physics || !content) {
-        return;
-    }
-    for (const auto& [a, b] : content->Project().IgnoredLayerCollisions()) {
-        physics->SetLayerCollision(a, b, false);
+    if (physics && content) {
+        content->ConfigurePhysics(*physics);
     }
 }
 
@@ -546,8 +583,18 @@ void World::AddSystem(FrameSystem* system) {
     }
 }
 
+FrameSystem* World::AddSystem(std::unique_ptr<FrameSystem> system) {
+    FrameSystem* raw = system.get();
+    if (raw) {
+        ownedSystems.push_back(std::move(system));
+        AddSystem(raw);
+    }
+    return raw;
+}
+
 void World::RemoveSystem(FrameSystem* system) {
     std::erase(systems, system);
+    std::erase_if(ownedSystems, [&](const auto& owned) { return owned.get() == system; });
 }
 
 // ---------------------------------------------------------------- routines
@@ -655,7 +702,7 @@ void World::ResumeRoutines(bool endOfFrame) {
 
 // ---------------------------------------------------------------- scenes
 
-void World::SetContent(std::unique_ptr<ContentLibrary> library) {
+void World::SetContent(std::unique_ptr<SceneSource> library) {
     content = std::move(library);
     ApplyProjectPhysics();
 }
@@ -762,18 +809,17 @@ void World::AdvanceAsyncLoad() {
 
 void World::ActivateAsyncLoad() {
     std::shared_ptr<SceneLoadOperation> operation = std::move(asyncLoad);
-    std::unique_ptr<SceneStaging> staging = std::move(asyncStaging);
+    std::unique_ptr<StagedScene> staging = std::move(asyncStaging);
     std::unique_ptr<GameObject> holder = std::move(asyncHolder);
     asyncLoad.reset();
 
     lastSceneError.clear();
     DestroySceneObjects();
     activeScene = operation->sceneName;
-    const size_t errorsBefore = content->Log().Count();
     // One batch: every reference is in place before the first Awake, as with a direct load.
     BeginBatch();
     std::vector<GameObject*> moved;
-    for (const SceneStaging::StagedRoot& root : staging->Roots()) {
+    for (const StagedScene::StagedRoot& root : staging->Roots()) {
         std::unique_ptr<GameObject> owned = Detach(*root.object);
         AttachTo(std::move(owned), nullptr);
         if (root.persistent) {
@@ -781,7 +827,8 @@ void World::ActivateAsyncLoad() {
         }
         moved.push_back(root.object);
     }
-    const bool ok = staging->Wire(*this);
+    std::string wireError;
+    const bool ok = staging->Wire(*this, wireError);
     if (!ok) {
         for (GameObject* root : moved) {
             DestroyNow(*root);
@@ -795,13 +842,8 @@ void World::ActivateAsyncLoad() {
     if (ok) {
         operation->progress = 1.0f;
     } else {
-        const auto& all = content->Log().All();
-        lastSceneError = all.size() > errorsBefore
-                             ? all[errorsBefore].ToString()
-                             : "scene '" + operation->sceneName + "' could not be loaded";
-        if (const size_t more = all.size() - errorsBefore; more > 1) {
-            lastSceneError += " (and " + std::to_string(more - 1) + " more)";
-        }
+        lastSceneError =
+            wireError.empty() ? "scene '" + operation->sceneName + "' could not be loaded" : wireError;
         operation->error = lastSceneError;
     }
     operation->done = true;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Input.h"
@@ -19,12 +22,11 @@
 namespace engine {
 
 class Component;
-class ContentLibrary;
 class FrameSystem;
 class PhysicsService;
 class SceneLoadOperation;
-class SceneStaging;
-class TweenManager;
+class SceneSource;
+class StagedScene;
 
 // The running scene and its services: owns every object, runs the frame loop and the clocks.
 //
@@ -47,8 +49,6 @@ public:
     Random random;
     Input input;
     Services services;
-
-    TweenManager& Tweens() const { return *tweens; }
 
     // --- objects
     // A new, empty, active object (a root when parent is null).
@@ -105,7 +105,23 @@ public:
     void SetPhysics(std::unique_ptr<PhysicsService> physics);
     PhysicsService* Physics() const { return physics.get(); }
     void AddSystem(FrameSystem* system);
+    // Adds a system the world owns until it closes.
+    FrameSystem* AddSystem(std::unique_ptr<FrameSystem> system);
     void RemoveSystem(FrameSystem* system);
+    // The first system of exactly type T, or null.
+    template <class T>
+    T* FindSystem() const {
+        for (FrameSystem* system : systems) {
+            if (typeid(*system) == typeid(T)) {
+                return static_cast<T*>(system);
+            }
+        }
+        return nullptr;
+    }
+
+    // Grows whenever a transform of this world moves (or is reparented): a cheap way for a
+    // service to tell that nothing moved since it last looked.
+    uint64_t PoseChanges() const { return poseChanges; }
 
     // --- routines
     RoutineId StartRoutine(Component& owner, Routine routine);
@@ -114,8 +130,9 @@ public:
     size_t RunningRoutineCount() const;
 
     // --- scenes and content
-    void SetContent(std::unique_ptr<ContentLibrary> content);
-    ContentLibrary* Content() const { return content.get(); }
+    // The content scenes come from (the content library, from above the core).
+    void SetContent(std::unique_ptr<SceneSource> content);
+    SceneSource* Content() const { return content.get(); }
     // Loads a scene document by name at the end of this frame: every object not marked to
     // survive is destroyed, then the scene's objects are created and woken. Errors are reported
     // through SceneLoadFailed and leave the world empty but running.
@@ -163,6 +180,11 @@ private:
     void UnregisterComponent(Component& component);
     void ResumeRoutines(bool endOfFrame);
     void CompactBehaviours();
+    // Runs the frame callback of phase index `index` on the components that use it.
+    template <class Call>
+    void RunFramePhase(size_t index, Call call);
+    void DropUnusedPhaseSlots(size_t index);
+    static uint8_t FramePhaseBit(size_t index);
     std::unique_ptr<GameObject> Detach(GameObject& object);
     void AttachTo(std::unique_ptr<GameObject> object, GameObject* parent,
                   size_t index = static_cast<size_t>(-1));
@@ -177,6 +199,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Component*> behaviours;  // every non-transform component, in creation order
     bool behavioursDirty = false;
+    // Per frame callback (Update, FixedUpdate, LateUpdate), the slots in `behaviours` of the
+    // components not yet found to leave it unused, in creation order: most components override
+    // none, and the frame walks only these.
+    static constexpr size_t kFramePhaseCount = 3;
+    std::array<std::vector<size_t>, kFramePhaseCount> phaseSlots;
+    std::array<bool, kFramePhaseCount> phaseSlotsStale{};
     std::vector<Handle<Component>> startQueue;
     std::vector<Handle<Component>> pendingAwake;
     int batchDepth = 0;
@@ -189,10 +217,11 @@ private:
     RoutineId lastRoutineId = 0;
 
     double fixedAccumulator = 0.0;
+    uint64_t poseChanges = 0;
     std::unique_ptr<PhysicsService> physics;
     std::vector<FrameSystem*> systems;
-    std::unique_ptr<TweenManager> tweens;
-    std::unique_ptr<ContentLibrary> content;
+    std::vector<std::unique_ptr<FrameSystem>> ownedSystems;
+    std::unique_ptr<SceneSource> content;
 
     std::string activeScene;
     std::string pendingScene;
@@ -201,7 +230,7 @@ private:
     static constexpr size_t kDefaultSceneLoadBudget = 8;
     size_t sceneLoadBudget = kDefaultSceneLoadBudget;
     std::shared_ptr<SceneLoadOperation> asyncLoad;
-    std::unique_ptr<SceneStaging> asyncStaging;
+    std::unique_ptr<StagedScene> asyncStaging;
     std::unique_ptr<GameObject> asyncHolder;  // inactive, outside the roots
 };
 

@@ -17,6 +17,12 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return nullptr;
 }
 
+void Collider::ShapeEdited() {
+    if (physics) {
+        physics->ColliderEdited();
+    }
+}
+
 void Collider::OnEnable() {
     if (PhysicsWorld* world = PhysicsWorld::Of(GetWorld())) {
         world->AddCollider(*this);

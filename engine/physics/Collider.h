@@ -18,7 +18,8 @@ class Rigidbody;
 // A shape that takes part in the physics world while it is enabled on an active object. Without a
 // Rigidbody on its object or a parent it is static; with one it moves with that body (a compound
 // body when there are several). A trigger reports overlaps instead of colliding. The object's
-// scale applies to the shape. Edits to the fields take effect at the next physics step.
+// scale applies to the shape. Edits to the fields take effect at the next physics step; moves and
+// changes made through setters are seen by rays at once.
 class Collider : public Component {
 public:
     bool isTrigger = false;
@@ -44,6 +45,8 @@ protected:
     static void DescribeCollider(Schema<T>& s);
 
     virtual ShapeSignature Signature() const = 0;
+    // Tells the physics that the shape was changed through a setter, so that a ray sees it at once.
+    void ShapeEdited();
     // The shape at world scale `scale`, around the collider's centre; null for none. A shape for a
     // moving body must be convex.
     virtual std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool convexOnly) const = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/content/Schema.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/HullFeatures.h"
 
 namespace engine {
 
@@ -25,6 +26,22 @@ public:
 
 private:
     std::unique_ptr<btTriangleMesh> mesh;
+};
+
+// A convex hull that carries its faces and edges, so rays meet it exactly (see RayShapeTest).
+class FeaturedHullShape final : public btConvexHullShape {
+public:
+    void Finish() {
+        std::vector<btVector3> corners;
+        for (int i = 0; i < getNumPoints(); ++i) {
+            corners.push_back(getUnscaledPoints()[i]);
+        }
+        features = HullFeatures::Of(corners);
+        setUserPointer(&features);
+    }
+
+private:
+    HullFeatures features;
 };
 
 void AddQuad(std::vector<uint32_t>& out, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
@@ -46,16 +63,19 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> meshVertices, std::vector<uint
     indices = std::move(meshIndices);
     primitive = EnPrimitiveMesh::NONE;
     ++revision;
+    ShapeEdited();
 }
 
 void MeshCollider::SetPrimitive(EnPrimitiveMesh value) {
     primitive = value;
     ++revision;
+    ShapeEdited();
 }
 
 void MeshCollider::SetConvex(bool value) {
     convex = value;
     ++revision;
+    ShapeEdited();
 }
 
 Collider::ShapeSignature MeshCollider::Signature() const {
@@ -78,7 +98,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& sca
             spdlog::warn("MeshCollider on '{}' moves with a dynamic body: using its convex hull",
                          GetGameObject().PathName());
         }
-        auto hull = std::make_unique<btConvexHullShape>();
+        auto hull = std::make_unique<FeaturedHullShape>();
         for (const glm::vec3& p : v) {
             const glm::vec3 scaled = p * scale;
             hull->addPoint(btVector3(scaled.x, scaled.y, scaled.z), false);
@@ -86,6 +106,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& sca
         hull->recalcLocalAabb();
         hull->optimizeConvexHull();
         hull->setMargin(kHullMargin);
+        hull->Finish();
         return hull;
     }
     auto triangles = std::make_unique<btTriangleMesh>();

@@ -68,7 +68,8 @@ public:
 
     // Nearest collider along the ray within maxDistance, among the layers in layerMask. Triggers
     // count only when asked for; a collider that contains the origin is not hit, nor the back of
-    // a mesh triangle. Sees the scene as it is now, moves made since the last step included.
+    // a mesh triangle. Sees the scene as it is now: moves, colliders switched on or off and shapes
+    // changed through setters since the last step included; edits of plain fields wait for the step.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 
@@ -96,6 +97,7 @@ private:
     void RemoveCollider(Collider& collider);
     void AddRigidbody(Rigidbody& rigidbody);
     void RemoveRigidbody(Rigidbody& rigidbody);
+    void ColliderEdited() { collidersEdited = true; }
 
     // --- body access, from Rigidbody
     glm::vec3 BodyVelocity(const BodyState& b) const;
@@ -107,6 +109,13 @@ private:
     void MoveBody(BodyState& b, const glm::vec3* position, const glm::quat* rotation);
 
     // --- keeping Bullet in step with the scene
+    // What a query needs: moves asked of bodies, colliders and bodies that joined, and, when a
+    // transform of the world moved since the last look, every collider's pose and fields.
+    void SyncForQuery();
+    void ApplyBodyMoves();
+    void CheckColliders();
+    void BuildPending();
+    void PlaceBodies();
     void ResolveOwners();
     BodyState* FindOwner(const Collider& collider) const;
     void CheckBody(BodyState& b);
@@ -148,6 +157,13 @@ private:
     std::vector<std::unique_ptr<BodyState>> bodies;         // in registration order
     uint64_t nextSeq = 1;
     bool ownersDirty = false;
+    // Some collider is not built (new, or dropped after an edit).
+    bool unbuilt = false;
+    // The world the colliders live in (known from the first one), and its pose changes when every
+    // collider was last checked.
+    const World* scene = nullptr;
+    uint64_t checkedPoseChanges = 0;
+    bool collidersEdited = false;  // through a setter, since every collider was last checked
     // Something active moved (a step, or game code) since the broadphase bounds were last
     // refreshed for a query.
     bool boundsStale = true;

@@ -14,16 +14,30 @@ TweenManager::TweenManager() = default;
 
 TweenManager::~TweenManager() = default;
 
+TweenManager& TweenManager::Of(World& world) {
+    if (TweenManager* found = Find(world)) {
+        return *found;
+    }
+    auto made = std::make_unique<TweenManager>();
+    made->owner = &world;
+    return *static_cast<TweenManager*>(world.AddSystem(std::move(made)));
+}
+
+TweenManager* TweenManager::Find(const World& world) {
+    return world.FindSystem<TweenManager>();
+}
+
+void TweenManager::AfterUpdate(World& world) {
+    Update(world.time.deltaTime, world.time.unscaledDeltaTime);
+}
+
+void TweenManager::Closing(World&) {
+    KillAll(false);
+}
+
 uint64_t TweenManager::CurrentFrame() const {
-    if (owner) {
-        return owner->time.frameCount;
-    }
-    // The owning world is the current one whenever it runs a frame; until then count Updates.
-    if (const World* current = World::Current(); current && &current->Tweens() == this) {
-        owner = current;
-        return current->time.frameCount;
-    }
-    return updates;
+    // A manager on its own counts its Updates as frames.
+    return owner ? owner->time.frameCount : updates;
 }
 
 TweenHandle TweenManager::Add(std::unique_ptr<Tween> tween) {

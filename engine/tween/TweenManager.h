@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/tween/SequenceHandle.h"
 #include "engine/tween/TweenHandle.h"
 
@@ -16,9 +17,10 @@ class Object;
 class Tween;
 class World;
 
-// Runs every tween of a world. The World owns it and calls Update once per frame after
-// Update and routines, before LateUpdate: game-time tweens advance by the scaled frame time,
-// real-time ones by the unscaled frame time.
+// Runs every tween of a world. A world gets one on first use (Of), owns it as a frame system, and
+// has it advance once per frame after Update and routines, before LateUpdate: game-time tweens
+// advance by the scaled frame time, real-time ones by the unscaled frame time. When the world
+// closes, its tweens are killed before its objects go.
 //
 // A tween created during a frame (in Update, LateUpdate, a routine or a tween callback) starts
 // counting from the next frame's Update, like a routine's wait; so a d-second tween completes in
@@ -26,10 +28,15 @@ class World;
 // (a manager on its own) "frame" means one call of Update.
 //
 // Tweens are safe to create and kill from inside any tween callback.
-class TweenManager {
+class TweenManager final : public FrameSystem {
 public:
     TweenManager();
-    ~TweenManager();
+    ~TweenManager() override;
+
+    // The tween manager of `world`, made and installed on first use.
+    static TweenManager& Of(World& world);
+    // The tween manager of `world` if it has one yet.
+    static TweenManager* Find(const World& world);
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
@@ -55,6 +62,9 @@ public:
     // Takes a tween built elsewhere (rotation, shake, ...) and starts running it.
     TweenHandle Add(std::unique_ptr<Tween> tween);
 
+    void AfterUpdate(World& world) override;
+    void Closing(World& world) override;
+
 private:
     friend class Sequence;
 
@@ -64,7 +74,7 @@ private:
     void Compact();
 
     std::vector<std::unique_ptr<Tween>> tweens;  // top-level, in creation order; null once released
-    mutable const World* owner = nullptr;        // found on first use; null when standalone
+    const World* owner = nullptr;                // null when standalone
     uint64_t updates = 0;
     int updateDepth = 0;
 };

@@ -10,14 +10,14 @@ namespace engine {
 namespace {
 
 TweenManager& ManagerOf(const Transform& transform) {
-    return transform.GetWorld().Tweens();
+    return TweenManager::Of(transform.GetWorld());
 }
 
 TweenHandle Shake(Transform& transform, EnShakeMode mode, float seconds, const glm::vec3& strength,
                   float vibrato, float randomness, bool fadeOut) {
     World& world = transform.GetWorld();
-    return world.Tweens().Add(std::make_unique<ShakeTween>(transform, mode, seconds, strength, vibrato,
-                                                           randomness, fadeOut, world.random));
+    return TweenManager::Of(world).Add(std::make_unique<ShakeTween>(
+        transform, mode, seconds, strength, vibrato, randomness, fadeOut, world.random));
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ TweenHandle Tweens::To(const Object& target, std::type_identity_t<std::function<
     if (!world) {
         return {};
     }
-    return world->Tweens().To<T>(target, std::move(getter), std::move(setter), endValue, seconds);
+    return TweenManager::Of(*world).To<T>(target, std::move(getter), std::move(setter), endValue, seconds);
 }
 
 template TweenHandle Tweens::To<float>(const Object&, std::function<float()>,
@@ -142,12 +142,13 @@ template TweenHandle Tweens::To<glm::vec4>(const Object&, std::function<glm::vec
 
 SequenceHandle Tweens::NewSequence() {
     World* world = World::Current();
-    return world ? world->Tweens().NewSequence() : SequenceHandle();
+    return world ? TweenManager::Of(*world).NewSequence() : SequenceHandle();
 }
 
 int Tweens::Kill(const Object& target, bool complete) {
     World* world = World::Current();
-    return world ? world->Tweens().KillTarget(target, complete) : 0;
+    TweenManager* tweens = world ? TweenManager::Find(*world) : nullptr;
+    return tweens ? tweens->KillTarget(target, complete) : 0;
 }
 
 }  // namespace engine

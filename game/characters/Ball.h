@@ -24,7 +24,7 @@ struct Collision;
 // one unit in front of the trigger) and frees it with a throw. It remembers the side that caught
 // it last and shows that side's colour in its trail. Player catches light a burning super mode.
 // Planar vectors are world (x, z).
-class Ball : public engine::Component {
+class Ball final : public engine::Component {
 public:
     static void Describe(engine::Schema<Ball>& s);
 

@@ -100,7 +100,7 @@ void BotAiming::Stun() {
     }
     // The side may have been cleared by then, taking the movement with it.
     const engine::Handle<CharacterMove> move = characterMove;
-    GetWorld().Tweens().NewSequence().AppendInterval(stunDuration).AppendCallback([move] {
+    engine::TweenManager::Of(GetWorld()).NewSequence().AppendInterval(stunDuration).AppendCallback([move] {
         if (move) {
             move->SetIsStun(false);
         }

@@ -17,7 +17,7 @@ class AnimationController;
 // frame: the velocity grows with the distance up to maxSpeed, the character faces the ball during
 // a match, and the animation gets a smoothed local direction and speed. IsStop (holding the ball)
 // and IsStun (knocked out) freeze it. Planar vectors are world (x, z).
-class CharacterMove : public engine::Component {
+class CharacterMove final : public engine::Component {
 public:
     static void Describe(engine::Schema<CharacterMove>& s);
 

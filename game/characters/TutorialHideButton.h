@@ -5,7 +5,7 @@
 #include "engine/ui/PointerHandlers.h"
 
 // On a touch-sensitive element of the hint overlay: any press closes the hint that is up.
-class TutorialHideButton : public engine::Component, public engine::IPointerDownHandler {
+class TutorialHideButton final : public engine::Component, public engine::IPointerDownHandler {
 public:
     static void Describe(engine::Schema<TutorialHideButton>& s);
 

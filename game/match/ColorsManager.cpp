@@ -38,7 +38,7 @@ void ColorsManager::ChangeCurrentPair() {
         CurrentColor = entry;
     }
     // A fade still running from the previous draw would fight the new one.
-    GetWorld().Tweens().KillTarget(*this);
+    engine::TweenManager::Of(GetWorld()).KillTarget(*this);
     FadeTo(playerTowerMaterial, CurrentColor.firstColor);
     FadeTo(enemyTowerMaterial, CurrentColor.secondColor);
 }
@@ -53,7 +53,8 @@ void ColorsManager::FadeTo(const engine::Asset<engine::Material>& material, engi
     }
     // The material's colour is live shared state: every tower drawn with it follows the fade.
     const std::shared_ptr<const engine::Material> shared = material.Shared();
-    GetWorld().Tweens().To<glm::vec4>(
-        *this, [shared] { return shared->Color(); },
-        [shared](const glm::vec4& value) { shared->SetColor(value); }, colour, timeChangeColor);
+    engine::TweenManager::Of(GetWorld())
+        .To<glm::vec4>(
+            *this, [shared] { return shared->Color(); },
+            [shared](const glm::vec4& value) { shared->SetColor(value); }, colour, timeChangeColor);
 }

@@ -59,14 +59,14 @@ void Gate::Open() {
     GameTrace("gateOpened", {{"side", SideName(side)},
                              {"moving", moving},
                              {"goalkeeper", goalkeeper ? goalkeeper->name : std::string()}});
-    if (engine::ContentLibrary* content = world.Content()) {
+    if (engine::ContentLibrary* content = engine::ContentLibrary::Of(world)) {
         content->UnloadUnused();
     }
 }
 
 engine::GameObject* Gate::SpawnGoalkeeper() {
     engine::World& world = GetWorld();
-    engine::ContentLibrary* content = world.Content();
+    engine::ContentLibrary* content = engine::ContentLibrary::Of(world);
     if (!content) {
         return nullptr;
     }

@@ -24,7 +24,7 @@ void SideManager::Describe(engine::Schema<SideManager>& s) {
 
 void SideManager::CreateObjects(int indexLocation, int realIndexLocation) {
     engine::World& world = GetWorld();
-    engine::ContentLibrary* content = world.Content();
+    engine::ContentLibrary* content = engine::ContentLibrary::Of(world);
     if (!content) {
         return;
     }
@@ -84,7 +84,7 @@ void SideManager::AddTower(Tower& tower) {
 void SideManager::DestroyAllObjects() {
     engine::World& world = GetWorld();
     for (const auto& child : GetGameObject().Children()) {
-        world.Tweens().KillTarget(child->GetTransform(), false);
+        engine::TweenManager::Of(world).KillTarget(child->GetTransform(), false);
         world.Destroy(child.get());
     }
     CountCrashesTowers = 0;

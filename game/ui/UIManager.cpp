@@ -270,7 +270,7 @@ void UIManager::ShowNotificationLocal(const std::string& text) {
     banner->SetText(text);
     ShowByAnimation(banner->GetGameObject(), EnTypeUI::NOTIFICATION, {});
     // Earlier timers stay: an older one may hide a newer message early, as designed.
-    engine::SequenceHandle timer = GetWorld().Tweens().NewSequence();
+    engine::SequenceHandle timer = engine::TweenManager::Of(GetWorld()).NewSequence();
     timer.AppendInterval(timeNotification);
     timer.SetTarget(*this).SetUpdate(true).OnComplete([this] { HideNotificationLocal(); });
 }

@@ -91,8 +91,8 @@ public:
         arm = &world.CreateObject("Arm", rig)->GetTransform();
         arm->SetLocalPosition({0.0f, 0.0f, 3.0f});
         animator = rig->AddComponent<Animator>();
-        const auto controller = world.Content()->Load<AnimatorController>("Anim/Test");
-        EXPECT_TRUE(controller) << DumpErrors(*world.Content());
+        const auto controller = engine::ContentLibrary::Of(world)->Load<AnimatorController>("Anim/Test");
+        EXPECT_TRUE(controller) << DumpErrors(*engine::ContentLibrary::Of(world));
         animator->controller = engine::Asset<AnimatorController>("Anim/Test", controller);
         probe = rig->AddComponent<EventProbe>();
     }
@@ -367,14 +367,14 @@ TEST(Animator, MissingBoneIsReportedOnceAndTheOthersStillPlay) {
     AnimatorRig r(json);
     r.Run(0.5);
     size_t reported = 0;
-    for (const auto& error : r.world.Content()->Errors()) {
+    for (const auto& error : engine::ContentLibrary::Of(r.world)->Errors()) {
         if (error.message.find("no bone 'Arm/Hand'") != std::string::npos) {
             ++reported;
             EXPECT_EQ(error.file.generic_string(), "content/resources/Anim/Test.json");
             EXPECT_EQ(error.pointer, "/animatorController/clips/Swing/curves/1/path");
         }
     }
-    EXPECT_EQ(reported, 1u) << DumpErrors(*r.world.Content());
+    EXPECT_EQ(reported, 1u) << DumpErrors(*engine::ContentLibrary::Of(r.world));
     EXPECT_NEAR(r.ArmX(), 0.5f, 1e-4f);
 }
 

@@ -133,16 +133,19 @@ TEST(ColliderShapes, EditsOfALiveColliderTakeEffectAtTheNextStep) {
     EXPECT_NEAR(distanceAlongZ(), 9.5f, 1e-3f);  // only the sphere: the mesh is empty
 
     sphere->radius = 2.0f;
+    scene.Steps(1);
     EXPECT_NEAR(distanceAlongX(), 8.0f, 1e-3f);
     o->GetTransform().SetLocalScale(glm::vec3(0.5f));
     EXPECT_NEAR(distanceAlongX(), 9.0f, 1e-3f);
     sphere->isTrigger = true;
+    scene.Steps(1);
     EXPECT_LT(distanceAlongX(), 0.0f);
     EXPECT_NEAR(scene.physics->Raycast({10, 0, 0}, {-1, 0, 0}, 20, hit, PhysicsWorld::kAllLayers, true)
                     ? hit.distance
                     : -1,
                 9.0f, 1e-3f);
 
+    // Setters need no step: a ray sees their change at once.
     mesh->SetPrimitive(EnPrimitiveMesh::CUBE);
     EXPECT_NEAR(distanceAlongZ(), 4.5f, 1e-3f);
     mesh->SetMesh({{-1, -1, 1}, {1, -1, 1}, {0, 1, 1}}, {0, 1, 2});  // facing +z

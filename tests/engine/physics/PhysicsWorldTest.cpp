@@ -9,6 +9,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/engine/content/TempContent.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
@@ -225,6 +226,90 @@ TEST(PhysicsColliders, SwitchedOffColliderLeavesTheWorldAndComesBack) {
         scene.Steps(30);
         EXPECT_EQ(ballLog->Count("collision"), 1u);
         EXPECT_LT(ball->GetTransform().Position().x, 2.5f);
+    }
+}
+
+void LookAlongX(PhysicsScene& scene) {
+    RaycastHit ignored;
+    scene.physics->Raycast({0, 0, 0}, {1, 0, 0}, 10, ignored);
+}
+
+// Between steps a ray still sees every change made since the last one, however little else moved.
+TEST(PhysicsRaycast, SeesEveryChangeMadeSinceTheLastRayWithoutAStep) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsScene&, GameObject& wall)> change;
+        float distance;  // negative: nothing hit
+    };
+    const Case cases[] = {
+        {"nothing changed", [](PhysicsScene&, GameObject&) {}, 2.75f},
+        {"wall moved",
+         [](PhysicsScene&, GameObject& wall) {
+             wall.GetTransform().SetPosition({5, 0, 0});
+         },
+         4.75f},
+        {"parent moved",
+         [](PhysicsScene& scene, GameObject& wall) {
+             GameObject* holder = scene.world.CreateObject("holder");
+             wall.GetTransform().SetParent(&holder->GetTransform());
+             LookAlongX(scene);
+             holder->GetTransform().SetPosition({-1, 0, 0});
+         },
+         1.75f},
+        {"wall scaled",
+         [](PhysicsScene&, GameObject& wall) {
+             wall.GetTransform().SetLocalScale({3, 1, 1});
+         },
+         2.25f},
+        {"collider switched off",
+         [](PhysicsScene&, GameObject& wall) { wall.GetComponent<BoxCollider>()->SetEnabled(false); }, -1.0f},
+        {"object deactivated", [](PhysicsScene&, GameObject& wall) { wall.SetActive(false); }, -1.0f},
+        {"object switched off and on again",
+         [](PhysicsScene& scene, GameObject& wall) {
+             wall.SetActive(false);
+             LookAlongX(scene);
+             wall.SetActive(true);
+         },
+         2.75f},
+        {"collider added in front",
+         [](PhysicsScene& scene, GameObject&) {
+             scene.Box("new", {2, 0, 0}, {0.5f, 3, 3});
+         },
+         1.75f},
+        {"mesh set in front",
+         [](PhysicsScene& scene, GameObject&) {
+             GameObject* o = scene.world.CreateObject("mesh");
+             auto* mesh = o->AddComponent<MeshCollider>();
+             o->GetTransform().SetPosition({1.5f, 0, 0});
+             LookAlongX(scene);
+             mesh->SetPrimitive(EnPrimitiveMesh::CUBE);
+         },
+         1.0f},
+        {"kinematic body moved",
+         [](PhysicsScene& scene, GameObject& wall) {
+             wall.AddComponent<Rigidbody>()->isKinematic = true;
+             scene.Steps(1);
+             LookAlongX(scene);
+             wall.GetTransform().SetPosition({4, 0, 0});
+         },
+         3.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        GameObject* wall = scene.Box("wall", {3, 0, 0}, {0.5f, 3, 3});
+        RaycastHit hit;
+        ASSERT_TRUE(scene.physics->Raycast({0, 0, 0}, {1, 0, 0}, 10, hit));
+        c.change(scene, *wall);
+        for (int again = 0; again < 2; ++again) {
+            const bool found = scene.physics->Raycast({0, 0, 0}, {1, 0, 0}, 10, hit);
+            if (c.distance < 0.0f) {
+                EXPECT_FALSE(found);
+                continue;
+            }
+            ASSERT_TRUE(found);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        }
     }
 }
 

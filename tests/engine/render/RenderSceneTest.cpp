@@ -102,8 +102,8 @@ TEST_F(RenderScene, TicksHeadlessWithTrailsAndParticles) {
 }
 
 TEST_F(RenderScene, CrashEffectTakesTheTowerMaterialOnEachChild) {
-    const auto crash = world.Content()->Load<Prefab>("Effects/Crash");
-    ASSERT_TRUE(crash) << DumpErrors(*world.Content());
+    const auto crash = engine::ContentLibrary::Of(world)->Load<Prefab>("Effects/Crash");
+    ASSERT_TRUE(crash) << DumpErrors(*engine::ContentLibrary::Of(world));
     MeshRenderer* block = Renderer("Tower/Block0");
     GameObject* effect = crash->Instantiate(world, block->GetTransform().Position(), std::nullopt);
     std::vector<ParticleSystem*> systems;

@@ -35,5 +35,5 @@ protected:
     engine::World world;
     engine::GameObject* object = world.CreateObject("Tweened");
     engine::Transform& transform = object->GetTransform();
-    engine::TweenManager& tweens = world.Tweens();
+    engine::TweenManager& tweens = engine::TweenManager::Of(world);
 };

@@ -31,7 +31,7 @@ public:
         registry.Register<AnimationController>("AnimationController");
         world.SetContent(
             std::make_unique<engine::ContentLibrary>(TOWERBALL_CONTENT_DIR, std::move(registry)));
-        engine::ContentLibrary& content = *world.Content();
+        engine::ContentLibrary& content = *engine::ContentLibrary::Of(world);
 
         world.BeginBatch();
         root = world.CreateObject("Character");
@@ -77,7 +77,8 @@ TEST(AnimationController, WakesWithTheAnimatorOfItsObjectAndTheRigHasEveryBone) 
     ASSERT_NE(rig.root->FindPath("Model/Hips/Head"), nullptr);
     rig.Run(0.5);
     EXPECT_EQ(rig.animator->CurrentStateName(), "Locomotion") << "no entry animation without Spawn";
-    EXPECT_FALSE(rig.world.Content()->HasErrors()) << rig.world.Content()->Errors().front().ToString();
+    EXPECT_FALSE(engine::ContentLibrary::Of(rig.world)->HasErrors())
+        << engine::ContentLibrary::Of(rig.world)->Errors().front().ToString();
     // Idle stands on the floor: feet at 0, head about 1.6 up.
     const float top = rig.root->FindPath("Model/Hips/Head/Face")->GetTransform().Position().y + 0.16f;
     EXPECT_NEAR(top, 1.6f, 0.05f);

@@ -80,7 +80,7 @@ public:
 
     // A ball from the template, started (one frame at rest), then given `velocity`.
     Ball* MakeBall(const glm::vec3& position, const glm::vec3& velocity = glm::vec3(0.0f)) {
-        const auto prefab = world.Content()->Load<engine::Prefab>("Ball");
+        const auto prefab = engine::ContentLibrary::Of(world)->Load<engine::Prefab>("Ball");
         engine::GameObject* object = prefab->Instantiate(world, position, std::nullopt);
         ball = object->GetComponent<Ball>();
         body = object->GetComponent<engine::Rigidbody>();

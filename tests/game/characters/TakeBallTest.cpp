@@ -98,7 +98,7 @@ struct CatchScene {
             parts.takeBall->ballController.Reset(judge);
             parts.takeBall->control.Reset(aimer);
             parts.takeBall->pushBallEffect = engine::Asset<engine::Prefab>(
-                "PushBall", scene.world.Content()->Load<engine::Prefab>("PushBall"));
+                "PushBall", engine::ContentLibrary::Of(scene.world)->Load<engine::Prefab>("PushBall"));
         });
         const glm::vec3 facing = character.root->GetTransform().Forward();
         forward = {facing.x, facing.z};

@@ -47,8 +47,8 @@ struct LineScene {
         move = character->AddComponent<CharacterMove>();
         move->IsStop = true;
         line = character->AddComponent<ViewTargetLine>();
-        line->sphereTemplate =
-            engine::Asset<engine::Prefab>("Dot", world.Content()->Load<engine::Prefab>("Dot"));
+        line->sphereTemplate = engine::Asset<engine::Prefab>(
+            "Dot", engine::ContentLibrary::Of(world)->Load<engine::Prefab>("Dot"));
         line->countSpawnSpheres = kDots;
         line->length = kLength;
         line->mask = 1u << kWallLayer;

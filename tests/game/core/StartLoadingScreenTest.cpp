@@ -156,7 +156,7 @@ TEST_F(GameContent, TheGameSceneLoadsOverSeveralFramesWithRisingProgress) {
     }
     EXPECT_FLOAT_EQ(seen[seen.size() - 2], 0.9f);
     EXPECT_FLOAT_EQ(seen.back(), 1.0f);
-    EXPECT_FALSE(world.Content()->HasErrors());
+    EXPECT_FALSE(engine::ContentLibrary::Of(world)->HasErrors());
     world.Tick(kFrame);
     EXPECT_NE(GameManager::Instance(), nullptr);
     EXPECT_EQ(GameManager::Instance()->Level(), 0);

@@ -76,7 +76,7 @@ TEST(CameraPositionGlide, StartsOnTheMenuViewAndFindsTheFirstChild) {
     EXPECT_EQ(scene.rig->cam.Get(), scene.camera);
     EXPECT_TRUE(Near(scene.Rig().Position(), scene.menu->Position()));
     EXPECT_TRUE(Near(scene.Rig().EulerAngles(), {40.0f, 0.0f, 0.0f}, 1e-2f));
-    EXPECT_FALSE(scene.world.Tweens().IsTweening(scene.Rig()));
+    EXPECT_FALSE(engine::TweenManager::Of(scene.world).IsTweening(scene.Rig()));
 }
 
 TEST(CameraPositionGlide, EasesInQuadOverHalfASecond) {
@@ -160,7 +160,7 @@ TEST(CameraPositionShake, OverlappingShakesLeaveTheCameraOnItsRestOffset) {
         }
         EXPECT_GT(furthest, 0.01f);  // it did shake
         EXPECT_EQ(scene.camera->LocalPosition(), RigScene::kRest);
-        EXPECT_FALSE(scene.world.Tweens().IsTweening(*scene.camera));
+        EXPECT_FALSE(engine::TweenManager::Of(scene.world).IsTweening(*scene.camera));
     }
 }
 
@@ -172,7 +172,7 @@ TEST(CameraPositionShake, WithoutACameraChildNothingShakes) {
     rig->MoveToGamePosition();
     rig->MoveToPlayer();
     world.Tick(kStep);
-    EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
+    EXPECT_EQ(engine::TweenManager::Of(world).ActiveCount(), 0u);
 }
 
 // The game scene's rig: the match flow drives it and tower hits shake it.
@@ -211,7 +211,7 @@ TEST_F(CameraPositionScene, ATowerHitShakesTheCamera) {
     Tower* tower = manager->playerSide->Towers.front().Get();
     const glm::vec3 rest = Rig().cam->LocalPosition();
     tower->Damage();
-    EXPECT_TRUE(world.Tweens().IsTweening(*Rig().cam));
+    EXPECT_TRUE(engine::TweenManager::Of(world).IsTweening(*Rig().cam));
     Frames(30);
     EXPECT_EQ(Rig().cam->LocalPosition(), rest);
 }

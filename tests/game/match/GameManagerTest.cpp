@@ -85,8 +85,8 @@ TEST_F(GameManagerFlow, LayoutChoiceFollowsLevelAndSublevel) {
         // The player's half never gets a goalkeeper, whatever its record says.
         EXPECT_EQ(manager->playerSide->gate->PercentSpawnGoalkeeper, 0);
         if (c.enemyGateSettings >= 0) {
-            const auto record = world.Content()->Load<GateSettings>("GateSettings/ENEMY/GateSetting" +
-                                                                    std::to_string(c.enemyGateSettings));
+            const auto record = engine::ContentLibrary::Of(world)->Load<GateSettings>(
+                "GateSettings/ENEMY/GateSetting" + std::to_string(c.enemyGateSettings));
             ASSERT_NE(record, nullptr);
             EXPECT_EQ(manager->enemySide->gate->PercentGateMove, record->percentGateMove);
         }

@@ -52,7 +52,7 @@ protected:
         }
         BeforeSceneLoad();
         ASSERT_TRUE(world.LoadSceneNow("Game")) << world.LastSceneError();
-        ASSERT_FALSE(world.Content()->HasErrors());
+        ASSERT_FALSE(engine::ContentLibrary::Of(world)->HasErrors());
         if (!world.FindObjectOfType<Tolvar::Analytics>()) {
             world.CreateObject("Analytics")->AddComponent<Tolvar::Analytics>();
         }

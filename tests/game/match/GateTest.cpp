@@ -149,8 +149,8 @@ TEST(GateClose, ClosesAnOpenGateAndLeavesAClosedOneAlone) {
 
 TEST(GateOpen, AGateAuthoredAsContentOpensIntoItsMovingGoal) {
     SidesWorld scene;
-    const auto prefab = scene.world.Content()->Load<engine::Prefab>("Gates/EnemyGate");
-    ASSERT_TRUE(prefab) << scene.world.Content()->Errors().size();
+    const auto prefab = engine::ContentLibrary::Of(scene.world)->Load<engine::Prefab>("Gates/EnemyGate");
+    ASSERT_TRUE(prefab) << engine::ContentLibrary::Of(scene.world)->Errors().size();
     Gate* gate = prefab->Instantiate(scene.world)->GetComponent<Gate>();
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(gate->gateMove && gate->moveGateFinish && gate->gateStatic && gate->staticGateFinish &&

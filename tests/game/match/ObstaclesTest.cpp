@@ -91,7 +91,7 @@ TEST(ObstaclesMotion, NoFlagsNoMotion) {
     obstacle->GetTransform().SetPosition({1, 2, 3});
     RunFor(world, 2.0);
     EXPECT_EQ(obstacle->GetTransform().Position(), glm::vec3(1, 2, 3));
-    EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
+    EXPECT_EQ(engine::TweenManager::Of(world).ActiveCount(), 0u);
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST(SideManagerLayout, GateOddsComeFromTheRecordOrAreDrawnWhenThereIsNone) {
             EXPECT_EQ(gate.PercentSpawnGoalkeeper, c.percentSpawnGoalkeeper.value_or(secondDraw));
             EXPECT_EQ(gate.IndexGoalkeeper, c.indexGoalkeeper);
             EXPECT_FALSE(gate.IsOpen);
-            EXPECT_FALSE(scene.world.Content()->HasErrors());  // a missing record is no error
+            EXPECT_FALSE(
+                engine::ContentLibrary::Of(scene.world)->HasErrors());  // a missing record is no error
         }
     }
 }

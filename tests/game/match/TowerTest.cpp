@@ -18,7 +18,7 @@ using sidestest::SidesWorld;
 
 // Places `count` three-block towers on a half, as a layout would.
 std::vector<Tower*> PlaceTowers(SidesWorld& scene, EnPlayingSide side, int count) {
-    const auto prefab = scene.world.Content()->Load<engine::Prefab>("Towers/Tower3");
+    const auto prefab = engine::ContentLibrary::Of(scene.world)->Load<engine::Prefab>("Towers/Tower3");
     scene.Side(side)->Spawn(
         std::vector<std::shared_ptr<const engine::Prefab>>(static_cast<size_t>(count), prefab));
     std::vector<Tower*> towers;

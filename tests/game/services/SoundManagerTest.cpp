@@ -265,7 +265,7 @@ TEST(SoundManagerScene, ABallHittingATowerOfTheOtherSidePlaysTheCrash) {
         SoundManager* sounds = scene.world.CreateObject("SoundManager")->AddComponent<SoundManager>();
         sounds->sounds = {{"crash", audiotest::Clip("Sounds/crash", 0.3)}};
         sounds->groups = {{"touch", {audiotest::Clip("Sounds/touch0", 0.05)}}};
-        const auto prefab = scene.world.Content()->Load<engine::Prefab>("Towers/Tower3");
+        const auto prefab = engine::ContentLibrary::Of(scene.world)->Load<engine::Prefab>("Towers/Tower3");
         scene.enemySide->Spawn({prefab});
         Tower* tower = scene.enemySide->Towers.front().Get();
         tower->GetTransform().SetPosition({0.0f, 0.0f, 5.0f});

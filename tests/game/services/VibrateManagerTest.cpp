@@ -95,7 +95,8 @@ TEST(VibrateManager, OnlyACrushedEnemyTowerPops) {
         sidestest::SidesWorld scene;
         auto* haptics = scene.world.services.Set(std::make_unique<engine::Haptics>());
         scene.world.CreateObject("VibrateManager")->AddComponent<VibrateManager>();
-        scene.Side(side)->Spawn({scene.world.Content()->Load<engine::Prefab>("Towers/Tower3")});
+        scene.Side(side)->Spawn(
+            {engine::ContentLibrary::Of(scene.world)->Load<engine::Prefab>("Towers/Tower3")});
         Tower* tower = scene.Side(side)->Towers.front().Get();
         tower->Damage();
         tower->Damage();

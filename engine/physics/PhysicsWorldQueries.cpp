@@ -1,0 +1,211 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsWorldState.h"
+#include "engine/physics/RayShapeTest.h"
+
+// PhysicsWorld: rays.
+
+namespace engine {
+
+using namespace physicsdetail;
+
+namespace {
+
+constexpr float kMaxRayLength = 1.0e5f;
+// Bullet's convex cast stops once within a millimetre of a surface; a hull grown by more than that
+// bounds where it can report a hit.
+constexpr float kHullRaySlack = 0.005f;
+
+}  // namespace
+
+// Collects the nearest hit of a ray. Candidates come from the broadphase; spheres, boxes and
+// capsules are tested exactly here, other shapes through Bullet's ray test (which reports back
+// through addSingleResult).
+class PhysicsWorld::RayCallback final : public btCollisionWorld::RayResultCallback,
+                                        public btBroadphaseRayCallback {
+public:
+    RayCallback(const btVector3& rayFrom, const btVector3& rayTo, uint32_t layerMask, bool triggers)
+        : from(rayFrom),
+          to(rayTo),
+          length((rayTo - rayFrom).length()),
+          mask(layerMask),
+          hitTriggers(triggers) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        const btVector3 direction = (to - from) / length;
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rayDirectionInverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
+        }
+        m_lambda_max = length;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return p && (hitTriggers || !p->trigger) && (p->layerBits & mask) != 0;
+    }
+
+    // A broadphase candidate.
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (m_closestHitFraction == 0.0f) {
+            return false;
+        }
+        if (!needsCollision(const_cast<btBroadphaseProxy*>(proxy))) {
+            return true;
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                TestShape(*object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+            }
+        } else {
+            TestShape(*object, *shape, pose, -1);
+        }
+        return true;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const int index = currentChild >= 0         ? currentChild
+                          : result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex
+                                                    : -1;
+        ColliderState* c = Accepted(result.m_collisionObject, index);
+        if (!c || ContainsOrigin(*c)) {
+            return m_closestHitFraction;
+        }
+        const btVector3 worldNormal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        Take(*c, result.m_collisionObject, result.m_hitFraction, worldNormal);
+        return result.m_hitFraction;
+    }
+
+    btVector3 normal{0, 0, 0};
+    ColliderState* hit = nullptr;
+
+private:
+    void TestShape(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
+                   int child) {
+        RayShapeTest::Hit exact;
+        if (shape.getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+            // Hulls keep Bullet's iterative answer, which stops up to a millimetre short of the exact
+            // one: the game's decisions rest on it, and a seeded run must play as it always has. The
+            // exact test only spares the iteration where it cannot find a nearer hit.
+            const auto bound = RayShapeTest::HullBound(shape, pose, from, to, kHullRaySlack, exact);
+            if (bound == RayShapeTest::EnOutcome::MISS ||
+                (bound == RayShapeTest::EnOutcome::HIT && exact.fraction >= m_closestHitFraction)) {
+                return;
+            }
+            CastThroughBullet(object, shape, pose, child);
+            return;
+        }
+        switch (RayShapeTest::Intersect(shape, pose, from, to, exact)) {
+            case RayShapeTest::EnOutcome::HIT:
+                if (exact.fraction < m_closestHitFraction) {
+                    if (ColliderState* c = Accepted(&object, child)) {
+                        Take(*c, &object, exact.fraction, exact.normal);
+                    }
+                }
+                return;
+            case RayShapeTest::EnOutcome::MISS:
+                return;
+            case RayShapeTest::EnOutcome::UNSUPPORTED:
+                break;
+        }
+        CastThroughBullet(object, shape, pose, child);
+    }
+
+    void CastThroughBullet(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
+                           int child) {
+        currentChild = child;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), &object, &shape, pose,
+                                        *this);
+        currentChild = -1;
+    }
+
+    ColliderState* Accepted(const btCollisionObject* object, int child) const {
+        const Proxy* p = ProxyOf(object);
+        ColliderState* c = p ? ColliderAt(*p, child) : nullptr;
+        if (!c || (c->trigger && !hitTriggers) || (mask & (1u << c->layer)) == 0) {
+            return nullptr;
+        }
+        return c;
+    }
+
+    void Take(ColliderState& c, const btCollisionObject* object, float fraction,
+              const btVector3& worldNormal) {
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
+        m_lambda_max = fraction * length;  // farther candidates cannot be nearer
+        normal = worldNormal;
+        hit = &c;
+    }
+
+    // Bullet may or may not report a convex shape around the origin; such a shape is never hit.
+    bool ContainsOrigin(const ColliderState& c) const {
+        if (!c.shape || !c.shape->isConvex()) {
+            return false;  // meshes: back faces are filtered instead
+        }
+        btTransform pose;
+        if (c.object) {
+            pose = c.object->getWorldTransform();
+        } else if (c.body && c.body->body) {
+            pose = c.body->body->getWorldTransform();
+            if (c.body->compound && c.child >= 0) {
+                pose = pose * c.body->compound->getChildTransform(c.child);
+            }
+        } else {
+            return false;
+        }
+        btGjkEpaSolver2::sResults results;
+        return btGjkEpaSolver2::SignedDistance(from, 0.0f, static_cast<const btConvexShape*>(c.shape.get()),
+                                               pose, results) < 0.0f;
+    }
+
+    btVector3 from;
+    btVector3 to;
+    float length;
+    uint32_t mask;
+    bool hitTriggers;
+    int currentChild = -1;  // the compound child under Bullet's test
+};
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, uint32_t layerMask, bool hitTriggers) {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f)) {
+        return false;
+    }
+    SyncForQuery();
+    if (boundsStale) {
+        dynamics->updateAabbs();
+        boundsStale = false;
+    }
+    const glm::vec3 dir = direction / length;
+    const float reach = std::min(maxDistance, kMaxRayLength);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * reach);
+    RayCallback callback(from, to, layerMask, hitTriggers);
+    broadphase->rayTest(from, to, callback);
+    if (!callback.hit) {
+        return false;
+    }
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(ToGlm(callback.normal));
+    hit.collider = callback.hit->collider;
+    return true;
+}
+
+}  // namespace engine
