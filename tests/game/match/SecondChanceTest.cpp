@@ -153,6 +153,29 @@ TEST_F(AdsScene, TheAfterLevelContinueOffersAnInterstitialFromTheFourthLevelOn) 
     }
 }
 
+// The lose screen is hidden while the next video loads, so its look hears no broadcast then: shown
+// again, it must still offer the ready video.
+TEST_F(AdsScene, ALaterLoseScreenOffersTheVideoThatLoadedWhileItWasHidden) {
+    LoseASublevel();
+    Tap("ButtonSecondChance");
+    Seconds(network->Settings().rewardedSeconds + 0.2);
+    Tap(engine::AdOverlay::kCloseButtonName);
+    Seconds(3.0);
+    ASSERT_TRUE(manager->IsGame);
+    ASSERT_TRUE(AdMob::Instance()->IsRewardedVideoAvailable());
+    // The level lost after its second chance, a new level, lost again.
+    manager->FinishGame(EnPlayingSide::PLAYER);
+    Seconds(1.0);
+    ASSERT_EQ(Current(), "RewardAfterLevelScreen");
+    Tap("ButtonContinue");
+    Seconds(1.0);
+    LoseASublevel();
+    const engine::GameObject* button = manager->loseScreen->FindChild("ButtonSecondChance");
+    EXPECT_FALSE(button->FindChild("NotReady")->ActiveInHierarchy());
+    Tap("ButtonSecondChance");
+    EXPECT_EQ(network->Overlay().ShowingFormat(), engine::AdFormat::REWARDED);
+}
+
 class NoVideoScene : public AdsScene {
 protected:
     void BeforeSceneLoad() override {
