@@ -27,6 +27,7 @@ struct LaunchOptions {
     std::string autoplaySkill;             // a record Autopilot/<name> in content; empty: the default
     std::optional<int> levels;             // stop once this many levels have ended (won or lost)
     std::string screen;                    // a screen or window shown once the game scene runs
+    std::string ads = "network";           // network, always or never: whether ad loads fill
 };
 
 // Parses argv. Returns the exit status to end with when the program should not run

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "engine/platform/InterstitialAd.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/match/GameManager.h"
+#include "game/services/AdMob.h"
 #include "game/ui/UIManager.h"
 
 std::vector<std::string> ScreenOpener::Names() {
-    return {"main", "game", "win", "lose", "after-level"};
+    return {"main", "game", "win", "lose", "after-level", "video", "interstitial"};
 }
 
 bool ScreenOpener::IsKnown(const std::string& name) {
@@ -26,7 +28,25 @@ bool ScreenOpener::Open(const std::string& name) {
     if (const engine::CanvasGroup* group = ui->MainCanvasGroup(); group && !group->interactable) {
         return false;
     }
+    // The ads wait for their load: the test video over the lost sublevel, the interstitial over
+    // the menu as after a level.
+    AdMob* ads = AdMob::Instance();
+    if (name == "video" && !(ads && ads->IsRewardedVideoAvailable())) {
+        return false;
+    }
+    if (name == "interstitial") {
+        if (!ads || !ads->Interstitial() || !ads->Interstitial()->IsLoaded()) {
+            return false;
+        }
+        ads->ShowInterstitial();
+        return true;
+    }
     const UIManager::Request money = UIManager::ElementState();
+    if (name == "video") {
+        return Open("lose") &&
+               manager->Invoke(
+                   ui->timeAnimationScreen * 2 + 0.5f, [] { AdMob::ShowRewardedVideo([] {}); }, true) != 0;
+    }
     if (name == "win" || name == "lose") {
         manager->SetSublevel(manager->countSublevelsInLevel - 1);  // the last sublevel: no tutorial hint
     }

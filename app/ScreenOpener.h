@@ -5,7 +5,9 @@
 
 // The match screens that --screen opens (the windows are the UI shell's shortcuts): each comes
 // with the match state it frames. The game screen starts a level; the win and lose screens start
-// one and then show their screen; the after-level screen is shown over the menu.
+// one and then show their screen; the after-level screen is shown over the menu. "video" is the
+// lose screen with the rewarded test video playing over it, "interstitial" the interstitial over
+// the menu; both wait until their ad has loaded.
 class ScreenOpener {
 public:
     static std::vector<std::string> Names();

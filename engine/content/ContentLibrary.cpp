@@ -205,6 +205,10 @@ ContentLibrary* ContentLibrary::Of(const World& world) {
                                                                : nullptr;
 }
 
+int ContentLibrary::SceneIndex(const std::string& sceneName) const {
+    return Project().SceneIndex(sceneName);
+}
+
 void ContentLibrary::ConfigurePhysics(PhysicsService& physics) const {
     for (const auto& [a, b] : project.IgnoredLayerCollisions()) {
         physics.SetLayerCollision(a, b, false);

@@ -75,6 +75,7 @@ public:
     std::unique_ptr<StagedScene> StageScene(const std::string& sceneName, std::string& error) override;
     // The layer pairs project.json says never meet.
     void ConfigurePhysics(PhysicsService& physics) const override;
+    int SceneIndex(const std::string& sceneName) const override;
 
     // Compiles scenes/<sceneName>.json without creating anything (to read its settings); nothing
     // with `error` set (one line) when the scene is missing or broken.

@@ -21,6 +21,8 @@ public:
     virtual std::unique_ptr<StagedScene> StageScene(const std::string& sceneName, std::string& error) = 0;
     // Hands the project's physics settings (the layer pairs that never meet) to `physics`.
     virtual void ConfigurePhysics(PhysicsService& physics) const = 0;
+    // The scene's place in the project's build list, -1 when it is not listed.
+    virtual int SceneIndex(const std::string& sceneName) const = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "game/autoplay/SublevelTally.h"
 
+#include "engine/platform/AdNetwork.h"
+
 #include <fmt/format.h>
 
 #include <map>
@@ -47,7 +49,12 @@ bool ShowsWinScreen(const GameManager& manager) {
 
 }  // namespace
 
-std::string SublevelTally::DescribeScreens() {
+std::string SublevelTally::DescribeScreens(engine::World& world) {
+    // A full-screen ad covers the screens: its countdown is what moves on it.
+    if (const engine::AdNetwork* network = engine::AdNetwork::Of(world);
+        network && network->Overlay().IsShowing()) {
+        return "ad " + network->Overlay().Describe(network->Now());
+    }
     const UIManager* ui = UIManager::Find();
     if (!ui) {
         return "none";
@@ -63,7 +70,7 @@ std::string SublevelTally::DescribeScreens() {
 }
 
 std::optional<SublevelResult> SublevelTally::WatchScreens(engine::World& world) {
-    const std::string seen = DescribeScreens();
+    const std::string seen = DescribeScreens(world);
     const double now = world.time.unscaledTime;
     if (seen != screensSeen) {
         screensSeen = seen;
@@ -93,14 +100,26 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         return std::nullopt;
     }
     const UIManager* ui = UIManager::Find();
-    if (ui && ui->TopWindow()) {
-        // A window (the pause) holds the game, in play or not: only its buttons lead on.
+    const engine::AdNetwork* network = engine::AdNetwork::Of(world);
+    if ((ui && ui->TopWindow()) || (network && network->Overlay().IsShowing())) {
+        // A window (the pause) or an ad holds the game, in play or not: only its buttons lead on.
         return WatchScreens(world);
     }
     if (!playing) {
+        if (manager->IsInMenu()) {
+            chanceOpen = false;  // the lost level will be played again from its start
+        }
         if (!manager->IsGame) {
             return WatchScreens(world);
         }
+        if (chanceOpen && !results.empty() && results.back().result == EnSublevelResult::LOSE) {
+            // Back in play after a lost sublevel without the menu between: a second chance, so
+            // the level has not ended.
+            results.back().endsLevel = false;
+            results.back().secondChance = true;
+            --levelsEnded;
+        }
+        chanceOpen = false;
         playing = true;
         held = false;
         current = SublevelResult{};
@@ -136,6 +155,7 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
             current.result = EnSublevelResult::LOSE;
         }
         current.endsLevel = current.result == EnSublevelResult::LOSE || !manager->IsNextSublevelPending();
+        chanceOpen = current.result == EnSublevelResult::LOSE;
         levelsEnded += current.endsLevel;
     }
     playing = false;
@@ -183,6 +203,9 @@ std::string SublevelTally::Line(const SublevelResult& r) {
     if (r.coins) {
         line += fmt::format(" coins {}", *r.coins);
     }
+    if (r.secondChance) {
+        line += " second-chance";
+    }
     if (r.result == EnSublevelResult::STUCK_UI) {
         line += " screen " + r.screen;
     }
@@ -196,6 +219,7 @@ std::string SublevelTally::Summary() const {
         int losses = 0;
         int stuck = 0;
         int stuckUi = 0;
+        int secondChances = 0;
         double seconds = 0.0;
     };
     Totals all;
@@ -210,6 +234,7 @@ std::string SublevelTally::Summary() const {
             t->wins += r.result == EnSublevelResult::WIN;
             t->losses += r.result == EnSublevelResult::LOSE;
             t->stuck += r.result == EnSublevelResult::STUCK;
+            t->secondChances += r.secondChance;
             t->seconds += r.seconds;
         }
     }
@@ -217,8 +242,8 @@ std::string SublevelTally::Summary() const {
     const auto mean = [](const Totals& t) { return t.sublevels ? t.seconds / t.sublevels : 0.0; };
     std::string text = fmt::format(
         "summary sublevels {} wins {} losses {} stuck {} stuck-ui {} win rate {:.1f}% mean sublevel seconds "
-        "{:.2f}\n",
-        all.sublevels, all.wins, all.losses, all.stuck, all.stuckUi, rate(all), mean(all));
+        "{:.2f} second chances {}\n",
+        all.sublevels, all.wins, all.losses, all.stuck, all.stuckUi, rate(all), mean(all), all.secondChances);
     for (const auto& [level, t] : byLevel) {
         text += fmt::format(
             "summary level {} sublevels {} wins {} losses {} stuck {} win rate {:.1f}% mean sublevel seconds "

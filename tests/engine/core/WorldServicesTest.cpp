@@ -46,6 +46,7 @@ public:
         return nullptr;
     }
     void ConfigurePhysics(PhysicsService& physics) const override { physics.SetLayerCollision(2, 5, false); }
+    int SceneIndex(const std::string&) const override { return -1; }
     std::vector<std::string> loaded;
 };
 
