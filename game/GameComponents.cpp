@@ -21,6 +21,7 @@
 #include "game/characters/ViewTargetLine.h"
 #include "game/core/SaveManager.h"
 #include "game/core/StartLoadingScreen.h"
+#include "game/match/CameraFraming.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/FinishZone.h"
@@ -58,6 +59,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.RegisterRecord<GateSettings>("GateSettings");
     registry.Register<ColorsManager>("ColorsManager");
     registry.Register<CameraPosition>("CameraPosition");
+    registry.Register<CameraFraming>("CameraFraming");
     registry.Register<ProgressLevel>("ProgressLevel");
     registry.Register<StartGameHint>("StartGameHint");
     registry.Register<StartLoadingScreen>("StartLoadingScreen");

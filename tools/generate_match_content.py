@@ -700,6 +700,19 @@ def menu_pose():
     return [round(v, 2) for v in c], MENU_CAMERA["pitch"]
 
 
+# The HUD rects the field views keep the arena out from under.
+FRAMING_HUD = [ref("GameScreen/ProgressLevel")]
+FRAMED_HEIGHT = 1.7  # over the tallest tower and the goal frames
+
+
+def framed_area():
+    """Points the field views keep on screen: the arena's outer box from the back of one goal to
+    the back of the other, up to the tops of towers and goal frames."""
+    outer = HALF_WIDTH + WALL_THICKNESS
+    end = HALF_LENGTH + GOAL_DEPTH
+    return [(x, y, z) for z in (-end, end) for x in (-outer, outer) for y in (0.0, FRAMED_HEIGHT)]
+
+
 def camera_rig(camera_position, pitch):
     """The rig carries the camera as its first child and glides between the viewpoints; the game
     viewpoint is the pose that frames both halves."""
@@ -713,7 +726,10 @@ def camera_rig(camera_position, pitch):
         "rotatePlayerPosition": vec(*PLAYER_CLOSE_UP["rotation"])}], children=[
         obj("MainCamera", tag="MainCamera", components=[{
             "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 0.5, "farPlane": 100,
-            "clearFlags": "GRADIENT", "gradientTop": "#8FD0FF", "gradientBottom": "#F4F9FF", "vignette": 0.18}]),
+            "clearFlags": "GRADIENT", "gradientTop": "#8FD0FF", "gradientBottom": "#F4F9FF", "vignette": 0.18,
+            "referenceAspect": round(PORTRAIT_ASPECT, 4)}, {
+            "type": "CameraFraming", "area": [vec(*p) for p in framed_area()], "hud": FRAMING_HUD,
+            "margin": 0.015}]),
     ])
     views = obj("CameraViews", children=[
         obj("MenuPosition", position=menu_position, rotation=(menu_pitch, 0, 0)),
