@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <limits>
@@ -21,6 +22,8 @@
 #include "engine/platform/SaveStore.h"
 #include "engine/platform/TraceLog.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/QualityGovernor.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/ui/UiRenderPass.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
@@ -252,6 +255,12 @@ int GameApp::RunWindowed() {
         std::cerr << "towerball: cannot start the renderer: " << error << "\n";
         return 1;
     }
+    const auto levels = engine::RenderQuality::Levels();
+    engine::QualityGovernor governor(static_cast<int>(levels.size()));
+    const auto qualityLevel = [&] {
+        return std::clamp(options.quality.value_or(governor.Level()), 0, static_cast<int>(levels.size()) - 1);
+    };
+    renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
     world->AddSystem(&renderer);
     // The UI is drawn over the 3D scene, so its pass comes after the renderer.
     engine::UiRenderPass uiPass(world->Content()->Root().string());
@@ -282,6 +291,11 @@ int GameApp::RunWindowed() {
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (frame > 0 && !options.quality && governor.AddFrame(dt)) {
+            spdlog::info("Render quality level {} after frames of about {:.1f} ms", governor.Level(),
+                         dt * 1000.0);
+            renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
+        }
         renderer.SetViewport(window.Width(), window.Height());
         if (ui) {
             ui->SetWindowSize({static_cast<float>(window.Width()), static_cast<float>(window.Height())});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "engine/content/Color.h"
 #include "engine/core/FrameSystem.h"
+#include "engine/render/RenderQuality.h"
 
 namespace engine {
 
@@ -47,6 +49,10 @@ public:
     bool Init(const std::filesystem::path& contentRoot, std::string& error);
     // Drawable size in pixels; set whenever the window changes.
     void SetViewport(int width, int height);
+    // Shadow map size, filter taps and multisamples from the next frame on. The 3D pass draws
+    // into a multisampled buffer of its own and resolves into the window before the UI draws.
+    void SetQuality(const RenderQuality& quality);
+    const RenderQuality& Quality() const { return quality; }
     void Render(World& world) override;
     // What the last Render drew.
     const Stats& LastStats() const { return stats; }
@@ -85,8 +91,8 @@ private:
 
     GLuint MeshVao(const MeshRenderer& renderer);
     GLuint TextureFor(const std::string& path);
-    void DrawBackground(const Camera* camera, float aspect);
-    void DrawVignette(const Camera& camera, float aspect);
+    void DrawBackground(const Camera* camera);
+    void SetVignette(GLuint program, const Camera* camera);
     void ShadowPass(const std::vector<Draw>& casters, const Light& light,
                     const glm::mat4& lightViewProjection);
     void SetupSurfaceUniforms(const glm::mat4& viewProjection, const Light* light,
@@ -97,6 +103,12 @@ private:
     void AppendStrip(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
                      const std::vector<Color>& colors, const glm::vec3& eye);
     void Evict();
+    void ResizeShadowMap(int size);
+    // Makes the surface shader for this shadow filter current, building it on first use.
+    bool UseSurfaceVariant(int taps, std::string& error);
+    // Binds the framebuffer the 3D pass draws into, (re)made for the viewport and sample count.
+    void BeginScenePass();
+    void ResolveScenePass();
 
     std::filesystem::path contentRoot;
     int viewportWidth = 1;
@@ -107,7 +119,7 @@ private:
     GLuint surfaceProgram = 0;
     GLuint depthProgram = 0;
     GLuint backgroundProgram = 0;
-    GLuint vignetteProgram = 0;
+    const Camera* vignetteCamera = nullptr;  // the camera of the frame being drawn
     GLuint billboardProgram = 0;
     GLuint emptyVao = 0;
     GLuint billboardVao = 0;
@@ -115,7 +127,15 @@ private:
     GLuint shadowFbo = 0;
     GLuint shadowMap = 0;
     GLuint whiteTexture = 0;
-    int shadowSize = 2048;
+    int shadowSize = 0;
+    RenderQuality quality;
+    GLuint sceneFbo = 0;
+    GLuint sceneColor = 0;
+    GLuint sceneDepth = 0;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    int sceneSamples = 0;
+    int maxSamples = 0;
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const MeshRenderer*, BlendedMesh> blended;
@@ -128,9 +148,13 @@ private:
         GLint color = -1;
         GLint emission = -1;
         GLint unlit = -1;
-        GLint textured = -1;
         GLint shadowMode = -1;
     } surfaceLocations;
+    struct SurfaceVariant {
+        GLuint program = 0;
+        SurfaceLocations locations;
+    };
+    std::map<int, SurfaceVariant> surfaceVariants;  // by shadow taps
 };
 
 }  // namespace engine

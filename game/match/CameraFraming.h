@@ -23,11 +23,11 @@ class CameraFraming : public engine::Component {
 public:
     static void Describe(engine::Schema<CameraFraming>& s);
 
-    std::vector<glm::vec3> area;                                // world points that must stay on screen
-    std::vector<engine::Handle<engine::RectTransform>> hud;     // rects the field keeps out of
-    float margin = 0.02f;                                       // fraction of the viewport
-    float blendTime = 0.5f;                                     // seconds between framed and not
-    float minZoom = 0.6f;                                       // how far it may move in, as a zoom
+    std::vector<glm::vec3> area;                             // world points that must stay on screen
+    std::vector<engine::Handle<engine::RectTransform>> hud;  // rects the field keeps out of
+    float margin = 0.02f;                                    // fraction of the viewport
+    float blendTime = 0.5f;                                  // seconds between framed and not
+    float minZoom = 0.6f;                                    // how far it may move in, as a zoom
 
     struct Fit {
         float zoom = 1.0f;
@@ -35,7 +35,8 @@ public:
     };
     // The zoom and vertical shift that fit the points (normalised device coordinates at zoom 1,
     // no shift) between `bottom` and `top` and inside |x| <= `side`.
-    static Fit Solve(const std::vector<glm::vec2>& points, float bottom, float top, float side, float minZoom);
+    static Fit Solve(const std::vector<glm::vec2>& points, float bottom, float top, float side,
+                     float minZoom);
 
     // Whether the picture is framed (blends over blendTime). Starts unframed.
     void SetFramed(bool framed);

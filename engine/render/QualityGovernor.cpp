@@ -1,0 +1,42 @@
+#include "engine/render/QualityGovernor.h"
+
+#include <algorithm>
+
+namespace engine {
+
+QualityGovernor::QualityGovernor(int count, Settings s)
+    : settings(s), levelCount(std::max(count, 1)), skip(s.warmupFrames), drops(levelCount, 0) {
+    window.reserve(static_cast<size_t>(std::max(settings.windowFrames, 1)));
+}
+
+bool QualityGovernor::AddFrame(double seconds) {
+    if (skip > 0) {
+        --skip;
+        return false;
+    }
+    window.push_back(seconds);
+    if (static_cast<int>(window.size()) < std::max(settings.windowFrames, 1)) {
+        return false;
+    }
+    const auto middle = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+    std::nth_element(window.begin(), middle, window.end());
+    const double median = *middle;
+    window.clear();
+    int next = level;
+    if (median > settings.budgetSeconds * settings.overBudget && level + 1 < levelCount) {
+        ++drops[static_cast<size_t>(level)];
+        next = level + 1;
+    } else if (median < settings.budgetSeconds * settings.underBudget && level > 0 &&
+               drops[static_cast<size_t>(level - 1)] < 2) {
+        next = level - 1;
+    }
+    if (next == level) {
+        return false;
+    }
+    level = next;
+    // The first frames at a new level pay for new buffers and shaders.
+    skip = std::max(settings.warmupFrames / 2, 1);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+// Picks a quality level from measured frame times: after a warm-up it takes the median of each
+// window of frames, steps one level down while that is over budget and one back up when a
+// cheaper level runs well under half of it. A level it had to leave twice is never tried again,
+// so a machine on the edge settles instead of flickering between two looks.
+class QualityGovernor {
+public:
+    struct Settings {
+        double budgetSeconds = 1.0 / 60.0;
+        int warmupFrames = 30;   // loading and first-use costs are not the machine's pace
+        int windowFrames = 45;   // frames per decision
+        double overBudget = 1.1;  // median above budget times this: step down
+        double underBudget = 0.5; // median below budget times this: try one better
+    };
+
+    QualityGovernor(int levelCount, Settings settings);
+    explicit QualityGovernor(int levelCount) : QualityGovernor(levelCount, Settings{}) {}
+
+    // One frame's duration; true when the level changed.
+    bool AddFrame(double seconds);
+    int Level() const { return level; }
+
+private:
+    Settings settings;
+    int levelCount;
+    int level = 0;
+    int skip;
+    std::vector<double> window;
+    std::vector<int> drops;  // how often each level was left for being too slow
+};
+
+}  // namespace engine

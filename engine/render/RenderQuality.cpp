@@ -1,0 +1,17 @@
+#include "engine/render/RenderQuality.h"
+
+#include <array>
+
+namespace engine {
+
+std::span<const RenderQuality> RenderQuality::Levels() {
+    static constexpr std::array<RenderQuality, 4> kLevels{{
+        {1024, 9, 4},
+        {1024, 4, 2},
+        {1024, 4, 0},
+        {512, 1, 0},
+    }};
+    return kLevels;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/render/QualityGovernor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::QualityGovernor;
+
+QualityGovernor::Settings Quick() {
+    QualityGovernor::Settings s;
+    s.budgetSeconds = 0.016;
+    s.warmupFrames = 4;
+    s.windowFrames = 5;
+    return s;
+}
+
+// Feeds `frames` frames of `seconds` each; returns the levels after every change.
+std::vector<int> Feed(QualityGovernor& governor, double seconds, int frames) {
+    std::vector<int> changes;
+    for (int i = 0; i < frames; ++i) {
+        if (governor.AddFrame(seconds)) {
+            changes.push_back(governor.Level());
+        }
+    }
+    return changes;
+}
+
+TEST(QualityGovernor, StepsDownOneLevelPerSlowWindowToTheCheapest) {
+    QualityGovernor governor(4, Quick());
+    EXPECT_TRUE(Feed(governor, 0.5, 4).empty()) << "the warm-up decides nothing";
+    EXPECT_EQ(Feed(governor, 0.030, 200), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(governor.Level(), 3);
+}
+
+TEST(QualityGovernor, KeepsALevelThatFitsTheBudget) {
+    struct Case {
+        double seconds;
+        int level;
+    };
+    // Under budget, within its tolerance and well under it (with nothing better to go to).
+    for (const Case& c : {Case{0.010, 0}, Case{0.0170, 0}, Case{0.002, 0}}) {
+        QualityGovernor governor(4, Quick());
+        EXPECT_TRUE(Feed(governor, c.seconds, 200).empty()) << c.seconds;
+        EXPECT_EQ(governor.Level(), c.level);
+    }
+}
+
+TEST(QualityGovernor, MedianIgnoresSingleSpikes) {
+    QualityGovernor governor(4, Quick());
+    Feed(governor, 0.010, 4);
+    for (int i = 0; i < 100; ++i) {
+        // One hitch in every five frames (a loaded level, a collected garbage) is not the pace.
+        EXPECT_FALSE(governor.AddFrame(i % 5 == 0 ? 0.2 : 0.010));
+    }
+    EXPECT_EQ(governor.Level(), 0);
+}
+
+TEST(QualityGovernor, ClimbsBackWhenFastAndStopsTryingALevelItLeftTwice) {
+    QualityGovernor governor(4, Quick());
+    Feed(governor, 0.010, 4);
+    // One window decides; after a change a couple of settling frames do not count.
+    EXPECT_EQ(Feed(governor, 0.030, 5), (std::vector<int>{1}));
+    EXPECT_EQ(Feed(governor, 0.004, 7), (std::vector<int>{0})) << "well under half the budget: try better";
+    EXPECT_EQ(Feed(governor, 0.030, 7), (std::vector<int>{1}));
+    EXPECT_TRUE(Feed(governor, 0.004, 100).empty()) << "level 0 was too slow twice";
+    EXPECT_EQ(governor.Level(), 1);
+}
+
+TEST(QualityGovernor, OneLevelNeverChanges) {
+    QualityGovernor governor(1, Quick());
+    EXPECT_TRUE(Feed(governor, 0.1, 100).empty());
+    EXPECT_EQ(governor.Level(), 0);
+}
+
+}  // namespace
