@@ -76,17 +76,20 @@ TOWER_WALL_GAP = 0.8  # room for the ball (0.6 across) between a tower and a sid
 TOWER_GAP = 0.25  # towers never touch
 START_CLEARANCE = 0.5  # free ring around the ball and character start spots
 
-# --- look: a light floor, white walls and goals, saturated side colours
+# --- look: a light marked pitch, slate walls with white trims, white goal frames, saturated side colours
+GOAL_BOX = (5.0, 1.6)  # the marked box in front of each goal, metres across and deep
+CENTRE_CIRCLE = 1.5
 PALETTE = {
-    "Floor": "#EEF1F6",
+    "Floor": "#F1F5FA",
     "FloorLine": "#D9DFE9",
-    "Apron": "#E2E7EF",
-    "Wall": "#FFFFFF",
+    "Apron": "#B9C4D6",
+    "Wall": "#46587C",
+    "WallTrim": "#FFFFFF",
     "Goal": "#FFFFFF",
     "GoalNet": "#FFFFFF8C",
     "Ball": "#FFFFFF",
     "Character": "#2D3A4F",
-    "Obstacle": "#59667D",
+    "Obstacle": "#FFC93C",
     "Dust": "#FFFFFFB3",
     "Spark": "#FFFFFF",
     "Trail": "#FFFFFF",
@@ -120,6 +123,7 @@ PORTRAIT_ASPECT = 9.0 / 16.0
 from content_blocks import (block_collider_mesh, box_collider, box_mesh, cross, dot, dump, instance,  # noqa: E402
                             kinematic_body, obj, particles, ref, renderer, vec)
 import match_characters  # noqa: E402
+import match_textures  # noqa: E402
 
 
 # ----------------------------------------------------------------------------------------------
@@ -143,8 +147,10 @@ class Output:
 
 
 def materials(out):
-    def material(name, color, unlit=False, transparent=False, emission=None):
+    def material(name, color, unlit=False, transparent=False, emission=None, texture=None):
         settings = {"color": color}
+        if texture is not None:
+            settings["texture"] = texture
         if emission is not None:
             settings["emission"] = emission
         if unlit:
@@ -154,17 +160,19 @@ def materials(out):
         out.resource("Materials/" + name, {"material": settings})
 
     # The two block materials are shared: ColorsManager fades them and every block follows.
-    material("TowerPlayer", COLOR_PAIRS[0][0])
-    material("TowerEnemy", COLOR_PAIRS[0][1])
-    material("Floor", PALETTE["Floor"])
+    # The block face pattern is grey on white, so the live colour still tints every block.
+    material("TowerPlayer", COLOR_PAIRS[0][0], texture="Textures/Block")
+    material("TowerEnemy", COLOR_PAIRS[0][1], texture="Textures/Block")
+    material("Floor", PALETTE["Floor"], texture="Textures/Floor")
     material("FloorLine", PALETTE["FloorLine"])
     material("Apron", PALETTE["Apron"])
     material("Wall", PALETTE["Wall"])
-    material("Goal", PALETTE["Goal"], emission="#202020")
+    material("WallTrim", PALETTE["WallTrim"])
+    material("Goal", PALETTE["Goal"], emission="#303030")
     material("GoalNet", PALETTE["GoalNet"], transparent=True)
     material("Ball", PALETTE["Ball"], emission="#1A1A1A")
     material("Character", PALETTE["Character"])  # the model's eyes and shoes
-    material("Obstacle", PALETTE["Obstacle"])
+    material("Obstacle", PALETTE["Obstacle"], texture="Textures/Stripes")
     material("Dust", PALETTE["Dust"], unlit=True, transparent=True)
     material("Spark", PALETTE["Spark"], unlit=True, transparent=True)
     material("Trail", PALETTE["Trail"], unlit=True, transparent=True)
@@ -569,13 +577,16 @@ def gate(out):
     wall_z = WALL_THICKNESS / 2  # the gate line is local z = 0, the field is at negative local z
     side_piece = (HALF_WIDTH - STATIC_OPENING / 2)
     solid = {"type": "BoxCollider"}
+    # Round posts and a crossbar standing proud of the wall, white on the slate so the mouth reads.
+    post = {"primitive": "cylinder", "radius": 0.13, "height": 1.5, "segments": 12}
     frame = [
-        obj("PostLeft", position=(-STATIC_OPENING / 2 - 0.1, 0.6, wall_z),
-            components=[renderer(box_mesh((0.2, 1.2, 0.2)), ["Materials/Goal"])]),
-        obj("PostRight", position=(STATIC_OPENING / 2 + 0.1, 0.6, wall_z),
-            components=[renderer(box_mesh((0.2, 1.2, 0.2)), ["Materials/Goal"])]),
-        obj("Crossbar", position=(0, 1.15, wall_z),
-            components=[renderer(box_mesh((STATIC_OPENING + 0.4, 0.14, 0.2)), ["Materials/Goal"])]),
+        obj("PostLeft", position=(-STATIC_OPENING / 2 - 0.13, 0.75, wall_z - 0.1),
+            components=[renderer(post, ["Materials/Goal"])]),
+        obj("PostRight", position=(STATIC_OPENING / 2 + 0.13, 0.75, wall_z - 0.1),
+            components=[renderer(post, ["Materials/Goal"])]),
+        obj("Crossbar", position=(0, 1.45, wall_z - 0.1), rotation=(0, 0, 90),
+            components=[renderer({"primitive": "cylinder", "radius": 0.12, "height": STATIC_OPENING + 0.52,
+                                  "segments": 12}, ["Materials/Goal"])]),
     ]
     finish_depth = 0.5
     finish_z = 0.2 + finish_depth / 2  # starts inside the mouth: only a ball in the opening reaches it
@@ -884,10 +895,16 @@ def loading_scene(out):
 def scene(out):
     camera_position, pitch = camera_pose()
     floor_box_size = (40.0, 1.0, 40.0)
+    # Each half's length of trim takes its side's live colour, so the halves read apart at a glance.
+    trim = (WALL_THICKNESS + 0.04, 0.1, SIDE_WALL_LENGTH / 2)
     side_wall = lambda name, x: obj(
         name, position=(x, WALL_HEIGHT / 2, 0), tag="Wall", layer="Wall",
         components=[renderer(box_mesh((WALL_THICKNESS, WALL_HEIGHT, SIDE_WALL_LENGTH)), ["Materials/Wall"]),
-                    box_collider((WALL_THICKNESS, WALL_HEIGHT, SIDE_WALL_LENGTH))])
+                    box_collider((WALL_THICKNESS, WALL_HEIGHT, SIDE_WALL_LENGTH))],
+        children=[obj("Trim" + half, position=(0, WALL_HEIGHT / 2 + trim[1] / 2, sign * trim[2] / 2),
+                      components=[renderer(box_mesh(trim), [material])])
+                  for half, sign, material in (("Player", -1, "Materials/TowerPlayer"),
+                                               ("Enemy", 1, "Materials/TowerEnemy"))])
     objects = [
         # First, so that it wakes first and puts the project's save prefix in force.
         obj("SaveManager", components=[{"type": "SaveManager", "nameProject": "TB", "isBanSave": False}]),
@@ -921,9 +938,6 @@ def scene(out):
                          ["Materials/Floor"], cast_shadows=False),
                 # Finger rays land on it; it lies just under the ball, which never touches it.
                 box_collider(floor_box_size, center=(0, FLOOR_COLLIDER_TOP - floor_box_size[1] / 2, 0))]),
-            obj("CentreLine", position=(0, 0.004, 0), components=[
-                renderer({"primitive": "plane", "width": FLOOR_WIDTH, "depth": 0.08}, ["Materials/FloorLine"],
-                         cast_shadows=False)]),
             side_wall("WallLeft", -WALL_X),
             side_wall("WallRight", WALL_X),
             # The halves hold only what their layouts spawn: clearing a half destroys its children.
@@ -972,6 +986,7 @@ def main():
     resources_root = os.path.join(content_root, "resources")
     out = Output(content_root)
     match_characters.use_model(CONTENT)  # the model is another tool's; read it where it lives
+    match_textures.write_all(resources_root, (FLOOR_WIDTH, FLOOR_LENGTH), GOAL_BOX, CENTRE_CIRCLE)
     materials(out)
     meshes(out)
     effects(out)
