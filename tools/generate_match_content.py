@@ -189,6 +189,9 @@ def meshes(out):
                                                  "openingWidth": MOVE_OPENING}})
 
 
+UNIT_CUBE = {"primitive": "box", "size": [1, 1, 1]}  # mesh particles are scaled by their size
+
+
 def effects(out):
     # Crash of one block: a white puff on the root, coloured chips on the children (the tower
     # gives its direct children the colour material of its half).
@@ -203,6 +206,19 @@ def effects(out):
                                   shapeRadius=0.4 * width, sizeOverLifetimeEnd=1.8,
                                   colorOverLifetimeEnd="#FFFFFF00", material="Materials/Dust")],
             children=[
+                # The hit block itself flies out of the stack and tumbles to rest on the floor.
+                obj("Piece", components=[particles(
+                    duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 1}],
+                    startLifetime=[1.3, 1.5], startSpeed=[3.0, 4.0], startSize=[0.8 * width, 0.85 * width],
+                    gravityModifier=1.4, shape="CONE", shapeAngle=50, shapeRadius=0.05,
+                    startRotationSpeed=[240, 420], collideFloor=True, sizeOverLifetimeStart=1.0,
+                    sizeOverLifetimeEnd=0.0, renderMesh=UNIT_CUBE, material="Materials/TowerPlayer")]),
+                obj("Chunks", components=[particles(
+                    duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 3 + count // 3}],
+                    startLifetime=[0.9, 1.3], startSpeed=[2.5, 5.0], startSize=[0.16 * width, 0.3 * width],
+                    gravityModifier=1.6, shape="SPHERE", shapeRadius=0.3 * width, startRotationSpeed=[300, 720],
+                    collideFloor=True, sizeOverLifetimeEnd=0.0, renderMesh=UNIT_CUBE,
+                    material="Materials/TowerPlayer")]),
                 obj("Chips", components=[particles(
                     duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": count}],
                     startLifetime=[0.5, 0.9], startSpeed=[2.5, 4.5], startSize=[0.12 * width, 0.26 * width],
@@ -224,11 +240,19 @@ def effects(out):
                               gravityModifier=1.2, shape="CONE", shapeAngle=30, shapeRadius=0.4,
                               sizeOverLifetimeEnd=0.2, colorOverLifetimeEnd="#FFFFFF00",
                               material="Materials/Spark")],
-        children=[obj("Ring", components=[particles(
-            duration=0.6, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 18}],
-            startLifetime=[0.4, 0.7], startSpeed=[2.0, 3.0], startSize=[0.3, 0.5], shape="CIRCLE",
-            shapeRadius=0.3, sizeOverLifetimeEnd=1.6, colorOverLifetimeEnd="#FFFFFF00",
-            material="Materials/Dust")])]))
+        children=[
+            obj("Ring", components=[particles(
+                duration=0.6, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 26}],
+                startLifetime=[0.6, 1.1], startSpeed=[2.0, 3.5], startSize=[0.45, 0.8], shape="CIRCLE",
+                shapeRadius=0.4, sizeOverLifetimeEnd=2.0, colorOverLifetimeEnd="#FFFFFF00",
+                material="Materials/Dust")]),
+            # The crushed tower bursts into pieces of its colour (the tower tints the children).
+            obj("Pieces", components=[particles(
+                duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 12}],
+                startLifetime=[1.2, 1.7], startSpeed=[4.0, 7.5], startSize=[0.14, 0.34], gravityModifier=1.5,
+                shape="CONE", shapeAngle=55, shapeRadius=0.35, startRotationSpeed=[300, 800], collideFloor=True,
+                sizeOverLifetimeEnd=0.0, renderMesh=UNIT_CUBE, material="Materials/TowerPlayer")]),
+        ]))
     # A ball contact: a flat ring of dust on the floor (the ball spawns it unrotated, so the child
     # turns the emitter's disc to lie on the floor).
     out.resource("Effects/BallHit", obj("BallHit", children=[obj(

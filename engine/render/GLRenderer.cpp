@@ -254,8 +254,7 @@ void GLRenderer::ResolveScenePass() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-GLuint GLRenderer::MeshVao(const MeshRenderer& renderer) {
-    const std::shared_ptr<const Mesh>& shared = renderer.SharedMesh();
+GLRenderer::GpuMesh& GLRenderer::StaticMesh(const std::shared_ptr<const Mesh>& shared) {
     const Mesh& mesh = *shared;
     auto [it, inserted] = meshes.try_emplace(&mesh);
     GpuMesh& gpu = it->second;
@@ -276,6 +275,13 @@ GLuint GLRenderer::MeshVao(const MeshRenderer& renderer) {
         glBindVertexArray(0);
     }
     gpu.lastFrame = frame;
+    return gpu;
+}
+
+GLuint GLRenderer::MeshVao(const MeshRenderer& renderer) {
+    const std::shared_ptr<const Mesh>& shared = renderer.SharedMesh();
+    const Mesh& mesh = *shared;
+    GpuMesh& gpu = StaticMesh(shared);
     if (!HasWeights(renderer, mesh)) {
         return gpu.vao;
     }
@@ -477,6 +483,42 @@ void GLRenderer::DrawSurface(const Draw& draw, bool transparentPass) {
     }
 }
 
+void GLRenderer::DrawMeshParticles(World& world, const Camera& camera) {
+    for (const ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
+        const std::shared_ptr<const Mesh>& shared = system->renderMesh.Shared();
+        if (!shared || shared->Indices().empty() || !system->IsActiveAndEnabled() ||
+            !camera.DrawsLayer(system->GetGameObject().layer) || system->Particles().empty()) {
+            continue;
+        }
+        const Material* material = system->GetMaterial();
+        if (material && material->IsTransparent()) {
+            continue;  // pieces are solid; a see-through look belongs to quads
+        }
+        const GpuMesh& gpu = StaticMesh(shared);
+        glBindVertexArray(gpu.vao);
+        const bool textured = material && !material->Texture().empty();
+        glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(material->Texture()) : whiteTexture);
+        glUniform1f(surfaceLocations.unlit, material && material->IsUnlit() ? 1.0f : 0.0f);
+        const glm::vec3 glow(material ? material->Emission() : Color(0.0f, 0.0f, 0.0f, 1.0f));
+        glUniform3fv(surfaceLocations.emission, 1, glm::value_ptr(glow * glow));
+        const Color tint = material ? material->Color() : kDefaultSurface;
+        for (const ParticleSystem::Particle& particle : system->Particles()) {
+            const glm::mat4 model = glm::scale(
+                glm::translate(glm::mat4(1.0f), particle.position) * glm::mat4_cast(particle.rotation),
+                glm::vec3(std::max(particle.size, 1e-4f)));
+            glUniformMatrix4fv(surfaceLocations.model, 1, GL_FALSE, glm::value_ptr(model));
+            const glm::mat3 normalMatrix = glm::mat3_cast(particle.rotation);
+            glUniformMatrix3fv(surfaceLocations.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            const glm::vec3 rgb = glm::vec3(tint) * glm::vec3(particle.color);
+            glUniform4f(surfaceLocations.color, rgb.r * rgb.r, rgb.g * rgb.g, rgb.b * rgb.b, 1.0f);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shared->Indices().size()), GL_UNSIGNED_INT,
+                           nullptr);
+            ++stats.drawCalls;
+        }
+        stats.particles += static_cast<int>(system->Particles().size());
+    }
+}
+
 void GLRenderer::AppendStrip(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
                              const std::vector<Color>& colors, const glm::vec3& eye) {
     const size_t n = points.size();
@@ -562,7 +604,7 @@ void GLRenderer::DrawBillboards(World& world, const Camera& camera, const glm::m
 
     for (const ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
         if (!system->IsActiveAndEnabled() || !camera.DrawsLayer(system->GetGameObject().layer) ||
-            system->Particles().empty()) {
+            system->Particles().empty() || system->renderMesh.Get()) {
             continue;
         }
         const Material* material = system->GetMaterial();
@@ -761,6 +803,7 @@ void GLRenderer::Render(World& world) {
         glUniform1i(surfaceLocations.shadowMode, draw.renderer->receiveShadows ? shadowMode : 0);
         DrawSurface(draw, false);
     }
+    DrawMeshParticles(world, *camera);
     if (camera->clearFlags != EnCameraClear::DEPTH_ONLY) {
         DrawBackground(camera);
         glEnable(GL_CULL_FACE);

@@ -90,6 +90,8 @@ private:
     };
 
     GLuint MeshVao(const MeshRenderer& renderer);
+    GpuMesh& StaticMesh(const std::shared_ptr<const Mesh>& mesh);
+    void DrawMeshParticles(World& world, const Camera& camera);
     GLuint TextureFor(const std::string& path);
     void DrawBackground(const Camera* camera);
     void SetVignette(GLuint program, const Camera* camera);

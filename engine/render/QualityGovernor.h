@@ -12,10 +12,10 @@ class QualityGovernor {
 public:
     struct Settings {
         double budgetSeconds = 1.0 / 60.0;
-        int warmupFrames = 30;   // loading and first-use costs are not the machine's pace
-        int windowFrames = 45;   // frames per decision
-        double overBudget = 1.1;  // median above budget times this: step down
-        double underBudget = 0.5; // median below budget times this: try one better
+        int warmupFrames = 30;     // loading and first-use costs are not the machine's pace
+        int windowFrames = 45;     // frames per decision
+        double overBudget = 1.1;   // median above budget times this: step down
+        double underBudget = 0.5;  // median below budget times this: try one better
     };
 
     QualityGovernor(int levelCount, Settings settings);
