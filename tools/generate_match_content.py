@@ -246,12 +246,12 @@ def effects(out):
                 startLifetime=[0.6, 1.1], startSpeed=[2.0, 3.5], startSize=[0.45, 0.8], shape="CIRCLE",
                 shapeRadius=0.4, sizeOverLifetimeEnd=2.0, colorOverLifetimeEnd="#FFFFFF00",
                 material="Materials/Dust")]),
-            # The crushed tower bursts into pieces of its colour (the tower tints the children).
+            # Rubble with the coloured pieces of the last block's crash; gone within the effect's second.
             obj("Pieces", components=[particles(
-                duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 12}],
-                startLifetime=[1.2, 1.7], startSpeed=[4.0, 7.5], startSize=[0.14, 0.34], gravityModifier=1.5,
+                duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 10}],
+                startLifetime=[0.6, 0.95], startSpeed=[4.0, 7.0], startSize=[0.12, 0.26], gravityModifier=1.8,
                 shape="CONE", shapeAngle=55, shapeRadius=0.35, startRotationSpeed=[300, 800], collideFloor=True,
-                sizeOverLifetimeEnd=0.0, renderMesh=UNIT_CUBE, material="Materials/TowerPlayer")]),
+                sizeOverLifetimeEnd=0.0, renderMesh=UNIT_CUBE, material="Materials/Goal")]),
         ]))
     # A ball contact: a flat ring of dust on the floor (the ball spawns it unrotated, so the child
     # turns the emitter's disc to lie on the floor).

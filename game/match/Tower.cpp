@@ -96,7 +96,18 @@ void Tower::Damage() {
     if (type.crash) {
         const engine::Transform& at = bottom ? bottom->GetTransform() : GetTransform();
         engine::GameObject* effect = type.crash->Instantiate(world, at.Position(), at.Rotation());
-        TintEffect(*effect);
+        std::shared_ptr<const engine::Material> colour;
+        if (const GameManager* manager = GameManager::Instance(); manager && manager->colorsManager) {
+            colour = side == EnPlayingSide::ENEMY ? manager->colorsManager->enemyTowerMaterial.Shared()
+                                                  : manager->colorsManager->playerTowerMaterial.Shared();
+        }
+        if (colour) {
+            for (const auto& child : effect->Children()) {
+                if (auto* particles = child->GetComponent<engine::ParticleSystem>()) {
+                    particles->SetMaterial(colour);
+                }
+            }
+        }
         world.Destroy(effect, 3.0f);
     }
     if (bottom) {
@@ -110,27 +121,6 @@ void Tower::Damage() {
         DestroyTower();
     } else {
         ViewsFall();
-    }
-}
-
-void Tower::TintEffect(engine::GameObject& effect) const {
-    const GameManager* manager = GameManager::Instance();
-    if (!manager || !manager->colorsManager) {
-        return;
-    }
-    const ColorsManager& colours = *manager->colorsManager;
-    const std::shared_ptr<const engine::Material> colour = side == EnPlayingSide::ENEMY
-                                                               ? colours.enemyTowerMaterial.Shared()
-                                                               : colours.playerTowerMaterial.Shared();
-    if (!colour) {
-        return;
-    }
-    // Effects are authored in the player's block material; dust and sparks keep their own.
-    for (const auto& child : effect.Children()) {
-        auto* particles = child->GetComponent<engine::ParticleSystem>();
-        if (particles && particles->material.Path() == colours.playerTowerMaterial.Path()) {
-            particles->SetMaterial(colour);
-        }
     }
 }
 
@@ -162,9 +152,7 @@ void Tower::DestroyTower() {
         const float pitch = engine::EulerFromQuat(destroyEffect->Compiled().nodes.front().rotation).x;
         engine::GameObject* effect = destroyEffect->Instantiate(world, position + glm::vec3(0.05f),
                                                                 engine::QuatFromEuler({pitch, yaw, 0.0f}));
-        TintEffect(*effect);
-        // Long enough for the pieces to land and fade.
-        world.Destroy(effect, 2.0f);
+        world.Destroy(effect, 1.0f);
     }
 }
 

@@ -60,8 +60,6 @@ public:
 
 private:
     const TowerView& CurrentView() const;
-    // Gives an effect's pieces this side's block colour.
-    void TintEffect(engine::GameObject& effect) const;
 };
 
 template <>
