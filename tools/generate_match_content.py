@@ -93,7 +93,7 @@ PALETTE = {
     "Dust": "#FFFFFFB3",
     "Spark": "#FFFFFF",
     "Trail": "#FFFFFF",
-    "Fire": "#FF8A1F",
+    "Fire": "#FFFFFF",  # the flames' own colours run from yellow to red
     "Confetti": "#FFFFFF",
 }
 
@@ -177,6 +177,7 @@ def materials(out):
     material("Spark", PALETTE["Spark"], unlit=True, transparent=True)
     material("Trail", PALETTE["Trail"], unlit=True, transparent=True)
     material("Fire", PALETTE["Fire"], unlit=True, transparent=True)
+    material("FireGlow", "#FF8A2A5C", unlit=True, transparent=True)
     material("Confetti", PALETTE["Confetti"], unlit=True, transparent=True)
     match_characters.resources(out, material)
 
@@ -587,11 +588,23 @@ def ball(out):
                  **BORDERS, collisionEffect="Effects/BallHit", ballDestroyEffect="Effects/BallDestroy",
                  fireEffect=ref("Fire")),
         ],
-        children=[obj("Fire", active=False, components=[particles(
-            looping=True, rateOverTime=45, startLifetime=[0.25, 0.45], startSpeed=[0.2, 0.6],
-            startSize=[0.25, 0.45], gravityModifier=-0.25, shape="SPHERE", shapeRadius=0.22,
-            colorOverLifetimeStart="#FFE08A", colorOverLifetimeEnd="#FF3B1F00", sizeOverLifetimeEnd=0.2,
-            material="Materials/Fire")])]))
+        # Burning: licking flames, a hot glow round the ball, a wide fiery trail and a burst of
+        # sparks each time it lights (the burst plays whenever the fire is switched on).
+        children=[obj("Fire", active=False, components=[
+            particles(looping=True, rateOverTime=80, startLifetime=[0.25, 0.5], startSpeed=[0.4, 1.0],
+                      startSize=[0.35, 0.6], gravityModifier=-0.6, shape="SPHERE", shapeRadius=0.25,
+                      colorOverLifetimeStart="#FFF0A0", colorOverLifetimeEnd="#FF2A0000", sizeOverLifetimeEnd=0.15,
+                      material="Materials/Fire"),
+            {"type": "TrailRenderer", "time": 0.45, "startWidth": 0.8, "endWidth": 0.05, "startColor": "#FFD24A",
+             "endColor": "#FF300000", "minVertexDistance": 0.05, "material": "Materials/Fire"}], children=[
+            obj("Glow", components=[renderer({"primitive": "sphere", "radius": BALL_RADIUS * 1.6, "segments": 16},
+                                             ["Materials/FireGlow"], cast_shadows=False, receive_shadows=False)]),
+            obj("Ignite", components=[particles(
+                duration=0.4, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 30}],
+                startLifetime=[0.35, 0.6], startSpeed=[3.0, 6.0], startSize=[0.12, 0.25], gravityModifier=0.3,
+                shape="SPHERE", shapeRadius=0.2, colorOverLifetimeStart="#FFF3B0", colorOverLifetimeEnd="#FF400000",
+                sizeOverLifetimeEnd=0.3, material="Materials/Fire")]),
+        ])]))
 
 
 # --- the gate (one template, placed at both ends)
