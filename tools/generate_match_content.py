@@ -917,10 +917,16 @@ def loading_scene(out):
     objects = [canvas("LoadingScreen", components=[{
         "type": "StartLoadingScreen", "progress": ref("LoadingScreen/Progress"),
         "bar": ref("LoadingScreen/BarBack/Bar"), "nextSceneName": "Game"}], children=[
-        obj("Background", components=[stretch(), image("#8FD0FF")]),
-        obj("Title", components=[rect(position=(0, 260), size=(900, 200)), text("TOWERBALL", 120)]),
+        # The game's sky blue, deep enough for white letters; the title sits on a dark drop shadow.
+        obj("Background", components=[stretch(), image("#2F6FD6")]),
+        obj("Horizon", components=[rect((0, 0), (1, 0.42), pivot=(0.5, 0), size=(0, 0)), image("#2A5FBD")]),
+        obj("TitleShadow", components=[rect(position=(0, 250), size=(1000, 200)),
+                                       text("TOWERBALL", 132, "#15306A")]),
+        obj("Title", components=[rect(position=(0, 262), size=(1000, 200)), text("TOWERBALL", 132)]),
+        obj("Tagline", components=[rect(position=(0, 130), size=(1000, 80)),
+                                   text("Knock the towers down. Score!", 50, "#FFE27A", bold=False)]),
         obj("BarBack", components=[rect(position=(0, -260), size=(bar_width, bar_height)),
-                                   image("#FFFFFF66", corner=bar_height / 2)], children=[
+                                   image("#0E2452", corner=bar_height / 2)], children=[
             obj("Bar", components=[stretch(), image("#FFD23F", corner=bar_height / 2, fillMethod="HORIZONTAL",
                                                     fillAmount=0.0)])]),
         obj("Progress", components=[rect(position=(0, -350), size=(400, 90)), text("0%", 60)]),
