@@ -29,6 +29,7 @@
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
 #include "game/match/GateSettings.h"
+#include "game/match/GoalCelebration.h"
 #include "game/match/Obstacles.h"
 #include "game/match/ProgressLevel.h"
 #include "game/match/SideManager.h"
@@ -60,6 +61,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ColorsManager>("ColorsManager");
     registry.Register<CameraPosition>("CameraPosition");
     registry.Register<CameraFraming>("CameraFraming");
+    registry.Register<GoalCelebration>("GoalCelebration");
     registry.Register<ProgressLevel>("ProgressLevel");
     registry.Register<StartGameHint>("StartGameHint");
     registry.Register<StartLoadingScreen>("StartLoadingScreen");

@@ -748,6 +748,8 @@ def menu_pose():
     return [round(v, 2) for v in c], MENU_CAMERA["pitch"]
 
 
+CONFETTI_COLOURS = [("Gold", "#FFD23F"), ("White", "#FFFFFF"), ("Mint", "#3DDC97"), ("Pink", "#FF5C8A")]
+
 # The HUD rects the field views keep the arena out from under.
 FRAMING_HUD = [ref("GameScreen/ProgressLevel")]
 FRAMED_HEIGHT = 1.7  # over the tallest tower and the goal frames
@@ -906,6 +908,11 @@ def game_screen():
             "player": ref("PlayerCharacter"), "canvas": ref("GameScreen"),
             "viewTargetLine": ref("PlayerCharacter")}]),
         level_strip(),
+        # A plain text for now; it takes a localised string when the texts do.
+        obj("GoalLabel", components=[rect(position=(0, 260), size=(1000, 260)),
+                                     text("GOAL!", 200, "#FFD23F", raycastTarget=False)], children=[
+            obj("Shadow", components=[rect(position=(0, -12), size=(1000, 260)),
+                                      text("GOAL!", 200, "#1F2A3C99", raycastTarget=False)])]),
         start_hint(),
         tutorial(),
     ])
@@ -997,6 +1004,16 @@ def scene(out):
         match_characters.player_character(PLAYER_CHARACTER_START, BALL_RADIUS, "GameScreen/InputPanel",
                                           os.path.join(ROOT, "content", "project.json")),
         game_screen(),
+        obj("GoalCelebration", components=[{
+            "type": "GoalCelebration", "label": ref("GameScreen/GoalLabel"),
+            "confetti": [ref("GoalConfetti/" + name) for name, _ in CONFETTI_COLOURS]}]),
+        obj("GoalConfetti", position=(0, 0.2, HALF_LENGTH - 0.6), rotation=(-90, 0, 0), children=[
+            obj(name, components=[particles(
+                duration=0.6, looping=False, playOnAwake=False, rateOverTime=0,
+                bursts=[{"time": 0, "count": 40}, {"time": 0.25, "count": 25}], startLifetime=[1.0, 1.6],
+                startSpeed=[5.0, 9.0], startSize=[0.1, 0.2], startColor=colour, gravityModifier=0.7,
+                shape="CONE", shapeAngle=40, shapeRadius=1.2, colorOverLifetimeEnd="#FFFFFF00",
+                material="Materials/Confetti")]) for name, colour in CONFETTI_COLOURS]),
         obj("WinCracker", position=(0, 0.2, HALF_LENGTH - 2.0), rotation=(-90, 0, 0), components=[particles(
             duration=1.5, looping=False, playOnAwake=False, rateOverTime=0,
             bursts=[{"time": 0, "count": 70}, {"time": 0.35, "count": 50}], startLifetime=[1.2, 2.0],
