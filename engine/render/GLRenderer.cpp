@@ -191,6 +191,19 @@ bool GLRenderer::UseSurfaceVariant(int taps, std::string& error) {
 }
 
 void GLRenderer::SetQuality(const RenderQuality& wanted) {
+    if (wanted.shadowTaps != quality.shadowTaps) {
+        // Compiled shaders cost the driver memory; keep only those this level can use.
+        for (auto it = surfaceVariants.begin(); it != surfaceVariants.end();) {
+            const int taps = it->first;
+            const bool used = taps == 0 || taps == 1 || taps == std::max(wanted.shadowTaps, 1);
+            if (!used && it->second.program != surfaceProgram) {
+                glDeleteProgram(it->second.program);
+                it = surfaceVariants.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     quality = wanted;
 }
 
@@ -209,16 +222,28 @@ void GLRenderer::ResizeShadowMap(int size) {
 void GLRenderer::BeginScenePass() {
     const int samples = std::min(quality.samples, maxSamples);
     if (samples <= 1) {
+        // A level without multisamples frees their buffers: they are the biggest the driver holds.
+        if (sceneFbo) {
+            glDeleteFramebuffers(1, &sceneFbo);
+            glDeleteRenderbuffers(1, &sceneColor);
+            glDeleteRenderbuffers(1, &sceneDepth);
+            sceneFbo = sceneColor = sceneDepth = 0;
+            sceneSamples = 0;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
     if (!sceneFbo || sceneWidth != viewportWidth || sceneHeight != viewportHeight ||
         sceneSamples != samples) {
-        if (!sceneFbo) {
-            glGenFramebuffers(1, &sceneFbo);
-            glGenRenderbuffers(1, &sceneColor);
-            glGenRenderbuffers(1, &sceneDepth);
+        if (sceneFbo) {
+            // Fresh buffers rather than new storage in old ones, so the driver lets the old go.
+            glDeleteFramebuffers(1, &sceneFbo);
+            glDeleteRenderbuffers(1, &sceneColor);
+            glDeleteRenderbuffers(1, &sceneDepth);
         }
+        glGenFramebuffers(1, &sceneFbo);
+        glGenRenderbuffers(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewportWidth, viewportHeight);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
