@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -278,6 +279,7 @@ int GameApp::RunWindowed() {
         }
     };
 
+    int64_t trimAt = 60;  // after the first frames have built their shaders
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
@@ -295,6 +297,12 @@ int GameApp::RunWindowed() {
             spdlog::info("Render quality level {} after frames of about {:.1f} ms", governor.Level(),
                          dt * 1000.0);
             renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
+            trimAt = frame + 30;
+        }
+        if (frame == trimAt) {
+            // Shader builds in a software driver leave freed memory behind; hand it back.
+            malloc_trim(0);
+            trimAt = -1;
         }
         renderer.SetViewport(window.Width(), window.Height());
         if (ui) {

@@ -28,8 +28,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
     cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(200, 4000));
     cli.add_option("--screenshot", options.screenshotPath, "Save the last frame of a windowed run as PNG");
     cli.add_option("--quality", options.quality,
-                   "Render quality level, 0 (best) to 3 (cheapest); default: chosen from the frame time")
-        ->check(CLI::Range(0, 3));
+                   "Render quality level, 0 (best) to 2 (cheapest); default: chosen from the frame time")
+        ->check(CLI::Range(0, 2));
     auto* autoplay = cli.add_option("--autoplay", options.autoplaySkill,
                                     "Let the autopilot play, at a skill from content/resources/Autopilot "
                                     "(easy, normal or hard; default normal)")

@@ -775,7 +775,7 @@ def camera_rig(camera_position, pitch):
         "offsetPlayerPosition": vec(*PLAYER_CLOSE_UP["offset"]),
         "rotatePlayerPosition": vec(*PLAYER_CLOSE_UP["rotation"])}], children=[
         obj("MainCamera", tag="MainCamera", components=[{
-            "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 0.5, "farPlane": 100,
+            "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 1.0, "farPlane": 80,
             "clearFlags": "GRADIENT", "gradientTop": "#8FD0FF", "gradientBottom": "#F4F9FF", "vignette": 0.18,
             "referenceAspect": round(PORTRAIT_ASPECT, 4)}, {
             "type": "CameraFraming", "area": [vec(*p) for p in framed_area()], "hud": FRAMING_HUD,

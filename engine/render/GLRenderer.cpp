@@ -220,19 +220,9 @@ void GLRenderer::ResizeShadowMap(int size) {
 }
 
 void GLRenderer::BeginScenePass() {
-    const int samples = std::min(quality.samples, maxSamples);
-    if (samples <= 1) {
-        // A level without multisamples frees their buffers: they are the biggest the driver holds.
-        if (sceneFbo) {
-            glDeleteFramebuffers(1, &sceneFbo);
-            glDeleteRenderbuffers(1, &sceneColor);
-            glDeleteRenderbuffers(1, &sceneDepth);
-            sceneFbo = sceneColor = sceneDepth = 0;
-            sceneSamples = 0;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return;
-    }
+    // Always a buffer of our own, resolved (or copied) into the window: the window then needs no
+    // depth buffer, and a software driver keeps one path for every level.
+    const int samples = std::min(quality.samples, maxSamples) > 1 ? std::min(quality.samples, maxSamples) : 0;
     if (!sceneFbo || sceneWidth != viewportWidth || sceneHeight != viewportHeight ||
         sceneSamples != samples) {
         if (sceneFbo) {
@@ -247,7 +237,9 @@ void GLRenderer::BeginScenePass() {
         glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewportWidth, viewportHeight);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, viewportWidth,
+        // Sixteen bits of depth are plenty for a camera that keeps metres from the field, and they
+        // halve the biggest buffer a multisampled frame holds.
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, viewportWidth,
                                          viewportHeight);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -257,10 +249,13 @@ void GLRenderer::BeginScenePass() {
         sceneHeight = viewportHeight;
         sceneSamples = samples;
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            spdlog::warn("Multisampled scene buffer refused ({} samples); drawing without", samples);
-            maxSamples = 0;
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            return;
+            if (samples > 0) {
+                spdlog::warn("Multisampled scene buffer refused ({} samples); drawing without", samples);
+                maxSamples = 0;
+                BeginScenePass();
+                return;
+            }
+            spdlog::error("The scene buffer is incomplete; nothing can be drawn");
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);

@@ -5,7 +5,10 @@
 namespace engine {
 
 QualityGovernor::QualityGovernor(int count, Settings s)
-    : settings(s), levelCount(std::max(count, 1)), skip(s.warmupFrames), drops(levelCount, 0) {
+    : settings(s),
+      levelCount(std::max(count, 1)),
+      skip(s.warmupFrames),
+      tooSlow(static_cast<size_t>(levelCount), false) {
     window.reserve(static_cast<size_t>(std::max(settings.windowFrames, 1)));
 }
 
@@ -24,10 +27,11 @@ bool QualityGovernor::AddFrame(double seconds) {
     window.clear();
     int next = level;
     if (median > settings.budgetSeconds * settings.overBudget && level + 1 < levelCount) {
-        ++drops[static_cast<size_t>(level)];
-        next = level + 1;
+        tooSlow[static_cast<size_t>(level)] = true;
+        const int step = median > settings.budgetSeconds * settings.farOverBudget ? 2 : 1;
+        next = std::min(level + step, levelCount - 1);
     } else if (median < settings.budgetSeconds * settings.underBudget && level > 0 &&
-               drops[static_cast<size_t>(level - 1)] < 2) {
+               !tooSlow[static_cast<size_t>(level - 1)]) {
         next = level - 1;
     }
     if (next == level) {

@@ -5,9 +5,8 @@
 namespace engine {
 
 std::span<const RenderQuality> RenderQuality::Levels() {
-    static constexpr std::array<RenderQuality, 4> kLevels{{
+    static constexpr std::array<RenderQuality, 3> kLevels{{
         {1024, 9, 4},
-        {1024, 4, 2},
         {1024, 4, 0},
         {512, 1, 0},
     }};

@@ -13,7 +13,9 @@ struct RenderQuality {
     bool operator==(const RenderQuality&) const = default;
 
     // The shipped levels, best first. Multisamples are the dearest part of a frame in a software
-    // rasteriser, so they go first; the soft shadow edge stays until the last level.
+    // rasteriser (two cost nearly what four do), so they go first, all at once; the soft shadow
+    // edge stays until the last level. Few levels also mean few shader builds in such a driver,
+    // which keeps every build it ever made.
     static std::span<const RenderQuality> Levels();
 };
 

@@ -27,11 +27,18 @@ std::vector<int> Feed(QualityGovernor& governor, double seconds, int frames) {
     return changes;
 }
 
-TEST(QualityGovernor, StepsDownOneLevelPerSlowWindowToTheCheapest) {
-    QualityGovernor governor(4, Quick());
-    EXPECT_TRUE(Feed(governor, 0.5, 4).empty()) << "the warm-up decides nothing";
-    EXPECT_EQ(Feed(governor, 0.030, 200), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(governor.Level(), 3);
+TEST(QualityGovernor, StepsDownPerSlowWindowToTheCheapest) {
+    struct Case {
+        double seconds;
+        std::vector<int> levels;
+    };
+    // Over budget: one level a window; over twice the budget: two at a time.
+    for (const Case& c : {Case{0.025, {1, 2, 3}}, Case{0.040, {2, 3}}, Case{0.5, {2, 3}}}) {
+        QualityGovernor governor(4, Quick());
+        EXPECT_TRUE(Feed(governor, 0.5, 4).empty()) << "the warm-up decides nothing";
+        EXPECT_EQ(Feed(governor, c.seconds, 200), c.levels) << c.seconds;
+        EXPECT_EQ(governor.Level(), 3);
+    }
 }
 
 TEST(QualityGovernor, KeepsALevelThatFitsTheBudget) {
@@ -57,14 +64,22 @@ TEST(QualityGovernor, MedianIgnoresSingleSpikes) {
     EXPECT_EQ(governor.Level(), 0);
 }
 
-TEST(QualityGovernor, ClimbsBackWhenFastAndStopsTryingALevelItLeftTwice) {
+TEST(QualityGovernor, ClimbsBackWhenFastButNeverToALevelItLeft) {
     QualityGovernor governor(4, Quick());
     Feed(governor, 0.010, 4);
     // One window decides; after a change a couple of settling frames do not count.
-    EXPECT_EQ(Feed(governor, 0.030, 5), (std::vector<int>{1}));
-    EXPECT_EQ(Feed(governor, 0.004, 7), (std::vector<int>{0})) << "well under half the budget: try better";
-    EXPECT_EQ(Feed(governor, 0.030, 7), (std::vector<int>{1}));
-    EXPECT_TRUE(Feed(governor, 0.004, 100).empty()) << "level 0 was too slow twice";
+    EXPECT_EQ(Feed(governor, 0.025, 5), (std::vector<int>{1}));
+    EXPECT_EQ(Feed(governor, 0.025, 7), (std::vector<int>{2}));
+    EXPECT_TRUE(Feed(governor, 0.004, 100).empty()) << "level 1 was too slow once: no flicker";
+    EXPECT_EQ(governor.Level(), 2);
+}
+
+TEST(QualityGovernor, ClimbsToLevelsItNeverLeft) {
+    QualityGovernor governor(4, Quick());
+    Feed(governor, 0.010, 4);
+    EXPECT_EQ(Feed(governor, 0.040, 5), (std::vector<int>{2})) << "level 1 skipped, never measured";
+    EXPECT_EQ(Feed(governor, 0.004, 7), (std::vector<int>{1})) << "well under half the budget: try better";
+    EXPECT_TRUE(Feed(governor, 0.004, 100).empty()) << "not back to level 0, which was left";
     EXPECT_EQ(governor.Level(), 1);
 }
 
