@@ -94,7 +94,7 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     contentRoot = root;
-    const bool surfaceBuilt = UseSurfaceVariant(quality.shadowTaps, error);
+    const bool surfaceBuilt = UseSurfaceVariant(quality.shadowTaps, false, error);
     depthProgram =
         surfaceBuilt ? LinkGLProgram(GLShaders::kDepthVertex, GLShaders::kDepthFragment, error) : 0;
     backgroundProgram =
@@ -163,10 +163,12 @@ void GLRenderer::SetViewport(int width, int height) {
     viewportHeight = std::max(height, 1);
 }
 
-bool GLRenderer::UseSurfaceVariant(int taps, std::string& error) {
-    auto it = surfaceVariants.find(taps);
+bool GLRenderer::UseSurfaceVariant(int taps, bool textured, std::string& error) {
+    const int key = taps * 2 + (textured ? 1 : 0);
+    auto it = surfaceVariants.find(key);
     if (it == surfaceVariants.end()) {
-        const std::string source = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) + "\n" +
+        const std::string source = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
+                                   "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" +
                                    GLShaders::kSurfaceFragment;
         const GLuint program = LinkGLProgram(GLShaders::kSurfaceVertex, source.c_str(), error);
         if (!program) {
@@ -183,18 +185,30 @@ bool GLRenderer::UseSurfaceVariant(int taps, std::string& error) {
         glUniform1i(Loc(program, "uTexture"), 0);
         glUniform1i(Loc(program, "uShadowMap"), 1);
         glUseProgram(0);
-        it = surfaceVariants.emplace(taps, SurfaceVariant{program, loc}).first;
+        it = surfaceVariants.emplace(key, SurfaceVariant{program, loc}).first;
     }
     surfaceProgram = it->second.program;
     surfaceLocations = it->second.locations;
+    surfaceTaps = taps;
+    surfaceTextured = textured;
     return true;
+}
+
+void GLRenderer::SelectSurface(bool textured) {
+    if (textured == surfaceTextured) {
+        return;
+    }
+    std::string error;
+    if (UseSurfaceVariant(surfaceTaps, textured, error)) {
+        glUseProgram(surfaceProgram);
+    }
 }
 
 void GLRenderer::SetQuality(const RenderQuality& wanted) {
     if (wanted.shadowTaps != quality.shadowTaps) {
         // Compiled shaders cost the driver memory; keep only those this level can use.
         for (auto it = surfaceVariants.begin(); it != surfaceVariants.end();) {
-            const int taps = it->first;
+            const int taps = it->first / 2;
             const bool used = taps == 0 || taps == 1 || taps == std::max(wanted.shadowTaps, 1);
             if (!used && it->second.program != surfaceProgram) {
                 glDeleteProgram(it->second.program);
@@ -368,7 +382,8 @@ GLuint GLRenderer::TextureFor(const std::string& path) {
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mip level a lookup: half the texel reads of blending two, and the patterns are soft.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -473,18 +488,25 @@ void GLRenderer::SetupSurfaceUniforms(const glm::mat4& viewProjection, const Lig
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GLRenderer::DrawSurface(const Draw& draw, bool transparentPass) {
+void GLRenderer::DrawSurface(const Draw& draw, bool transparentPass, int shadowMode) {
     const MeshRenderer& renderer = *draw.renderer;
     const Mesh& mesh = *renderer.GetMesh();
-    glUniformMatrix4fv(surfaceLocations.model, 1, GL_FALSE, glm::value_ptr(draw.model));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
-    glUniformMatrix3fv(surfaceLocations.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glBindVertexArray(draw.vao);
     const auto& subMeshes = mesh.SubMeshes();
+    GLuint placedFor = 0;  // the program the model uniforms were set on
     for (size_t i = 0; i < subMeshes.size(); ++i) {
         const Material* material = renderer.MaterialForSubMesh(i);
         if ((material && material->IsTransparent()) != transparentPass) {
             continue;
+        }
+        const bool textured = material && !material->Texture().empty();
+        SelectSurface(textured);
+        if (placedFor != surfaceProgram) {
+            glUniformMatrix4fv(surfaceLocations.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+            glUniformMatrix3fv(surfaceLocations.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniform1i(surfaceLocations.shadowMode, renderer.receiveShadows ? shadowMode : 0);
+            placedFor = surfaceProgram;
         }
         const Color color = material ? material->Color() : kDefaultSurface;
         const Color emission = material ? material->Emission() : Color(0.0f, 0.0f, 0.0f, 1.0f);
@@ -494,7 +516,6 @@ void GLRenderer::DrawSurface(const Draw& draw, bool transparentPass) {
         const glm::vec3 glow(emission);
         glUniform3fv(surfaceLocations.emission, 1, glm::value_ptr(glow * glow));
         glUniform1f(surfaceLocations.unlit, material && material->IsUnlit() ? 1.0f : 0.0f);
-        const bool textured = material && !material->Texture().empty();
         glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(material->Texture()) : whiteTexture);
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(subMeshes[i].indexCount), GL_UNSIGNED_INT,
@@ -517,6 +538,8 @@ void GLRenderer::DrawMeshParticles(World& world, const Camera& camera) {
         const GpuMesh& gpu = StaticMesh(shared);
         glBindVertexArray(gpu.vao);
         const bool textured = material && !material->Texture().empty();
+        SelectSurface(textured);
+        glUniform1i(surfaceLocations.shadowMode, meshParticleShadowMode);
         glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(material->Texture()) : whiteTexture);
         glUniform1f(surfaceLocations.unlit, material && material->IsUnlit() ? 1.0f : 0.0f);
         const glm::vec3 glow(material ? material->Emission() : Color(0.0f, 0.0f, 0.0f, 1.0f));
@@ -810,18 +833,23 @@ void GLRenderer::Render(World& world) {
     const int taps = shadowDepthRange <= 0.0f                 ? 0
                      : light->shadows == EnLightShadows::HARD ? 1
                                                               : std::max(quality.shadowTaps, 1);
-    std::string variantError;
-    if (!UseSurfaceVariant(taps, variantError)) {
-        spdlog::warn("Surface shader with {} shadow taps refused: {}", taps, variantError);
-        UseSurfaceVariant(0, variantError);
+    // Both the plain and the textured build of this filter take the frame's uniforms.
+    int frameTaps = taps;
+    for (const bool textured : {true, false}) {
+        std::string variantError;
+        if (!UseSurfaceVariant(frameTaps, textured, variantError)) {
+            spdlog::warn("Surface shader with {} shadow taps refused: {}", frameTaps, variantError);
+            frameTaps = 0;
+            UseSurfaceVariant(frameTaps, textured, variantError);
+        }
+        SetupSurfaceUniforms(viewProjection, light, lightViewProjection, shadowDepthRange);
     }
-    SetupSurfaceUniforms(viewProjection, light, lightViewProjection, shadowDepthRange);
     const int shadowMode = shadowDepthRange > 0.0f ? static_cast<int>(light->shadows) : 0;
+    meshParticleShadowMode = shadowMode;
     // Near ones first: hidden pixels then fail the depth test before they are shaded.
     std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.depth < b.depth; });
     for (const Draw& draw : opaque) {
-        glUniform1i(surfaceLocations.shadowMode, draw.renderer->receiveShadows ? shadowMode : 0);
-        DrawSurface(draw, false);
+        DrawSurface(draw, false, shadowMode);
     }
     DrawMeshParticles(world, *camera);
     if (camera->clearFlags != EnCameraClear::DEPTH_ONLY) {
@@ -836,8 +864,7 @@ void GLRenderer::Render(World& world) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (const Draw& draw : transparent) {
-            glUniform1i(surfaceLocations.shadowMode, draw.renderer->receiveShadows ? shadowMode : 0);
-            DrawSurface(draw, true);
+            DrawSurface(draw, true, shadowMode);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

@@ -99,7 +99,7 @@ private:
                     const glm::mat4& lightViewProjection);
     void SetupSurfaceUniforms(const glm::mat4& viewProjection, const Light* light,
                               const glm::mat4& lightViewProjection, float shadowDepthRange);
-    void DrawSurface(const Draw& draw, bool transparentPass);
+    void DrawSurface(const Draw& draw, bool transparentPass, int shadowMode);
     void DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection);
     void FlushBillboards(const Material* material, bool round);
     void AppendStrip(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
@@ -107,7 +107,10 @@ private:
     void Evict();
     void ResizeShadowMap(int size);
     // Makes the surface shader for this shadow filter current, building it on first use.
-    bool UseSurfaceVariant(int taps, std::string& error);
+    // Textured surfaces get a build of their own, so plain ones skip the texture lookup.
+    bool UseSurfaceVariant(int taps, bool textured, std::string& error);
+    // Switches between the plain and the textured build of the frame's filter.
+    void SelectSurface(bool textured);
     // Binds the framebuffer the 3D pass draws into, (re)made for the viewport and sample count.
     void BeginScenePass();
     void ResolveScenePass();
@@ -156,7 +159,10 @@ private:
         GLuint program = 0;
         SurfaceLocations locations;
     };
-    std::map<int, SurfaceVariant> surfaceVariants;  // by shadow taps
+    std::map<int, SurfaceVariant> surfaceVariants;  // by shadow taps * 2 + textured
+    int surfaceTaps = 0;
+    bool surfaceTextured = false;
+    int meshParticleShadowMode = 0;
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@ void main() {
 }
 )";
 
-// Built with SHADOW_TAPS defined as 0 (no shadow map), 1 (hard), 4 or 9 (soft) before this text:
+// Built with SHADOW_TAPS defined as 0 (no shadow map), 1 (hard), 4 or 9 (soft) and TEXTURED as 0 or 1:
 // a software rasteriser runs every branch of a shader, so a variant per filter pays only for its own.
 // Colours arrive linear (the renderer squares the authored ones); gamma 2 keeps decode and encode
 // to a multiply and a square root per pixel.
@@ -95,7 +95,11 @@ float Shadow() {
 }
 
 void main() {
+#if TEXTURED
     vec4 t = texture(uTexture, vUv);
+#else
+    vec4 t = vec4(1.0);
+#endif
     vec4 albedo = uColor * vec4(t.rgb * t.rgb, t.a);
     vec3 n = normalize(vNormal);
     n = gl_FrontFacing ? n : -n;
