@@ -184,7 +184,10 @@ def materials(out):
 
 def meshes(out):
     for kind, (name, width, _, _) in TOWER_TYPES.items():
-        out.resource("Meshes/Block" + name[len("Tower"):], {"mesh": box_mesh((width, OFFSET_Y, width))})
+        # Drawn from its position up, so the bottom block stands on the floor; the tower's collider
+        # (the bottom block's box about the same point) is left as play has it.
+        out.resource("Meshes/Block" + name[len("Tower"):],
+                     {"mesh": dict(box_mesh((width, OFFSET_Y, width)), center=vec(0, OFFSET_Y / 2, 0))})
     out.resource("Meshes/SlidingGoal", {"mesh": {"primitive": "slidingGoal", "width": FLOOR_WIDTH,
                                                  "height": WALL_HEIGHT, "depth": WALL_THICKNESS,
                                                  "openingWidth": MOVE_OPENING}})
