@@ -912,10 +912,11 @@ def game_screen():
             "viewTargetLine": ref("PlayerCharacter")}]),
         level_strip(),
         # A plain text for now; it takes a localised string when the texts do.
-        obj("GoalLabel", components=[rect(position=(0, 260), size=(1000, 260)),
-                                     text("GOAL!", 200, "#FFD23F", raycastTarget=False)], children=[
-            obj("Shadow", components=[rect(position=(0, -12), size=(1000, 260)),
-                                      text("GOAL!", 200, "#1F2A3C99", raycastTarget=False)])]),
+        # The shadow first, so the gold letters draw over it.
+        obj("GoalLabel", components=[rect(position=(0, 260), size=(1000, 260))], children=[
+            obj("Shadow", components=[rect(position=(0, -14), size=(1000, 260)),
+                                      text("GOAL!", 210, "#1F2A3CCC", raycastTarget=False)]),
+            obj("Text", components=[stretch(), text("GOAL!", 210, "#FFD23F", raycastTarget=False)])]),
         start_hint(),
         tutorial(),
     ])
