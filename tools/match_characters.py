@@ -202,6 +202,14 @@ def super_bar(root_path):
             renderer({"primitive": "capsule", "radius": BAR_DEPTH / 2 + 0.04, "height": BAR_LENGTH + 0.08 + BAR_DEPTH,
                       "axis": "X", "segments": 12}, ["Materials/BarBack"], cast_shadows=False,
                      receive_shadows=False)], scale=(1, 0.25, 1)),
+        # Full: a flame burns at the gauge's end, the ball's next throw will burn.
+        obj("Flame", active=False, position=(BAR_LENGTH / 2 + 0.12, 0.05, z), components=[
+            renderer({"primitive": "sphere", "radius": 0.13, "segments": 12}, ["Materials/FireGlow"],
+                     cast_shadows=False, receive_shadows=False),
+            {"type": "ParticleSystem", "looping": True, "rateOverTime": 30, "startLifetime": [0.25, 0.45],
+             "startSpeed": [0.4, 0.9], "startSize": [0.16, 0.28], "gravityModifier": -0.8, "shape": "SPHERE",
+             "shapeRadius": 0.06, "colorOverLifetimeStart": "#FFF0A0", "colorOverLifetimeEnd": "#FF2A0000",
+             "sizeOverLifetimeEnd": 0.2, "material": "Materials/Fire"}]),
         obj("Bar", position=(-BAR_LENGTH / 2, 0.05, z), children=[
             obj("Fill", position=(BAR_LENGTH / 2, 0, 0), scale=(1, 0.35, 1), components=[
                 renderer({"primitive": "capsule", "radius": BAR_DEPTH / 2, "height": BAR_LENGTH, "axis": "X",
@@ -224,7 +232,8 @@ def player_character(start, ball_radius, input_panel, project_file):
         model("PLAYER"),
         trigger(ball_radius, {"control": ref(input_panel), "ballController": ref(root + "/TakeBall"),
                               "animationController": ref(root)},
-                {"type": "PlayerBallController", "bar": ref(bar_path)}, children=[bar], tag="Player"),
+                {"type": "PlayerBallController", "bar": ref(bar_path),
+                 "fullMark": ref(bar_path.rsplit("/", 1)[0] + "/Flame")}, children=[bar], tag="Player"),
     ])
 
 
