@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -29,6 +31,8 @@
 #include "engine/platform/TraceLog.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/QualityGovernor.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiRenderPass.h"
 #include "engine/ui/UiSystem.h"
@@ -321,6 +325,12 @@ int GameApp::RunWindowed() {
         std::cerr << "towerball: cannot start the renderer: " << error << "\n";
         return 1;
     }
+    const auto levels = engine::RenderQuality::Levels();
+    engine::QualityGovernor governor(static_cast<int>(levels.size()));
+    const auto qualityLevel = [&] {
+        return std::clamp(options.quality.value_or(governor.Level()), 0, static_cast<int>(levels.size()) - 1);
+    };
+    renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
     world->AddSystem(&renderer);
     // The UI is drawn over the 3D scene, so its pass comes after the renderer.
     engine::UiRenderPass uiPass(engine::ContentLibrary::Of(*world)->Root().string());
@@ -338,6 +348,7 @@ int GameApp::RunWindowed() {
         }
     };
 
+    int64_t trimAt = 60;  // after the first frames have built their shaders
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
@@ -351,6 +362,17 @@ int GameApp::RunWindowed() {
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (frame > 0 && !options.quality && governor.AddFrame(dt)) {
+            spdlog::info("Render quality level {} after frames of about {:.1f} ms", governor.Level(),
+                         dt * 1000.0);
+            renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
+            trimAt = frame + 30;
+        }
+        if (frame == trimAt) {
+            // Shader builds in a software driver leave freed memory behind; hand it back.
+            malloc_trim(0);
+            trimAt = -1;
+        }
         renderer.SetViewport(window.Width(), window.Height());
         if (ui) {
             ui->SetWindowSize({static_cast<float>(window.Width()), static_cast<float>(window.Height())});

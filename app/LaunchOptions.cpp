@@ -150,6 +150,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         ->type_name("INT");
     cli.add_option("--screenshot", options.screenshotPath, "Save the last frame of a windowed run as PNG")
         ->check(kNotEmpty);
+    cli.add_option_function<std::string>(
+           "--quality",
+           [&](const std::string& text) {
+               options.quality = static_cast<int>(ParseInteger("--quality", text, 0, 2));
+           },
+           "Render quality level, 0 (best) to 2 (cheapest); default: chosen from the frame time")
+        ->type_name("INT");
     auto* autoplay = cli.add_option("--autoplay", options.autoplaySkill,
                                     "Let the autopilot play, at a skill from content/resources/Autopilot "
                                     "(easy, normal or hard; default normal)")

@@ -23,6 +23,7 @@ struct LaunchOptions {
     int height = 960;
     bool validateOnly = false;
     std::filesystem::path screenshotPath;  // windowed runs: the last frame as PNG; empty for none
+    std::optional<int> quality;            // a fixed render quality level; none: chosen from frame times
     bool autoplay = false;                 // the autopilot plays the player's side
     std::string autoplaySkill;             // a record Autopilot/<name> in content; empty: the default
     std::optional<int> levels;             // stop once this many levels have ended (won or lost)

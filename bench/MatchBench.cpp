@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bench/AutoplayedMatch.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,58 +19,8 @@
 // steered by the autopilot, the enemy half's bots and goalkeeper, logic and physics at 1/60 s.
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-// Level 9's last sublevel fields three bots and brings out a goalkeeper when its gate opens.
-constexpr int kLevel = 9;
-constexpr int kSublevel = 2;
-
-class AutoplayedMatch {
-public:
-    AutoplayedMatch() {
-        world.random.SetSeed(11);
-        world.services.Set(engine::SaveStore::OpenInMemory());
-        engine::ComponentRegistry registry;
-        RegisterGameComponents(registry);
-        AutopilotSkill::Register(registry);
-        world.SetContent(
-            std::make_unique<engine::ContentLibrary>(TOWERBALL_CONTENT_DIR, std::move(registry)));
-        world.SetPhysics(std::make_unique<engine::PhysicsWorld>());
-        engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
-        const auto skill =
-            AutopilotSkill::Load(*engine::ContentLibrary::Of(world), AutopilotSkill::kDefaultName);
-        ok = skill && world.LoadSceneNow("Game");
-        if (!ok) {
-            return;
-        }
-        pilot = std::make_unique<PlayerAutopilot>(*skill, 11);
-        world.Tick(kFrame);
-        manager = GameManager::Instance();
-        ok = manager != nullptr;
-        if (ok) {
-            manager->SetLevel(kLevel);
-            manager->SetSublevel(kSublevel);
-        }
-    }
-
-    // One frame; a sublevel that ends starts over, so every frame is one of play.
-    void Frame() {
-        if (!manager->IsGame) {
-            manager->ResetLevel();
-            manager->SetLevel(kLevel);
-            manager->SetSublevel(kSublevel);
-            manager->StartGame();
-        }
-        pilot->BeforeFrame(world);
-        world.Tick(kFrame);
-        tally.AfterFrame(world);
-    }
-
-    engine::World world;
-    std::unique_ptr<PlayerAutopilot> pilot;
-    SublevelTally tally;
-    GameManager* manager = nullptr;
-    bool ok = false;
-};
+using bench::AutoplayedMatch;
+using bench::kFrame;
 
 void BM_MatchFrame(benchmark::State& state) {
     AutoplayedMatch match;

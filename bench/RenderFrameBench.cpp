@@ -2,77 +2,109 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/content/ContentLibrary.h"
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "bench/AutoplayedMatch.h"
 #include "engine/render/GLRenderer.h"
-#include "engine/render/Light.h"
-#include "game/GameComponents.h"
+#include "engine/render/RenderQuality.h"
+#include "engine/ui/UiRenderPass.h"
 
 namespace {
 
-// One frame of the game scene in the default portrait window (540 x 960) with the sun's soft
-// shadows: the world's tick, the renderer's draw and the swap, finished on the GPU (with Mesa's
-// software rasteriser under the offscreen driver the GPU work is CPU time too).
-void BM_RenderGameFrame(benchmark::State& state) {
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// A hidden window with a GL 3.3 core context made as the game makes its own (no window
+// multisamples: the renderer multisamples its 3D pass at the quality level).
+class BenchWindow {
+public:
+    BenchWindow() {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!context) {
+            error = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetSwapInterval(0);
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        state.SkipWithError(SDL_GetError());
+    ~BenchWindow() {
+        if (context) {
+            SDL_GL_DeleteContext(context);
+        }
         if (window) {
             SDL_DestroyWindow(window);
         }
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    BenchWindow(const BenchWindow&) = delete;
+    BenchWindow& operator=(const BenchWindow&) = delete;
+
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string error;
+};
+
+// One frame of the game as a player sees it in the default portrait window: a level 9 match in
+// play steered by the autopilot (bots, goalkeeper, effects), the 3D pass at quality level
+// `range(0)` with its multisamples, shadows and resolve, the game screen's UI over it and the
+// swap, finished on the GPU (with Mesa's software rasteriser under the offscreen driver the GPU
+// work is CPU time too).
+void BM_RenderGameFrame(benchmark::State& state) {
+    BenchWindow window;
+    if (!window.context) {
+        state.SkipWithError(window.error.c_str());
         return;
     }
-    SDL_GL_SetSwapInterval(0);
+    const auto levels = engine::RenderQuality::Levels();
+    const auto level = static_cast<size_t>(state.range(0));
     {
-        engine::World world;
-        world.random.SetSeed(1);
-        engine::ComponentRegistry registry;
-        RegisterGameComponents(registry);
-        world.SetContent(
-            std::make_unique<engine::ContentLibrary>(TOWERBALL_CONTENT_DIR, std::move(registry)));
-        world.SetPhysics(std::make_unique<engine::PhysicsWorld>());
+        bench::AutoplayedMatch match({static_cast<float>(kWidth), static_cast<float>(kHeight)});
         engine::GLRenderer renderer;
+        engine::UiRenderPass ui(TOWERBALL_CONTENT_DIR);
         std::string error;
-        if (!world.LoadSceneNow("Game") || !renderer.Init(TOWERBALL_CONTENT_DIR, error)) {
-            state.SkipWithError(error.empty() ? world.LastSceneError().c_str() : error.c_str());
-        } else {
-            if (engine::Light* sun = engine::Light::Main(world)) {
-                sun->shadows = engine::EnLightShadows::SOFT;
-            }
-            renderer.SetViewport(540, 960);
-            world.AddSystem(&renderer);
-            for (int i = 0; i < 10; ++i) {
-                world.Tick(1.0 / 60.0);
-            }
-            for (auto _ : state) {
-                world.Tick(1.0 / 60.0);
-                SDL_GL_SwapWindow(window);
-                glFinish();
-            }
-            state.counters["drawCalls"] = renderer.LastStats().drawCalls;
-            state.counters["shadowCasters"] = renderer.LastStats().shadowCasters;
-            world.RemoveSystem(&renderer);
+        if (!match.ok || !renderer.Init(TOWERBALL_CONTENT_DIR, error)) {
+            state.SkipWithError(error.empty() ? "the game scene did not load" : error.c_str());
+            return;
         }
+        renderer.SetQuality(levels[level]);
+        renderer.SetViewport(kWidth, kHeight);
+        match.world.AddSystem(&renderer);
+        match.world.AddSystem(&ui);
+        // Past the start, into open play.
+        for (int i = 0; i < 300; ++i) {
+            match.Frame();
+            SDL_GL_SwapWindow(window.window);
+        }
+        for (auto _ : state) {
+            match.Frame();
+            SDL_GL_SwapWindow(window.window);
+            glFinish();
+        }
+        state.counters["drawCalls"] = renderer.LastStats().drawCalls;
+        state.counters["particles"] = renderer.LastStats().particles;
+        state.counters["samples"] = levels[level].samples;
+        state.counters["shadowMap"] = levels[level].shadowMapSize;
+        match.world.RemoveSystem(&ui);
+        match.world.RemoveSystem(&renderer);
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderGameFrame)
+    ->DenseRange(0, static_cast<int>(engine::RenderQuality::Levels().size()) - 1)
+    ->ArgName("quality")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

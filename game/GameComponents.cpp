@@ -26,6 +26,7 @@
 #include "game/economy/CheckAdsController.h"
 #include "game/economy/MoneyAnimation.h"
 #include "game/economy/MoneyManager.h"
+#include "game/match/CameraFraming.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/FinishZone.h"
@@ -34,6 +35,7 @@
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
 #include "game/match/GateSettings.h"
+#include "game/match/GoalCelebration.h"
 #include "game/match/LoseScreen.h"
 #include "game/match/MainScreen.h"
 #include "game/match/Obstacles.h"
@@ -88,6 +90,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.RegisterRecord<GateSettings>("GateSettings");
     registry.Register<ColorsManager>("ColorsManager");
     registry.Register<CameraPosition>("CameraPosition");
+    registry.Register<CameraFraming>("CameraFraming");
+    registry.Register<GoalCelebration>("GoalCelebration");
     registry.Register<ProgressLevel>("ProgressLevel");
     registry.Register<MoneyManager>("MoneyManager");
     registry.Register<MoneyAnimation>("MoneyAnimation");

@@ -33,9 +33,9 @@ BODY_Y = 0.28
 BODY_RADIUS = 0.21
 BODY_HEIGHT = 0.56
 NECK_Y = 0.58
-HEAD_RADIUS = 0.16
-HEAD_CENTRE_Y = 0.15
-EYE_RADIUS = 0.035
+HEAD_RADIUS = 0.2  # a big head reads as a face from the match camera
+HEAD_CENTRE_Y = 0.18
+EYE_RADIUS = 0.045
 SHOULDER_X = 0.29
 SHOULDER_Y = 0.50
 ARM_RADIUS = 0.075
@@ -74,11 +74,14 @@ FINISH_BLEND = 0.25
 LOCOMOTION_SPEED_RANGE = [0.6, 1.8]
 
 
-def mesh_object(name, position, mesh, material, shadows=True):
+def mesh_object(name, position, mesh, material, shadows=True, scale=None):
     renderer = {"type": "MeshRenderer", "mesh": mesh, "materials": [material]}
     if not shadows:
         renderer["castShadows"] = False
-    return {"name": name, "position": position, "components": [renderer]}
+    o = {"name": name, "position": position, "components": [renderer]}
+    if scale is not None:
+        o["scale"] = scale
+    return o
 
 
 def capsule(radius, height):
@@ -125,8 +128,17 @@ def character_model():
         "position": [0, NECK_Y, 0],
         "children": [
             mesh_object("Face", [0, HEAD_CENTRE_Y, 0], sphere(HEAD_RADIUS, 20), SKIN_MATERIAL),
-            mesh_object("EyeL", [-0.06, eye_y, eye_z], sphere(EYE_RADIUS, 8), DARK_MATERIAL, shadows=False),
-            mesh_object("EyeR", [0.06, eye_y, eye_z], sphere(EYE_RADIUS, 8), DARK_MATERIAL, shadows=False),
+            mesh_object("EyeL", [-0.075, eye_y, eye_z], sphere(EYE_RADIUS, 8), DARK_MATERIAL, shadows=False),
+            mesh_object("EyeR", [0.075, eye_y, eye_z], sphere(EYE_RADIUS, 8), DARK_MATERIAL, shadows=False),
+            mesh_object("Mouth", [0, eye_y - 0.085, HEAD_RADIUS * 0.9], box([0.08, 0.02, 0.04]), DARK_MATERIAL,
+                        shadows=False),
+            # Headwear is its own part in the team's material, so another cap or helmet can
+            # replace it (mesh and material) without touching the face.
+            {"name": "Headwear", "position": [0, HEAD_CENTRE_Y + 0.05, -0.01], "children": [
+                mesh_object("Crown", [0, 0, 0], sphere(HEAD_RADIUS * 1.06, 16), BODY_MATERIAL,
+                            scale=[1.0, 0.62, 1.0]),
+                mesh_object("Peak", [0, -0.02, HEAD_RADIUS * 0.95], box([0.26, 0.03, 0.16]), BODY_MATERIAL),
+            ]},
         ],
     }
     hips = {

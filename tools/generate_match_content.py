@@ -78,21 +78,24 @@ TOWER_WALL_GAP = 0.8  # room for the ball (0.6 across) between a tower and a sid
 TOWER_GAP = 0.25  # towers never touch
 START_CLEARANCE = 0.5  # free ring around the ball and character start spots
 
-# --- look: a light floor, white walls and goals, saturated side colours
+# --- look: a light marked pitch, slate walls with white trims, white goal frames, saturated side colours
+GOAL_BOX = (5.0, 1.6)  # the marked box in front of each goal, metres across and deep
+CENTRE_CIRCLE = 1.5
 PALETTE = {
-    "Floor": "#EEF1F6",
+    "Floor": "#F1F5FA",
     "FloorLine": "#D9DFE9",
-    "Apron": "#E2E7EF",
-    "Wall": "#FFFFFF",
+    "Apron": "#B9C4D6",
+    "Wall": "#46587C",
+    "WallTrim": "#FFFFFF",
     "Goal": "#FFFFFF",
     "GoalNet": "#FFFFFF8C",
     "Ball": "#FFFFFF",
     "Character": "#2D3A4F",
-    "Obstacle": "#59667D",
+    "Obstacle": "#FFC93C",
     "Dust": "#FFFFFFB3",
     "Spark": "#FFFFFF",
     "Trail": "#FFFFFF",
-    "Fire": "#FF8A1F",
+    "Fire": "#FFFFFF",  # the flames' own colours run from yellow to red
     "Confetti": "#FFFFFF",
 }
 
@@ -122,6 +125,7 @@ PORTRAIT_ASPECT = 9.0 / 16.0
 from content_blocks import (block_collider_mesh, box_collider, box_mesh, cross, dot, dump, instance,  # noqa: E402
                             kinematic_body, obj, particles, ref, renderer, vec)
 import match_characters  # noqa: E402
+import match_textures  # noqa: E402
 import ui_ads  # noqa: E402
 import ui_screens  # noqa: E402
 import ui_style  # noqa: E402
@@ -149,8 +153,10 @@ class Output:
 
 
 def materials(out):
-    def material(name, color, unlit=False, transparent=False, emission=None):
+    def material(name, color, unlit=False, transparent=False, emission=None, texture=None):
         settings = {"color": color}
+        if texture is not None:
+            settings["texture"] = texture
         if emission is not None:
             settings["emission"] = emission
         if unlit:
@@ -160,31 +166,40 @@ def materials(out):
         out.resource("Materials/" + name, {"material": settings})
 
     # The two block materials are shared: ColorsManager fades them and every block follows.
-    material("TowerPlayer", COLOR_PAIRS[0][0])
-    material("TowerEnemy", COLOR_PAIRS[0][1])
-    material("Floor", PALETTE["Floor"])
+    # The block face pattern is grey on white, so the live colour still tints every block.
+    material("TowerPlayer", COLOR_PAIRS[0][0], texture="Textures/Block")
+    material("TowerEnemy", COLOR_PAIRS[0][1], texture="Textures/Block")
+    material("Floor", PALETTE["Floor"], texture="Textures/Floor")
     material("FloorLine", PALETTE["FloorLine"])
     material("Apron", PALETTE["Apron"])
     material("Wall", PALETTE["Wall"])
-    material("Goal", PALETTE["Goal"], emission="#202020")
+    material("WallTrim", PALETTE["WallTrim"])
+    material("Goal", PALETTE["Goal"], emission="#303030")
     material("GoalNet", PALETTE["GoalNet"], transparent=True)
     material("Ball", PALETTE["Ball"], emission="#1A1A1A")
     material("Character", PALETTE["Character"])  # the model's eyes and shoes
-    material("Obstacle", PALETTE["Obstacle"])
+    material("Obstacle", PALETTE["Obstacle"], texture="Textures/Stripes")
     material("Dust", PALETTE["Dust"], unlit=True, transparent=True)
     material("Spark", PALETTE["Spark"], unlit=True, transparent=True)
     material("Trail", PALETTE["Trail"], unlit=True, transparent=True)
     material("Fire", PALETTE["Fire"], unlit=True, transparent=True)
+    material("FireGlow", "#FF8A2A5C", unlit=True, transparent=True)
     material("Confetti", PALETTE["Confetti"], unlit=True, transparent=True)
     match_characters.resources(out, material)
 
 
 def meshes(out):
     for kind, (name, width, _, _) in TOWER_TYPES.items():
-        out.resource("Meshes/Block" + name[len("Tower"):], {"mesh": box_mesh((width, OFFSET_Y, width))})
+        # Drawn from its position up, so the bottom block stands on the floor; the tower's collider
+        # (the bottom block's box about the same point) is left as play has it.
+        out.resource("Meshes/Block" + name[len("Tower"):],
+                     {"mesh": dict(box_mesh((width, OFFSET_Y, width)), center=vec(0, OFFSET_Y / 2, 0))})
     out.resource("Meshes/SlidingGoal", {"mesh": {"primitive": "slidingGoal", "width": FLOOR_WIDTH,
                                                  "height": WALL_HEIGHT, "depth": WALL_THICKNESS,
                                                  "openingWidth": MOVE_OPENING}})
+
+
+UNIT_CUBE = {"primitive": "box", "size": [1, 1, 1]}  # mesh particles are scaled by their size
 
 
 def effects(out):
@@ -201,6 +216,19 @@ def effects(out):
                                   shapeRadius=0.4 * width, sizeOverLifetimeEnd=1.8,
                                   colorOverLifetimeEnd="#FFFFFF00", material="Materials/Dust")],
             children=[
+                # The hit block itself flies out of the stack and tumbles to rest on the floor.
+                obj("Piece", components=[particles(
+                    duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 1}],
+                    startLifetime=[1.3, 1.5], startSpeed=[3.0, 4.0], startSize=[0.8 * width, 0.85 * width],
+                    gravityModifier=1.4, shape="CONE", shapeAngle=50, shapeRadius=0.05,
+                    startRotationSpeed=[240, 420], collideFloor=True, sizeOverLifetimeStart=1.0,
+                    sizeOverLifetimeEnd=0.0, renderMesh=UNIT_CUBE, material="Materials/TowerPlayer")]),
+                obj("Chunks", components=[particles(
+                    duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 3 + count // 3}],
+                    startLifetime=[0.9, 1.3], startSpeed=[2.5, 5.0], startSize=[0.16 * width, 0.3 * width],
+                    gravityModifier=1.6, shape="SPHERE", shapeRadius=0.3 * width, startRotationSpeed=[300, 720],
+                    collideFloor=True, sizeOverLifetimeEnd=0.0, renderMesh=UNIT_CUBE,
+                    material="Materials/TowerPlayer")]),
                 obj("Chips", components=[particles(
                     duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": count}],
                     startLifetime=[0.5, 0.9], startSpeed=[2.5, 4.5], startSize=[0.12 * width, 0.26 * width],
@@ -222,11 +250,19 @@ def effects(out):
                               gravityModifier=1.2, shape="CONE", shapeAngle=30, shapeRadius=0.4,
                               sizeOverLifetimeEnd=0.2, colorOverLifetimeEnd="#FFFFFF00",
                               material="Materials/Spark")],
-        children=[obj("Ring", components=[particles(
-            duration=0.6, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 18}],
-            startLifetime=[0.4, 0.7], startSpeed=[2.0, 3.0], startSize=[0.3, 0.5], shape="CIRCLE",
-            shapeRadius=0.3, sizeOverLifetimeEnd=1.6, colorOverLifetimeEnd="#FFFFFF00",
-            material="Materials/Dust")])]))
+        children=[
+            obj("Ring", components=[particles(
+                duration=0.6, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 26}],
+                startLifetime=[0.6, 1.1], startSpeed=[2.0, 3.5], startSize=[0.45, 0.8], shape="CIRCLE",
+                shapeRadius=0.4, sizeOverLifetimeEnd=2.0, colorOverLifetimeEnd="#FFFFFF00",
+                material="Materials/Dust")]),
+            # Rubble with the coloured pieces of the last block's crash; gone within the effect's second.
+            obj("Pieces", components=[particles(
+                duration=0.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 10}],
+                startLifetime=[0.6, 0.95], startSpeed=[4.0, 7.0], startSize=[0.12, 0.26], gravityModifier=1.8,
+                shape="CONE", shapeAngle=55, shapeRadius=0.35, startRotationSpeed=[300, 800], collideFloor=True,
+                sizeOverLifetimeEnd=0.0, renderMesh=UNIT_CUBE, material="Materials/Goal")]),
+        ]))
     # A ball contact: a flat ring of dust on the floor (the ball spawns it unrotated, so the child
     # turns the emitter's disc to lie on the floor).
     out.resource("Effects/BallHit", obj("BallHit", children=[obj(
@@ -561,11 +597,23 @@ def ball(out):
                  **BORDERS, collisionEffect="Effects/BallHit", ballDestroyEffect="Effects/BallDestroy",
                  fireEffect=ref("Fire")),
         ],
-        children=[obj("Fire", active=False, components=[particles(
-            looping=True, rateOverTime=45, startLifetime=[0.25, 0.45], startSpeed=[0.2, 0.6],
-            startSize=[0.25, 0.45], gravityModifier=-0.25, shape="SPHERE", shapeRadius=0.22,
-            colorOverLifetimeStart="#FFE08A", colorOverLifetimeEnd="#FF3B1F00", sizeOverLifetimeEnd=0.2,
-            material="Materials/Fire")])]))
+        # Burning: licking flames, a hot glow round the ball, a wide fiery trail and a burst of
+        # sparks each time it lights (the burst plays whenever the fire is switched on).
+        children=[obj("Fire", active=False, components=[
+            particles(looping=True, rateOverTime=80, startLifetime=[0.25, 0.5], startSpeed=[0.4, 1.0],
+                      startSize=[0.35, 0.6], gravityModifier=-0.6, shape="SPHERE", shapeRadius=0.25,
+                      colorOverLifetimeStart="#FFF0A0", colorOverLifetimeEnd="#FF2A0000", sizeOverLifetimeEnd=0.15,
+                      material="Materials/Fire"),
+            {"type": "TrailRenderer", "time": 0.45, "startWidth": 0.8, "endWidth": 0.05, "startColor": "#FFD24A",
+             "endColor": "#FF300000", "minVertexDistance": 0.05, "material": "Materials/Fire"}], children=[
+            obj("Glow", components=[renderer({"primitive": "sphere", "radius": BALL_RADIUS * 1.6, "segments": 16},
+                                             ["Materials/FireGlow"], cast_shadows=False, receive_shadows=False)]),
+            obj("Ignite", components=[particles(
+                duration=0.4, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 30}],
+                startLifetime=[0.35, 0.6], startSpeed=[3.0, 6.0], startSize=[0.12, 0.25], gravityModifier=0.3,
+                shape="SPHERE", shapeRadius=0.2, colorOverLifetimeStart="#FFF3B0", colorOverLifetimeEnd="#FF400000",
+                sizeOverLifetimeEnd=0.3, material="Materials/Fire")]),
+        ])]))
 
 
 # --- the gate (one template, placed at both ends)
@@ -575,13 +623,16 @@ def gate(out):
     wall_z = WALL_THICKNESS / 2  # the gate line is local z = 0, the field is at negative local z
     side_piece = (HALF_WIDTH - STATIC_OPENING / 2)
     solid = {"type": "BoxCollider"}
+    # Round posts and a crossbar standing proud of the wall, white on the slate so the mouth reads.
+    post = {"primitive": "cylinder", "radius": 0.13, "height": 1.5, "segments": 12}
     frame = [
-        obj("PostLeft", position=(-STATIC_OPENING / 2 - 0.1, 0.6, wall_z),
-            components=[renderer(box_mesh((0.2, 1.2, 0.2)), ["Materials/Goal"])]),
-        obj("PostRight", position=(STATIC_OPENING / 2 + 0.1, 0.6, wall_z),
-            components=[renderer(box_mesh((0.2, 1.2, 0.2)), ["Materials/Goal"])]),
-        obj("Crossbar", position=(0, 1.15, wall_z),
-            components=[renderer(box_mesh((STATIC_OPENING + 0.4, 0.14, 0.2)), ["Materials/Goal"])]),
+        obj("PostLeft", position=(-STATIC_OPENING / 2 - 0.13, 0.75, wall_z - 0.1),
+            components=[renderer(post, ["Materials/Goal"])]),
+        obj("PostRight", position=(STATIC_OPENING / 2 + 0.13, 0.75, wall_z - 0.1),
+            components=[renderer(post, ["Materials/Goal"])]),
+        obj("Crossbar", position=(0, 1.45, wall_z - 0.1), rotation=(0, 0, 90),
+            components=[renderer({"primitive": "cylinder", "radius": 0.12, "height": STATIC_OPENING + 0.52,
+                                  "segments": 12}, ["Materials/Goal"])]),
     ]
     finish_depth = 0.5
     finish_z = 0.2 + finish_depth / 2  # starts inside the mouth: only a ball in the opening reaches it
@@ -706,6 +757,21 @@ def menu_pose():
     return [round(v, 2) for v in c], MENU_CAMERA["pitch"]
 
 
+CONFETTI_COLOURS = [("Gold", "#FFD23F"), ("White", "#FFFFFF"), ("Mint", "#3DDC97"), ("Pink", "#FF5C8A")]
+
+# The HUD rects the field views keep the arena out from under.
+FRAMING_HUD = [ref(ui_screens.GAME_SCREEN + "/ProgressLevel"), ref(ui_screens.GAME_SCREEN + "/ButtonPause")]
+FRAMED_HEIGHT = 1.7  # over the tallest tower and the goal frames
+
+
+def framed_area():
+    """Points the field views keep on screen: the arena's outer box from the back of one goal to
+    the back of the other, up to the tops of towers and goal frames."""
+    outer = HALF_WIDTH + WALL_THICKNESS
+    end = HALF_LENGTH + GOAL_DEPTH
+    return [(x, y, z) for z in (-end, end) for x in (-outer, outer) for y in (0.0, FRAMED_HEIGHT)]
+
+
 def camera_rig(camera_position, pitch):
     """The rig carries the camera as its first child and glides between the viewpoints; the game
     viewpoint is the pose that frames both halves."""
@@ -718,8 +784,11 @@ def camera_rig(camera_position, pitch):
         "offsetPlayerPosition": vec(*PLAYER_CLOSE_UP["offset"]),
         "rotatePlayerPosition": vec(*PLAYER_CLOSE_UP["rotation"])}], children=[
         obj("MainCamera", tag="MainCamera", components=[{
-            "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 0.5, "farPlane": 100,
-            "clearFlags": "GRADIENT", "gradientTop": "#8FD0FF", "gradientBottom": "#F4F9FF", "vignette": 0.18}]),
+            "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 1.0, "farPlane": 80,
+            "clearFlags": "GRADIENT", "gradientTop": "#8FD0FF", "gradientBottom": "#F4F9FF", "vignette": 0.18,
+            "referenceAspect": round(PORTRAIT_ASPECT, 4)}, {
+            "type": "CameraFraming", "area": [vec(*p) for p in framed_area()], "hud": FRAMING_HUD,
+            "margin": 0.015}]),
     ])
     views = obj("CameraViews", children=[
         obj("MenuPosition", position=menu_position, rotation=(menu_pitch, 0, 0)),
@@ -833,6 +902,13 @@ def game_screen():
             "raycastLayer": match_characters.layer_bits(os.path.join(ROOT, "content", "project.json"), ["Floor"]),
             "player": ref("PlayerCharacter"), "canvas": ref("GameScreen"),
             "viewTargetLine": ref("PlayerCharacter")}]),
+        # The shadow first, so the gold letters draw over it.
+        obj("GoalLabel", components=[rect(position=(0, 260), size=(1000, 260))], children=[
+            obj("Shadow", components=[rect(position=(0, -14), size=(1000, 260)),
+                                      text("GOAL!", 210, "#1F2A3CCC", raycastTarget=False),
+                                      ui_style.localized("Match.Goal")]),
+            obj("Text", components=[stretch(), text("GOAL!", 210, "#FFD23F", raycastTarget=False),
+                                    ui_style.localized("Match.Goal")])]),
         tutorial(),
     ])
 
@@ -843,11 +919,18 @@ def loading_scene(out):
     objects = [canvas("LoadingScreen", components=[{
         "type": "StartLoadingScreen", "progress": ref("LoadingScreen/Progress"),
         "bar": ref("LoadingScreen/BarBack/Bar"), "nextSceneName": "Game"}], children=[
-        obj("Background", components=[stretch(), image("#8FD0FF")]),
-        obj("Title", components=[rect(position=(0, 260), size=(900, 200)), text("TOWERBALL", 120),
+        # The game's sky blue, deep enough for white letters; the title sits on a dark drop shadow.
+        obj("Background", components=[stretch(), image("#2F6FD6")]),
+        obj("Horizon", components=[rect((0, 0), (1, 0.42), pivot=(0.5, 0), size=(0, 0)), image("#2A5FBD")]),
+        obj("TitleShadow", components=[rect(position=(0, 250), size=(1000, 200)),
+                                       text("TOWERBALL", 132, "#15306A"), ui_style.localized("Loading.Title")]),
+        obj("Title", components=[rect(position=(0, 262), size=(1000, 200)), text("TOWERBALL", 132),
                                  ui_style.localized("Loading.Title")]),
+        obj("Tagline", components=[rect(position=(0, 130), size=(1000, 80)),
+                                   text("Knock the towers down. Score!", 50, "#FFE27A", bold=False),
+                                   ui_style.localized("Loading.Tagline")]),
         obj("BarBack", components=[rect(position=(0, -260), size=(bar_width, bar_height)),
-                                   image("#FFFFFF66", corner=bar_height / 2)], children=[
+                                   image("#0E2452", corner=bar_height / 2)], children=[
             obj("Bar", components=[stretch(), image("#FFD23F", corner=bar_height / 2, fillMethod="HORIZONTAL",
                                                     fillAmount=0.0)])]),
         obj("Progress", components=[rect(position=(0, -350), size=(400, 90)), text("0%", 60)]),
@@ -859,10 +942,16 @@ def loading_scene(out):
 def scene(out):
     camera_position, pitch = camera_pose()
     floor_box_size = (40.0, 1.0, 40.0)
+    # Each half's length of trim takes its side's live colour, so the halves read apart at a glance.
+    trim = (WALL_THICKNESS + 0.04, 0.1, SIDE_WALL_LENGTH / 2)
     side_wall = lambda name, x: obj(
         name, position=(x, WALL_HEIGHT / 2, 0), tag="Wall", layer="Wall",
         components=[renderer(box_mesh((WALL_THICKNESS, WALL_HEIGHT, SIDE_WALL_LENGTH)), ["Materials/Wall"]),
-                    box_collider((WALL_THICKNESS, WALL_HEIGHT, SIDE_WALL_LENGTH))])
+                    box_collider((WALL_THICKNESS, WALL_HEIGHT, SIDE_WALL_LENGTH))],
+        children=[obj("Trim" + half, position=(0, WALL_HEIGHT / 2 + trim[1] / 2, sign * trim[2] / 2),
+                      components=[renderer(box_mesh(trim), [material])])
+                  for half, sign, material in (("Player", -1, "Materials/TowerPlayer"),
+                                               ("Enemy", 1, "Materials/TowerEnemy"))])
     objects = [
         # First, so that it wakes first and puts the project's save prefix in force.
         obj("SaveManager", components=[{"type": "SaveManager", "nameProject": "TB", "isBanSave": False}]),
@@ -897,9 +986,6 @@ def scene(out):
                          ["Materials/Floor"], cast_shadows=False),
                 # Finger rays land on it; it lies just under the ball, which never touches it.
                 box_collider(floor_box_size, center=(0, FLOOR_COLLIDER_TOP - floor_box_size[1] / 2, 0))]),
-            obj("CentreLine", position=(0, 0.004, 0), components=[
-                renderer({"primitive": "plane", "width": FLOOR_WIDTH, "depth": 0.08}, ["Materials/FloorLine"],
-                         cast_shadows=False)]),
             side_wall("WallLeft", -WALL_X),
             side_wall("WallRight", WALL_X),
             # The halves hold only what their layouts spawn: clearing a half destroys its children.
@@ -920,6 +1006,16 @@ def scene(out):
         *ui_windows.scene_objects(screens=ui_screens.screens(level_strip), main_screen=ui_screens.MAIN_SCREEN,
                                   top_bar=ui_screens.top_bar()),
         *ui_ads.scene_objects(),
+        obj("GoalCelebration", components=[{
+            "type": "GoalCelebration", "label": ref("GameScreen/GoalLabel"),
+            "confetti": [ref("GoalConfetti/" + name) for name, _ in CONFETTI_COLOURS]}]),
+        obj("GoalConfetti", position=(0, 0.2, HALF_LENGTH - 0.6), rotation=(-90, 0, 0), children=[
+            obj(name, components=[particles(
+                duration=0.6, looping=False, playOnAwake=False, rateOverTime=0,
+                bursts=[{"time": 0, "count": 40}, {"time": 0.25, "count": 25}], startLifetime=[1.0, 1.6],
+                startSpeed=[5.0, 9.0], startSize=[0.1, 0.2], startColor=colour, gravityModifier=0.7,
+                shape="CONE", shapeAngle=40, shapeRadius=1.2, colorOverLifetimeEnd="#FFFFFF00",
+                material="Materials/Confetti")]) for name, colour in CONFETTI_COLOURS]),
         obj("WinCracker", position=(0, 0.2, HALF_LENGTH - 2.0), rotation=(-90, 0, 0), components=[particles(
             duration=1.5, looping=False, playOnAwake=False, rateOverTime=0,
             bursts=[{"time": 0, "count": 70}, {"time": 0.35, "count": 50}], startLifetime=[1.2, 2.0],
@@ -952,6 +1048,7 @@ def main():
     resources_root = os.path.join(content_root, "resources")
     out = Output(content_root)
     match_characters.use_model(CONTENT)  # the model is another tool's; read it where it lives
+    match_textures.write_all(resources_root, (FLOOR_WIDTH, FLOOR_LENGTH), GOAL_BOX, CENTRE_CIRCLE)
     materials(out)
     meshes(out)
     effects(out)

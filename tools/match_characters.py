@@ -53,6 +53,7 @@ MODEL_BODY_MATERIAL = "Materials/CharacterBody"  # replaced by the team's; the s
 ANIMATIONS = "Animations/Character"
 PUSH_EFFECT = "Effects/PushBall"
 AIM_DOT = "Characters/AimDot"
+AIM_END = "Characters/AimEnd"
 TEAM_MATERIAL = {"PLAYER": "Materials/TowerPlayer", "ENEMY": "Materials/TowerEnemy"}
 
 # --- bots (enemy field players): they attack the player's half
@@ -96,12 +97,24 @@ def lerp(a, b, t):
 
 def resources(out, material):
     material("AimDot", "#FFFFFF", unlit=True)
-    material("BarBack", "#1F2A3C66", unlit=True, transparent=True)
+    material("AimOutline", "#1F2A3C", unlit=True)
+    material("AimEnd", "#FFD23F", unlit=True)
+    material("BarBack", "#1F2A3C", unlit=True)
     material("BarFill", "#FFD23F", unlit=True)
-    out.resource(AIM_DOT, obj("AimDot", children=[obj("Dot", position=(0, 0.03, 0), components=[
-        renderer({"primitive": "cylinder", "radius": 0.08, "height": 0.02, "segments": 12}, ["Materials/AimDot"],
-                 cast_shadows=False, receive_shadows=False)])]),
+    # A white dot on a dark rim reads on the light floor and on the coloured markings alike.
+    disc = lambda radius, height, material: renderer(
+        {"primitive": "cylinder", "radius": radius, "height": height, "segments": 16}, [material],
+        cast_shadows=False, receive_shadows=False)
+    out.resource(AIM_DOT, obj("AimDot", children=[
+        obj("Rim", position=(0, 0.02, 0), components=[disc(0.17, 0.02, "Materials/AimOutline")]),
+        obj("Dot", position=(0, 0.035, 0), components=[disc(0.12, 0.02, "Materials/AimDot")])]),
         comment="One dot of the aim line; the line puts it at floor height.")
+    out.resource(AIM_END, obj("AimEnd", children=[
+        obj("Rim", position=(0, 0.02, 0), components=[disc(0.36, 0.02, "Materials/AimOutline")]),
+        obj("Ring", position=(0, 0.03, 0), components=[disc(0.3, 0.02, "Materials/AimEnd")]),
+        obj("Hole", position=(0, 0.04, 0), components=[disc(0.18, 0.02, "Materials/AimOutline")]),
+        obj("Centre", position=(0, 0.05, 0), components=[disc(0.09, 0.02, "Materials/AimDot")])]),
+        comment="Where the aim line ends: the point the ball will reach first.")
     # The kick: a short burst along the kick (the trigger spawns it tilted by -90 about x, so the
     # cone's axis leans forward and up); the trigger paints it in the kicker's colour.
     out.resource(PUSH_EFFECT, obj("PushBall", components=[{
@@ -154,11 +167,16 @@ def use_model(content_root):
     BODY_PARTS[:] = body_parts(content_root)
 
 
+MODEL_SCALE = 1.3  # drawn bigger than its capsule so a player finds it at a glance on a phone
+
+
 def model(side):
-    return instance(MODEL_PREFAB, "Model", overrides={
+    o = instance(MODEL_PREFAB, "Model", overrides={
         path + ":MeshRenderer": {"materials": [TEAM_MATERIAL[side] if m == MODEL_BODY_MATERIAL else m
                                                for m in materials]}
         for path, materials in BODY_PARTS})
+    o["scale"] = vec(MODEL_SCALE, MODEL_SCALE, MODEL_SCALE)
+    return o
 
 
 def trigger(ball_radius, take_ball, judge, children=None, tag=None, radius=TRIGGER_RADIUS,
@@ -178,14 +196,25 @@ def super_bar(root_path):
     """The super-mode bar: `Bar` is the pivot at the left end, its fill mesh to the right, so the
     fill grows with Bar's x scale; its parent is kept on the floor under the trigger."""
     z = -(TRIGGER_AHEAD + BAR_BEHIND)
+    # A rounded track with a rim and the fill in the player's colour, lying on the floor.
     return obj("SuperBar", children=[
-        obj("Back", position=(0, 0, z), components=[
-            renderer({"primitive": "plane", "width": BAR_LENGTH + 0.06, "depth": BAR_DEPTH + 0.06},
-                     ["Materials/BarBack"], cast_shadows=False, receive_shadows=False)]),
-        obj("Bar", position=(-BAR_LENGTH / 2, 0.004, z), children=[
-            obj("Fill", position=(BAR_LENGTH / 2, 0, 0), components=[
-                renderer({"primitive": "plane", "width": BAR_LENGTH, "depth": BAR_DEPTH}, ["Materials/BarFill"],
-                         cast_shadows=False, receive_shadows=False)])]),
+        obj("Back", position=(0, 0.02, z), components=[
+            renderer({"primitive": "capsule", "radius": BAR_DEPTH / 2 + 0.04, "height": BAR_LENGTH + 0.08 + BAR_DEPTH,
+                      "axis": "X", "segments": 12}, ["Materials/BarBack"], cast_shadows=False,
+                     receive_shadows=False)], scale=(1, 0.25, 1)),
+        # Full: a flame burns at the gauge's end, the ball's next throw will burn.
+        obj("Flame", active=False, position=(BAR_LENGTH / 2 + 0.12, 0.05, z), components=[
+            renderer({"primitive": "sphere", "radius": 0.13, "segments": 12}, ["Materials/FireGlow"],
+                     cast_shadows=False, receive_shadows=False),
+            {"type": "ParticleSystem", "looping": True, "rateOverTime": 30, "startLifetime": [0.25, 0.45],
+             "startSpeed": [0.4, 0.9], "startSize": [0.16, 0.28], "gravityModifier": -0.8, "shape": "SPHERE",
+             "shapeRadius": 0.06, "colorOverLifetimeStart": "#FFF0A0", "colorOverLifetimeEnd": "#FF2A0000",
+             "sizeOverLifetimeEnd": 0.2, "material": "Materials/Fire"}]),
+        obj("Bar", position=(-BAR_LENGTH / 2, 0.05, z), children=[
+            obj("Fill", position=(BAR_LENGTH / 2, 0, 0), scale=(1, 0.35, 1), components=[
+                renderer({"primitive": "capsule", "radius": BAR_DEPTH / 2, "height": BAR_LENGTH, "axis": "X",
+                          "segments": 12}, ["Materials/TowerPlayer"], cast_shadows=False,
+                         receive_shadows=False)])]),
     ]), root_path + "/TakeBall/SuperBar/Bar"
 
 
@@ -198,11 +227,13 @@ def player_character(start, ball_radius, input_panel, project_file):
          "animationController": ref(root)}) + [
         {"type": "AnimationController", "isPlayAudio": True},
         {"type": "ViewTargetLine", "sphereTemplate": AIM_DOT, "countSpawnSpheres": AIM_DOTS, "length": AIM_LENGTH,
+         "fade": 0.45, "endTemplate": AIM_END,
          "mask": layer_bits(project_file, AIM_STOP_LAYERS)}], children=[
         model("PLAYER"),
         trigger(ball_radius, {"control": ref(input_panel), "ballController": ref(root + "/TakeBall"),
                               "animationController": ref(root)},
-                {"type": "PlayerBallController", "bar": ref(bar_path)}, children=[bar], tag="Player"),
+                {"type": "PlayerBallController", "bar": ref(bar_path),
+                 "fullMark": ref(bar_path.rsplit("/", 1)[0] + "/Flame")}, children=[bar], tag="Player"),
     ])
 
 

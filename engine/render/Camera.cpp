@@ -31,6 +31,7 @@ void Camera::Describe(Schema<Camera>& s) {
     s.Field("vignette", &Camera::vignette, FieldRange::Unit());
     s.Field("depth", &Camera::depth, FieldRange::Between(-1000.0, 1000.0));
     s.Field("cullingMask", &Camera::cullingMask);
+    s.Field("referenceAspect", &Camera::referenceAspect);
 }
 
 glm::mat4 Camera::ViewMatrix() const {
@@ -39,26 +40,45 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
+float Camera::UnzoomedHalfHeightTangent(float aspect) const {
+    const float widen =
+        referenceAspect > 0.0f && aspect > 0.0f ? std::max(1.0f, referenceAspect / aspect) : 1.0f;
+    return std::tan(glm::radians(fieldOfView) * 0.5f) * widen;
+}
+
+float Camera::HalfHeightTangent(float aspect) const {
+    return UnzoomedHalfHeightTangent(aspect) * std::max(zoom, 1e-3f);
+}
+
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    glm::mat4 projection;
     if (orthographic) {
-        const float h = orthographicSize;
-        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
+        const float h = orthographicSize * std::max(zoom, 1e-3f);
+        projection = glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
+    } else {
+        projection =
+            glm::perspectiveLH_NO(2.0f * std::atan(HalfHeightTangent(aspect)), aspect, nearPlane, farPlane);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
+    // The shift adds to x and y after the divide by w.
+    glm::mat4 shift(1.0f);
+    shift[3][0] = lensShift.x;
+    shift[3][1] = lensShift.y;
+    return shift * projection;
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screenPixels, glm::vec2 viewportPixels) const {
     const float aspect = Aspect(viewportPixels);
     const glm::vec2 ndc = viewportPixels.x > 0.0f && viewportPixels.y > 0.0f
-                              ? screenPixels / viewportPixels * 2.0f - 1.0f
+                              ? screenPixels / viewportPixels * 2.0f - 1.0f - lensShift
                               : glm::vec2(0.0f);
     const Transform& t = GetTransform();
     const glm::quat rotation = t.Rotation();
     if (orthographic) {
-        const glm::vec3 local(ndc.x * orthographicSize * aspect, ndc.y * orthographicSize, nearPlane);
+        const float h = orthographicSize * std::max(zoom, 1e-3f);
+        const glm::vec3 local(ndc.x * h * aspect, ndc.y * h, nearPlane);
         return {t.Position() + rotation * local, t.Forward()};
     }
-    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float halfHeight = HalfHeightTangent(aspect);
     const glm::vec3 through(ndc.x * halfHeight * aspect, ndc.y * halfHeight, 1.0f);
     return {t.Position() + rotation * (through * nearPlane), glm::normalize(rotation * through)};
 }

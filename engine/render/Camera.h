@@ -47,10 +47,23 @@ public:
     float vignette = 0.0f;                         // 0..1, how much the renderer darkens the corners
     float depth = 0.0f;                            // cameras draw in increasing depth
     int32_t cullingMask = -1;                      // bit i set: draws objects on layer i
+    // Above 0: a viewport narrower than this (width over height) widens the vertical field of view
+    // so that the horizontal one stays what it is at this aspect; wider viewports keep
+    // fieldOfView. A scene framed for one phone then fits the width of every narrower one.
+    float referenceAspect = 0.0f;
+    // Set at run time by whoever frames the view (not content): `zoom` scales the view's extent
+    // (2 sees twice as wide and tall), `lensShift` moves the picture on screen in normalised
+    // device units (0.1 moves it up by a twentieth of the viewport height).
+    float zoom = 1.0f;
+    glm::vec2 lensShift{0.0f};
 
     glm::mat4 ViewMatrix() const;
     // `aspect` is viewport width over height.
     glm::mat4 ProjectionMatrix(float aspect) const;
+    // Tangent of half the vertical field of view at `aspect`, with referenceAspect and zoom.
+    float HalfHeightTangent(float aspect) const;
+    // The same before zoom: the extent the camera's own settings give.
+    float UnzoomedHalfHeightTangent(float aspect) const;
     glm::mat4 ViewProjectionMatrix(float aspect) const { return ProjectionMatrix(aspect) * ViewMatrix(); }
 
     // The ray from the near plane through a screen point.

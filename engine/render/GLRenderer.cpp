@@ -74,45 +74,39 @@ GLRenderer::~GLRenderer() {
     if (surfaceProgram == 0) {
         return;  // never initialised: no GL objects
     }
+    if (sceneFbo) {
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
+    }
     glDeleteTextures(1, &whiteTexture);
     glDeleteTextures(1, &shadowMap);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteBuffers(1, &billboardVbo);
     glDeleteVertexArrays(1, &billboardVao);
     glDeleteVertexArrays(1, &emptyVao);
-    for (const GLuint program :
-         {surfaceProgram, depthProgram, backgroundProgram, vignetteProgram, billboardProgram}) {
+    for (const GLuint program : {depthProgram, backgroundProgram, billboardProgram}) {
         glDeleteProgram(program);
+    }
+    for (const auto& [taps, variant] : surfaceVariants) {
+        glDeleteProgram(variant.program);
     }
 }
 
 bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     contentRoot = root;
-    surfaceProgram = LinkGLProgram(GLShaders::kSurfaceVertex, GLShaders::kSurfaceFragment, error);
+    const bool surfaceBuilt = UseSurfaceVariant(quality.shadowTaps, false, error);
     depthProgram =
-        surfaceProgram ? LinkGLProgram(GLShaders::kDepthVertex, GLShaders::kDepthFragment, error) : 0;
+        surfaceBuilt ? LinkGLProgram(GLShaders::kDepthVertex, GLShaders::kDepthFragment, error) : 0;
     backgroundProgram =
         depthProgram ? LinkGLProgram(GLShaders::kBackgroundVertex, GLShaders::kBackgroundFragment, error) : 0;
-    vignetteProgram = backgroundProgram
-                          ? LinkGLProgram(GLShaders::kBackgroundVertex, GLShaders::kVignetteFragment, error)
-                          : 0;
-    billboardProgram = vignetteProgram
+    billboardProgram = backgroundProgram
                            ? LinkGLProgram(GLShaders::kBillboardVertex, GLShaders::kBillboardFragment, error)
                            : 0;
     if (!billboardProgram) {
         error = "shader build failed: " + error;
         return false;
     }
-    surfaceLocations.model = Loc(surfaceProgram, "uModel");
-    surfaceLocations.normalMatrix = Loc(surfaceProgram, "uNormalMatrix");
-    surfaceLocations.color = Loc(surfaceProgram, "uColor");
-    surfaceLocations.emission = Loc(surfaceProgram, "uEmission");
-    surfaceLocations.unlit = Loc(surfaceProgram, "uUnlit");
-    surfaceLocations.textured = Loc(surfaceProgram, "uTextured");
-    surfaceLocations.shadowMode = Loc(surfaceProgram, "uShadowMode");
-    glUseProgram(surfaceProgram);
-    glUniform1i(Loc(surfaceProgram, "uTexture"), 0);
-    glUniform1i(Loc(surfaceProgram, "uShadowMap"), 1);
     glUseProgram(billboardProgram);
     glUniform1i(Loc(billboardProgram, "uTexture"), 0);
     glUseProgram(0);
@@ -138,8 +132,10 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
 
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
+    shadowSize = std::max(quality.shadowMapSize, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -168,8 +164,132 @@ void GLRenderer::SetViewport(int width, int height) {
     viewportHeight = std::max(height, 1);
 }
 
-GLuint GLRenderer::MeshVao(const MeshRenderer& renderer) {
-    const std::shared_ptr<const Mesh>& shared = renderer.SharedMesh();
+bool GLRenderer::UseSurfaceVariant(int taps, bool textured, std::string& error) {
+    const int key = taps * 2 + (textured ? 1 : 0);
+    auto it = surfaceVariants.find(key);
+    if (it == surfaceVariants.end()) {
+        const std::string source = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
+                                   "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" +
+                                   GLShaders::kSurfaceFragment;
+        const GLuint program = LinkGLProgram(GLShaders::kSurfaceVertex, source.c_str(), error);
+        if (!program) {
+            return false;
+        }
+        SurfaceLocations loc;
+        loc.model = Loc(program, "uModel");
+        loc.normalMatrix = Loc(program, "uNormalMatrix");
+        loc.color = Loc(program, "uColor");
+        loc.emission = Loc(program, "uEmission");
+        loc.unlit = Loc(program, "uUnlit");
+        loc.shadowMode = Loc(program, "uShadowMode");
+        glUseProgram(program);
+        glUniform1i(Loc(program, "uTexture"), 0);
+        glUniform1i(Loc(program, "uShadowMap"), 1);
+        glUseProgram(0);
+        it = surfaceVariants.emplace(key, SurfaceVariant{program, loc}).first;
+    }
+    surfaceProgram = it->second.program;
+    surfaceLocations = it->second.locations;
+    surfaceTaps = taps;
+    surfaceTextured = textured;
+    return true;
+}
+
+void GLRenderer::SelectSurface(bool textured) {
+    if (textured == surfaceTextured) {
+        return;
+    }
+    std::string error;
+    if (UseSurfaceVariant(surfaceTaps, textured, error)) {
+        glUseProgram(surfaceProgram);
+    }
+}
+
+void GLRenderer::SetQuality(const RenderQuality& wanted) {
+    if (wanted.shadowTaps != quality.shadowTaps) {
+        // Compiled shaders cost the driver memory; keep only those this level can use.
+        for (auto it = surfaceVariants.begin(); it != surfaceVariants.end();) {
+            const int taps = it->first / 2;
+            const bool used = taps == 0 || taps == 1 || taps == std::max(wanted.shadowTaps, 1);
+            if (!used && it->second.program != surfaceProgram) {
+                glDeleteProgram(it->second.program);
+                it = surfaceVariants.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    quality = wanted;
+}
+
+void GLRenderer::ResizeShadowMap(int size) {
+    size = std::max(size, 1);
+    if (size == shadowSize) {
+        return;
+    }
+    shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GLRenderer::BeginScenePass() {
+    // Always a buffer of our own, resolved (or copied) into the window: the window then needs no
+    // depth buffer, and a software driver keeps one path for every level.
+    const int samples = std::min(quality.samples, maxSamples) > 1 ? std::min(quality.samples, maxSamples) : 0;
+    if (!sceneFbo || sceneWidth != viewportWidth || sceneHeight != viewportHeight ||
+        sceneSamples != samples) {
+        if (sceneFbo) {
+            // Fresh buffers rather than new storage in old ones, so the driver lets the old go.
+            glDeleteFramebuffers(1, &sceneFbo);
+            glDeleteRenderbuffers(1, &sceneColor);
+            glDeleteRenderbuffers(1, &sceneDepth);
+        }
+        glGenFramebuffers(1, &sceneFbo);
+        glGenRenderbuffers(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewportWidth, viewportHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        // Sixteen bits of depth are plenty for a camera that keeps metres from the field, and they
+        // halve the biggest buffer a multisampled frame holds.
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, viewportWidth,
+                                         viewportHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneWidth = viewportWidth;
+        sceneHeight = viewportHeight;
+        sceneSamples = samples;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            if (samples > 0) {
+                spdlog::warn("Multisampled scene buffer refused ({} samples); drawing without", samples);
+                maxSamples = 0;
+                BeginScenePass();
+                return;
+            }
+            spdlog::error("The scene buffer is incomplete; nothing can be drawn");
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+}
+
+void GLRenderer::ResolveScenePass() {
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    if (sceneFbo == 0 || static_cast<GLuint>(bound) != sceneFbo) {
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, viewportWidth, viewportHeight, 0, 0, viewportWidth, viewportHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GLRenderer::GpuMesh& GLRenderer::StaticMesh(const std::shared_ptr<const Mesh>& shared) {
     const Mesh& mesh = *shared;
     auto [it, inserted] = meshes.try_emplace(&mesh);
     GpuMesh& gpu = it->second;
@@ -190,6 +310,13 @@ GLuint GLRenderer::MeshVao(const MeshRenderer& renderer) {
         glBindVertexArray(0);
     }
     gpu.lastFrame = frame;
+    return gpu;
+}
+
+GLuint GLRenderer::MeshVao(const MeshRenderer& renderer) {
+    const std::shared_ptr<const Mesh>& shared = renderer.SharedMesh();
+    const Mesh& mesh = *shared;
+    GpuMesh& gpu = StaticMesh(shared);
     if (!HasWeights(renderer, mesh)) {
         return gpu.vao;
     }
@@ -256,7 +383,8 @@ GLuint GLRenderer::TextureFor(const std::string& path) {
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mip level a lookup: half the texel reads of blending two, and the patterns are soft.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -264,9 +392,19 @@ GLuint GLRenderer::TextureFor(const std::string& path) {
     return texture.id;
 }
 
-void GLRenderer::DrawBackground(const Camera* camera, float aspect) {
-    glDisable(GL_DEPTH_TEST);
+void GLRenderer::SetVignette(GLuint program, const Camera* camera) {
+    const float vignette = camera ? std::clamp(camera->vignette, 0.0f, 1.0f) : 0.0f;
+    glUniform1f(Loc(program, "uVignette"), vignette);
+    glUniform2f(Loc(program, "uViewport"), static_cast<float>(viewportWidth),
+                static_cast<float>(viewportHeight));
+}
+
+void GLRenderer::DrawBackground(const Camera* camera) {
+    // Only where no surface wrote depth: the triangle lies on the far plane.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glUseProgram(backgroundProgram);
     Color top = camera ? camera->backgroundColor : Color(0.19f, 0.30f, 0.47f, 1.0f);
     Color bottom = top;
@@ -276,30 +414,12 @@ void GLRenderer::DrawBackground(const Camera* camera, float aspect) {
     }
     glUniform3fv(Loc(backgroundProgram, "uTop"), 1, glm::value_ptr(glm::vec3(top)));
     glUniform3fv(Loc(backgroundProgram, "uBottom"), 1, glm::value_ptr(glm::vec3(bottom)));
-    glUniform1f(Loc(backgroundProgram, "uVignette"), 0.0f);
-    glUniform1f(Loc(backgroundProgram, "uAspect"), aspect);
+    SetVignette(backgroundProgram, camera);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
-}
-
-void GLRenderer::DrawVignette(const Camera& camera, float aspect) {
-    if (camera.vignette <= 0.0f) {
-        return;
-    }
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(vignetteProgram);
-    glUniform1f(Loc(vignetteProgram, "uVignette"), std::clamp(camera.vignette, 0.0f, 1.0f));
-    glUniform1f(Loc(vignetteProgram, "uAspect"), aspect);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GLRenderer::ShadowPass(const std::vector<Draw>& casters, const Light& light,
@@ -345,8 +465,10 @@ void GLRenderer::SetupSurfaceUniforms(const glm::mat4& viewProjection, const Lig
     if (light) {
         direction = light->Direction();
         // Authored light colours are screen colours like the materials; light in linear space.
-        color = glm::pow(glm::vec3(light->color), glm::vec3(2.2f)) * light->intensity;
-        ambient = glm::pow(glm::vec3(light->ambientColor), glm::vec3(2.2f));
+        const glm::vec3 sun(light->color);
+        const glm::vec3 sky(light->ambientColor);
+        color = sun * sun * light->intensity;
+        ambient = sky * sky;
         shadowMode = static_cast<int>(light->shadows);
         strength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
         bias = light->shadowBias;
@@ -355,6 +477,7 @@ void GLRenderer::SetupSurfaceUniforms(const glm::mat4& viewProjection, const Lig
     glUniform3fv(Loc(surfaceProgram, "uLightColor"), 1, glm::value_ptr(color));
     glUniform3fv(Loc(surfaceProgram, "uAmbient"), 1, glm::value_ptr(ambient));
     glUniform1i(surfaceLocations.shadowMode, shadowMode);
+    SetVignette(surfaceProgram, vignetteCamera);
     glUniform1f(Loc(surfaceProgram, "uShadowStrength"), strength);
     glUniform1f(Loc(surfaceProgram, "uNormalOffset"), bias);
     // The bias in metres along the light, as a step of the shadow map's 0..1 depth.
@@ -366,31 +489,77 @@ void GLRenderer::SetupSurfaceUniforms(const glm::mat4& viewProjection, const Lig
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GLRenderer::DrawSurface(const Draw& draw, bool transparentPass) {
+void GLRenderer::DrawSurface(const Draw& draw, bool transparentPass, int shadowMode) {
     const MeshRenderer& renderer = *draw.renderer;
     const Mesh& mesh = *renderer.GetMesh();
-    glUniformMatrix4fv(surfaceLocations.model, 1, GL_FALSE, glm::value_ptr(draw.model));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
-    glUniformMatrix3fv(surfaceLocations.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glBindVertexArray(draw.vao);
     const auto& subMeshes = mesh.SubMeshes();
+    GLuint placedFor = 0;  // the program the model uniforms were set on
     for (size_t i = 0; i < subMeshes.size(); ++i) {
         const Material* material = renderer.MaterialForSubMesh(i);
         if ((material && material->IsTransparent()) != transparentPass) {
             continue;
         }
+        const bool textured = material && !material->Texture().empty();
+        SelectSurface(textured);
+        if (placedFor != surfaceProgram) {
+            glUniformMatrix4fv(surfaceLocations.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+            glUniformMatrix3fv(surfaceLocations.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniform1i(surfaceLocations.shadowMode, renderer.receiveShadows ? shadowMode : 0);
+            placedFor = surfaceProgram;
+        }
         const Color color = material ? material->Color() : kDefaultSurface;
         const Color emission = material ? material->Emission() : Color(0.0f, 0.0f, 0.0f, 1.0f);
-        glUniform4fv(surfaceLocations.color, 1, glm::value_ptr(color));
-        glUniform3fv(surfaceLocations.emission, 1, glm::value_ptr(glm::vec3(emission)));
-        glUniform1i(surfaceLocations.unlit, material && material->IsUnlit());
-        const bool textured = material && !material->Texture().empty();
-        glUniform1i(surfaceLocations.textured, textured);
+        // Gamma 2, as the shader encodes it: squares are the linear values.
+        const glm::vec3 rgb(color);
+        glUniform4f(surfaceLocations.color, rgb.r * rgb.r, rgb.g * rgb.g, rgb.b * rgb.b, color.a);
+        const glm::vec3 glow(emission);
+        glUniform3fv(surfaceLocations.emission, 1, glm::value_ptr(glow * glow));
+        glUniform1f(surfaceLocations.unlit, material && material->IsUnlit() ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(material->Texture()) : whiteTexture);
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(subMeshes[i].indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<uintptr_t>(subMeshes[i].firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
+    }
+}
+
+void GLRenderer::DrawMeshParticles(World& world, const Camera& camera) {
+    for (const ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
+        const std::shared_ptr<const Mesh>& shared = system->renderMesh.Shared();
+        if (!shared || shared->Indices().empty() || !system->IsActiveAndEnabled() ||
+            !camera.DrawsLayer(system->GetGameObject().layer) || system->Particles().empty()) {
+            continue;
+        }
+        const Material* material = system->GetMaterial();
+        if (material && material->IsTransparent()) {
+            continue;  // pieces are solid; a see-through look belongs to quads
+        }
+        const GpuMesh& gpu = StaticMesh(shared);
+        glBindVertexArray(gpu.vao);
+        const bool textured = material && !material->Texture().empty();
+        SelectSurface(textured);
+        glUniform1i(surfaceLocations.shadowMode, meshParticleShadowMode);
+        glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(material->Texture()) : whiteTexture);
+        glUniform1f(surfaceLocations.unlit, material && material->IsUnlit() ? 1.0f : 0.0f);
+        const glm::vec3 glow(material ? material->Emission() : Color(0.0f, 0.0f, 0.0f, 1.0f));
+        glUniform3fv(surfaceLocations.emission, 1, glm::value_ptr(glow * glow));
+        const Color tint = material ? material->Color() : kDefaultSurface;
+        for (const ParticleSystem::Particle& particle : system->Particles()) {
+            const glm::mat4 model = glm::scale(
+                glm::translate(glm::mat4(1.0f), particle.position) * glm::mat4_cast(particle.rotation),
+                glm::vec3(std::max(particle.size, 1e-4f)));
+            glUniformMatrix4fv(surfaceLocations.model, 1, GL_FALSE, glm::value_ptr(model));
+            const glm::mat3 normalMatrix = glm::mat3_cast(particle.rotation);
+            glUniformMatrix3fv(surfaceLocations.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            const glm::vec3 rgb = glm::vec3(tint) * glm::vec3(particle.color);
+            glUniform4f(surfaceLocations.color, rgb.r * rgb.r, rgb.g * rgb.g, rgb.b * rgb.b, 1.0f);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shared->Indices().size()), GL_UNSIGNED_INT,
+                           nullptr);
+            ++stats.drawCalls;
+        }
+        stats.particles += static_cast<int>(system->Particles().size());
     }
 }
 
@@ -447,6 +616,7 @@ void GLRenderer::DrawBillboards(World& world, const Camera& camera, const glm::m
     glDisable(GL_CULL_FACE);
     glUseProgram(billboardProgram);
     glUniformMatrix4fv(Loc(billboardProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVignette(billboardProgram, &camera);
     const Transform& eyeTransform = camera.GetTransform();
     const glm::vec3 eye = eyeTransform.Position();
     const glm::vec3 right = eyeTransform.Right();
@@ -478,7 +648,7 @@ void GLRenderer::DrawBillboards(World& world, const Camera& camera, const glm::m
 
     for (const ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
         if (!system->IsActiveAndEnabled() || !camera.DrawsLayer(system->GetGameObject().layer) ||
-            system->Particles().empty()) {
+            system->Particles().empty() || system->renderMesh.Get()) {
             continue;
         }
         const Material* material = system->GetMaterial();
@@ -569,8 +739,6 @@ void GLRenderer::Evict() {
 void GLRenderer::Render(World& world) {
     ++frame;
     stats = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, viewportWidth, viewportHeight);
     const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
     if (Canvas::CoveringSortOrder(world)) {
         // A full-screen UI (an ad) hides the scene: the UI pass draws the whole frame.
@@ -578,18 +746,23 @@ void GLRenderer::Render(World& world) {
         return;
     }
     Camera* camera = Camera::Main(world);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (!camera || camera->clearFlags != EnCameraClear::DEPTH_ONLY) {
-        DrawBackground(camera, aspect);
-    }
     if (!camera) {
+        BeginScenePass();
+        glViewport(0, 0, viewportWidth, viewportHeight);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawBackground(camera);
+        ResolveScenePass();
         return;
     }
     const glm::vec3 eye = camera->GetTransform().Position();
     const glm::vec3 forward = camera->GetTransform().Forward();
     const glm::mat4 viewProjection = camera->ViewProjectionMatrix(aspect);
     const Light* light = Light::Main(world);
-    const bool shadows = light && light->shadows != EnLightShadows::NONE && light->shadowStrength > 0.0f;
+    const bool shadows = light && light->shadows != EnLightShadows::NONE && light->shadowStrength > 0.0f &&
+                         quality.shadowMapSize > 0;
+    if (shadows) {
+        ResizeShadowMap(quality.shadowMapSize);
+    }
 
     std::vector<Draw> opaque;
     std::vector<Draw> transparent;
@@ -653,16 +826,42 @@ void GLRenderer::Render(World& world) {
         stats.shadowCasters = static_cast<int>(casters.size());
     }
 
+    // The shadow map is drawn first, so the window's pass is drawn in one go.
+    BeginScenePass();
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    SetupSurfaceUniforms(viewProjection, light, lightViewProjection, shadowDepthRange);
+    vignetteCamera = camera;
+    const int taps = shadowDepthRange <= 0.0f                 ? 0
+                     : light->shadows == EnLightShadows::HARD ? 1
+                                                              : std::max(quality.shadowTaps, 1);
+    // Both the plain and the textured build of this filter take the frame's uniforms.
+    int frameTaps = taps;
+    for (const bool textured : {true, false}) {
+        std::string variantError;
+        if (!UseSurfaceVariant(frameTaps, textured, variantError)) {
+            spdlog::warn("Surface shader with {} shadow taps refused: {}", frameTaps, variantError);
+            frameTaps = 0;
+            UseSurfaceVariant(frameTaps, textured, variantError);
+        }
+        SetupSurfaceUniforms(viewProjection, light, lightViewProjection, shadowDepthRange);
+    }
     const int shadowMode = shadowDepthRange > 0.0f ? static_cast<int>(light->shadows) : 0;
+    meshParticleShadowMode = shadowMode;
+    // Near ones first: hidden pixels then fail the depth test before they are shaded.
+    std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.depth < b.depth; });
     for (const Draw& draw : opaque) {
-        glUniform1i(surfaceLocations.shadowMode, draw.renderer->receiveShadows ? shadowMode : 0);
-        DrawSurface(draw, false);
+        DrawSurface(draw, false, shadowMode);
+    }
+    DrawMeshParticles(world, *camera);
+    if (camera->clearFlags != EnCameraClear::DEPTH_ONLY) {
+        DrawBackground(camera);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(surfaceProgram);
     }
     if (!transparent.empty()) {
         std::sort(transparent.begin(), transparent.end(),
@@ -671,14 +870,13 @@ void GLRenderer::Render(World& world) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (const Draw& draw : transparent) {
-            glUniform1i(surfaceLocations.shadowMode, draw.renderer->receiveShadows ? shadowMode : 0);
-            DrawSurface(draw, true);
+            DrawSurface(draw, true, shadowMode);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
     DrawBillboards(world, *camera, viewProjection);
-    DrawVignette(*camera, aspect);
+    ResolveScenePass();
 
     // Leave a plain state for whoever draws next (the UI).
     glDisable(GL_CULL_FACE);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "engine/content/Color.h"
 #include "engine/core/FrameSystem.h"
+#include "engine/render/RenderQuality.h"
 
 namespace engine {
 
@@ -47,6 +49,10 @@ public:
     bool Init(const std::filesystem::path& contentRoot, std::string& error);
     // Drawable size in pixels; set whenever the window changes.
     void SetViewport(int width, int height);
+    // Shadow map size, filter taps and multisamples from the next frame on. The 3D pass draws
+    // into a multisampled buffer of its own and resolves into the window before the UI draws.
+    void SetQuality(const RenderQuality& quality);
+    const RenderQuality& Quality() const { return quality; }
     void Render(World& world) override;
     // What the last Render drew.
     const Stats& LastStats() const { return stats; }
@@ -84,19 +90,30 @@ private:
     };
 
     GLuint MeshVao(const MeshRenderer& renderer);
+    GpuMesh& StaticMesh(const std::shared_ptr<const Mesh>& mesh);
+    void DrawMeshParticles(World& world, const Camera& camera);
     GLuint TextureFor(const std::string& path);
-    void DrawBackground(const Camera* camera, float aspect);
-    void DrawVignette(const Camera& camera, float aspect);
+    void DrawBackground(const Camera* camera);
+    void SetVignette(GLuint program, const Camera* camera);
     void ShadowPass(const std::vector<Draw>& casters, const Light& light,
                     const glm::mat4& lightViewProjection);
     void SetupSurfaceUniforms(const glm::mat4& viewProjection, const Light* light,
                               const glm::mat4& lightViewProjection, float shadowDepthRange);
-    void DrawSurface(const Draw& draw, bool transparentPass);
+    void DrawSurface(const Draw& draw, bool transparentPass, int shadowMode);
     void DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection);
     void FlushBillboards(const Material* material, bool round);
     void AppendStrip(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
                      const std::vector<Color>& colors, const glm::vec3& eye);
     void Evict();
+    void ResizeShadowMap(int size);
+    // Makes the surface shader for this shadow filter current, building it on first use.
+    // Textured surfaces get a build of their own, so plain ones skip the texture lookup.
+    bool UseSurfaceVariant(int taps, bool textured, std::string& error);
+    // Switches between the plain and the textured build of the frame's filter.
+    void SelectSurface(bool textured);
+    // Binds the framebuffer the 3D pass draws into, (re)made for the viewport and sample count.
+    void BeginScenePass();
+    void ResolveScenePass();
 
     std::filesystem::path contentRoot;
     int viewportWidth = 1;
@@ -107,7 +124,7 @@ private:
     GLuint surfaceProgram = 0;
     GLuint depthProgram = 0;
     GLuint backgroundProgram = 0;
-    GLuint vignetteProgram = 0;
+    const Camera* vignetteCamera = nullptr;  // the camera of the frame being drawn
     GLuint billboardProgram = 0;
     GLuint emptyVao = 0;
     GLuint billboardVao = 0;
@@ -115,7 +132,15 @@ private:
     GLuint shadowFbo = 0;
     GLuint shadowMap = 0;
     GLuint whiteTexture = 0;
-    int shadowSize = 2048;
+    int shadowSize = 0;
+    RenderQuality quality;
+    GLuint sceneFbo = 0;
+    GLuint sceneColor = 0;
+    GLuint sceneDepth = 0;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    int sceneSamples = 0;
+    int maxSamples = 0;
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const MeshRenderer*, BlendedMesh> blended;
@@ -128,9 +153,16 @@ private:
         GLint color = -1;
         GLint emission = -1;
         GLint unlit = -1;
-        GLint textured = -1;
         GLint shadowMode = -1;
     } surfaceLocations;
+    struct SurfaceVariant {
+        GLuint program = 0;
+        SurfaceLocations locations;
+    };
+    std::map<int, SurfaceVariant> surfaceVariants;  // by shadow taps * 2 + textured
+    int surfaceTaps = 0;
+    bool surfaceTextured = false;
+    int meshParticleShadowMode = 0;
 };
 
 }  // namespace engine

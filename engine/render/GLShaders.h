@@ -26,74 +26,91 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSurfaceFragment = R"(#version 330 core
+// Built with SHADOW_TAPS defined as 0 (no shadow map), 1 (hard), 4 or 9 (soft) and TEXTURED as 0 or 1:
+// a software rasteriser runs every branch of a shader, so a variant per filter pays only for its own.
+// Colours arrive linear (the renderer squares the authored ones); gamma 2 keeps decode and encode
+// to a multiply and a square root per pixel.
+inline constexpr const char* kSurfaceFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPosition;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform bool uUnlit;
-uniform bool uTextured;
-uniform sampler2D uTexture;
+uniform vec4 uColor;       // linear
+uniform vec3 uEmission;    // linear
+uniform float uUnlit;      // 1 shows the colour as it is
+uniform sampler2D uTexture;  // white when the material has none
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uShadowMode;  // 0 none, 1 hard, 2 soft
+uniform int uShadowMode;  // 0: this surface takes no shadow
 uniform float uShadowStrength;
 uniform float uDepthBias;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+uniform float uVignette;
+uniform vec2 uViewport;
 out vec4 fragColor;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// The camera's vignette: corners darken a little, so the eye stays on the middle of the field.
+float Vignette() {
+    vec2 d = (gl_FragCoord.xy / uViewport - 0.5) * vec2(uViewport.x / uViewport.y, 1.0) * 2.0;
+    return 1.0 - uVignette * smoothstep(0.6, 1.7, length(d));
+}
 
-// Linear below the knee, then an exponential shoulder that never reaches past 1.
+// Linear below the knee, then a shoulder that never reaches past 1.
 vec3 Shoulder(vec3 x) {
     const float knee = 0.65;
     vec3 over = max(x - knee, vec3(0.0));
-    return min(x, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+    return min(x, vec3(knee)) + (1.0 - knee) * over / (over + (1.0 - knee));
 }
 
 float Shadow() {
-    if (uShadowMode == 0) return 1.0;
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.z -= uDepthBias;
-    if (uShadowMode == 1) return texture(uShadowMap, p);
-    float sum = 0.0;
+    // Outside the map nothing casts; clamping keeps the lookups in range without a branch.
+    float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, p);
+#elif SHADOW_TAPS == 4
+    // Four bilinear comparisons on the corners of a texel square: soft edges at half the cost.
+    vec2 o = uShadowTexel * 0.9;
+    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z)));
+#else
     // Nine bilinear comparisons, each already blending four texels: a soft edge at a low cost.
+    float lit = 0.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z));
         }
     }
-    return sum / 9.0;
+    lit /= 9.0;
+#endif
+    return mix(1.0, lit, inside * float(uShadowMode != 0));
+#endif
 }
 
 void main() {
-    vec4 albedo = vec4(ToLinear(uColor.rgb), uColor.a);
-    if (uTextured) {
-        vec4 t = texture(uTexture, vUv);
-        albedo *= vec4(ToLinear(t.rgb), t.a);
-    }
-    vec3 color;
-    if (uUnlit) {
-        color = albedo.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDirection), 0.0);
-        float shadow = mix(1.0, Shadow(), uShadowStrength);
-        // Sky from above, a little less from below, so shapes keep their volume in the shade.
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        color = albedo.rgb * (ambient + uLightColor * diffuse * shadow);
-    }
-    if (!uUnlit) {
-        // Sun plus sky add up past 1 on a light floor; a little less exposure keeps it off pure white.
-        color *= 0.88;
-    }
-    color += ToLinear(uEmission);
-    fragColor = vec4(pow(Shoulder(color), vec3(1.0 / 2.2)), albedo.a);
+#if TEXTURED
+    vec4 t = texture(uTexture, vUv);
+#else
+    vec4 t = vec4(1.0);
+#endif
+    vec4 albedo = uColor * vec4(t.rgb * t.rgb, t.a);
+    vec3 n = normalize(vNormal);
+    n = gl_FrontFacing ? n : -n;
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    float shadow = mix(1.0, Shadow(), uShadowStrength);
+    // Sky from above, a little less from below, so shapes keep their volume in the shade.
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    // Sun plus sky add up past 1 on a light floor; a little less exposure keeps it off pure white.
+    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse * shadow) * 0.88;
+    vec3 color = mix(lit, albedo.rgb, uUnlit) + uEmission;
+    fragColor = vec4(sqrt(Shoulder(color)) * Vignette(), albedo.a);
 }
 )";
 
@@ -108,13 +125,14 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The camera's clear: a full-screen triangle with a vertical gradient and a soft vignette.
+// The camera's clear: a full-screen triangle at the far plane with a vertical gradient, drawn after
+// the opaque surfaces so only the sky's pixels pay for it.
 inline constexpr const char* kBackgroundVertex = R"(#version 330 core
 out vec2 vScreen;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vScreen = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);  // depth 1: behind everything drawn
 }
 )";
 
@@ -123,27 +141,16 @@ in vec2 vScreen;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform float uVignette;
-uniform float uAspect;
+uniform vec2 uViewport;
+// The camera's vignette: corners darken a little, so the eye stays on the middle of the field.
+float Vignette() {
+    vec2 d = (gl_FragCoord.xy / uViewport - 0.5) * vec2(uViewport.x / uViewport.y, 1.0) * 2.0;
+    return 1.0 - uVignette * smoothstep(0.6, 1.7, length(d));
+}
 out vec4 fragColor;
 void main() {
     float t = smoothstep(0.0, 1.0, vScreen.y);
-    vec3 color = mix(uBottom, uTop, t);
-    vec2 d = (vScreen - 0.5) * vec2(uAspect, 1.0) * 2.0;
-    float fall = smoothstep(0.55, 1.6, length(d));
-    fragColor = vec4(color * (1.0 - uVignette * fall), 1.0);
-}
-)";
-
-// A full-screen darkening of the corners drawn over the scene, so the vignette frames the arena too.
-inline constexpr const char* kVignetteFragment = R"(#version 330 core
-in vec2 vScreen;
-uniform float uVignette;
-uniform float uAspect;
-out vec4 fragColor;
-void main() {
-    vec2 d = (vScreen - 0.5) * vec2(uAspect, 1.0) * 2.0;
-    float fall = smoothstep(0.6, 1.7, length(d));
-    fragColor = vec4(0.0, 0.0, 0.0, uVignette * fall);
+    fragColor = vec4(mix(uBottom, uTop, t) * Vignette(), 1.0);
 }
 )";
 
@@ -168,6 +175,13 @@ in vec2 vUv;
 uniform bool uRound;
 uniform bool uTextured;
 uniform sampler2D uTexture;
+uniform float uVignette;
+uniform vec2 uViewport;
+// The camera's vignette: corners darken a little, so the eye stays on the middle of the field.
+float Vignette() {
+    vec2 d = (gl_FragCoord.xy / uViewport - 0.5) * vec2(uViewport.x / uViewport.y, 1.0) * 2.0;
+    return 1.0 - uVignette * smoothstep(0.6, 1.7, length(d));
+}
 out vec4 fragColor;
 void main() {
     vec4 color = vColor;
@@ -180,7 +194,7 @@ void main() {
         color.a *= 1.0 - smoothstep(0.6, 1.0, abs(vUv.y * 2.0 - 1.0));
     }
     if (color.a <= 0.003) discard;
-    fragColor = color;
+    fragColor = vec4(color.rgb * Vignette(), color.a);
 }
 )";
 

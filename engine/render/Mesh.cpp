@@ -210,9 +210,9 @@ Bounds Mesh::BlendedBounds(std::span<const float> weights) const {
     return result;
 }
 
-Mesh Mesh::Box(const glm::vec3& size) {
+Mesh Mesh::Box(const glm::vec3& size, const glm::vec3& center) {
     Geometry g;
-    g.Box(-size * 0.5f, size * 0.5f);
+    g.Box(center - size * 0.5f, center + size * 0.5f);
     return g.Build();
 }
 

@@ -56,8 +56,8 @@ public:
     // multiple of three; IsWellFormed tells.
     Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices);
 
-    // Centred on the origin.
-    static Mesh Box(const glm::vec3& size);
+    // Centred on `center` (the origin by default).
+    static Mesh Box(const glm::vec3& size, const glm::vec3& center = glm::vec3(0.0f));
     // `segments` around the vertical axis (at least 3), half as many from pole to pole.
     static Mesh Sphere(float radius, int segments = 24);
     // Total `height` along `axis`, caps included; below 2 * radius it is a sphere.

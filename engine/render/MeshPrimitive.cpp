@@ -62,6 +62,7 @@ const ResourceKind& ResourceTraits<Mesh>::Kind() {
 void MeshPrimitive::Describe(Schema<MeshPrimitive>& s) {
     s.Field("primitive", &MeshPrimitive::primitive);
     s.Field("size", &MeshPrimitive::size, FieldRange::AtMost(FieldRange::kWorldExtent));
+    s.Field("center", &MeshPrimitive::center, FieldRange::Coordinate());
     s.Field("radius", &MeshPrimitive::radius, FieldRange::AtMost(FieldRange::kWorldExtent));
     s.Field("height", &MeshPrimitive::height, FieldRange::AtMost(FieldRange::kWorldExtent));
     s.Field("axis", &MeshPrimitive::axis);
@@ -75,7 +76,7 @@ void MeshPrimitive::Describe(Schema<MeshPrimitive>& s) {
 std::vector<std::string_view> MeshPrimitive::Parameters(EnMeshPrimitive kind) {
     switch (kind) {
         case EnMeshPrimitive::BOX:
-            return {"size"};
+            return {"size", "center"};
         case EnMeshPrimitive::SPHERE:
             return {"radius", "segments"};
         case EnMeshPrimitive::CAPSULE:
@@ -160,7 +161,7 @@ bool MeshPrimitive::Decode(const nlohmann::json& object, DecodeContext& ctx, Mes
 Mesh MeshPrimitive::Build() const {
     switch (primitive) {
         case EnMeshPrimitive::BOX:
-            return Mesh::Box(size);
+            return Mesh::Box(size, center);
         case EnMeshPrimitive::SPHERE:
             return Mesh::Sphere(radius, segments);
         case EnMeshPrimitive::CAPSULE:

@@ -23,7 +23,7 @@ struct EnumNames<EnMeshPrimitive> {
 };
 
 // A generated mesh as content writes it, in a mesh file {"mesh": {...}} or inline in a renderer:
-//   {"primitive": "box", "size": [1, 1, 1]}
+//   {"primitive": "box", "size": [1, 1, 1], "center": [0, 0.5, 0]}
 //   {"primitive": "sphere", "radius": 0.5, "segments": 24}
 //   {"primitive": "capsule", "radius": 0.5, "height": 2, "axis": "Y", "segments": 24}
 //   {"primitive": "cylinder", "radius": 0.5, "height": 2, "segments": 24}
@@ -33,6 +33,7 @@ struct EnumNames<EnMeshPrimitive> {
 struct MeshPrimitive {
     EnMeshPrimitive primitive = EnMeshPrimitive::BOX;
     glm::vec3 size{1.0f};
+    glm::vec3 center{0.0f};  // box only: where its middle lies in mesh space
     float radius = 0.5f;
     float height = 2.0f;
     EnAxis axis = EnAxis::Y;

@@ -45,6 +45,11 @@ void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
     s.Field("trailWidth", &ParticleSystem::trailWidth, FieldRange::Between(0.0, 100.0));
     s.Field("trailColor", &ParticleSystem::trailColor, FieldRange::Unit());
     s.Field("material", &ParticleSystem::material);
+    s.Field("renderMesh", &ParticleSystem::renderMesh);
+    s.Field("startRotationSpeed", &ParticleSystem::startRotationSpeed);
+    s.Field("collideFloor", &ParticleSystem::collideFloor);
+    s.Field("bounciness", &ParticleSystem::bounciness);
+    s.Field("floorFriction", &ParticleSystem::floorFriction);
 }
 
 void ParticleSystem::OnEnable() {
@@ -114,6 +119,20 @@ void ParticleSystem::Simulate(float dt, double now) {
         const float t = p.NormalizedAge();
         p.size = p.startSize * (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t);
         p.color = p.startColor * glm::mix(colorOverLifetimeStart, colorOverLifetimeEnd, t);
+        if (p.spinSpeed != 0.0f) {
+            p.rotation = glm::normalize(glm::angleAxis(p.spinSpeed * dt, p.spinAxis) * p.rotation);
+        }
+        // A piece rests on the floor by its half size, near enough for a tumbling chunk.
+        const float rest = p.size * 0.5f;
+        if (collideFloor && p.position.y < rest) {
+            p.position.y = rest;
+            if (p.velocity.y < 0.0f) {
+                const float keep = 1.0f - std::clamp(floorFriction, 0.0f, 1.0f);
+                p.velocity = {p.velocity.x * keep, -p.velocity.y * std::clamp(bounciness, 0.0f, 1.0f),
+                              p.velocity.z * keep};
+                p.spinSpeed *= keep;
+            }
+        }
         if (trails) {
             p.trail.push_back({p.position, now});
             const auto kept = std::find_if(p.trail.begin(), p.trail.end(), [&](const TrailPoint& point) {
@@ -204,6 +223,13 @@ void ParticleSystem::EmitOne(double now) {
     p.position = transform.TransformPoint(local);
     p.velocity = glm::normalize(transform.Rotation() * direction) * speed;
     p.size = p.startSize * sizeOverLifetimeStart;
+    if (const float spin = startRotationSpeed.Draw(random); spin != 0.0f) {
+        const float z = random.Range(-1.0f, 1.0f);
+        const float phi = random.Range(0.0f, glm::two_pi<float>());
+        const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        p.spinAxis = glm::vec3(ring * std::cos(phi), ring * std::sin(phi), z);
+        p.spinSpeed = glm::radians(spin);
+    }
     p.startColor = startColor;
     p.color = startColor * colorOverLifetimeStart;
     if (trails) {

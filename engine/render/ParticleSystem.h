@@ -2,6 +2,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/FloatRange.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshAsset.h"
 #include "engine/render/TrailPoint.h"
 
 namespace engine {
@@ -40,7 +42,10 @@ struct EnumNames<EnParticleShape> {
 // Ranges ([min, max]) are drawn per particle; a number is a constant.
 //
 // A renderer draws Particles() as camera-facing quads (position, size, color times the material
-// colour) and, with `trails` on, each particle's trail like a TrailRenderer strip.
+// colour) and, with `trails` on, each particle's trail like a TrailRenderer strip. With a
+// `renderMesh` each particle is that mesh instead, lit like any surface, scaled by its size and
+// turned by its rotation: pieces that tumble (`startRotationSpeed`) and, with `collideFloor`,
+// bounce and come to rest on the floor (y = 0) without taking part in the physics.
 class ParticleSystem : public Component {
 public:
     struct Burst {
@@ -58,6 +63,9 @@ public:
         float size = 1.0f;  // metres across
         Color startColor{1.0f};
         Color color{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 spinAxis{0.0f, 1.0f, 0.0f};
+        float spinSpeed = 0.0f;         // radians per second
         std::vector<TrailPoint> trail;  // oldest first, with `trails` on
 
         float NormalizedAge() const { return lifetime > 0.0f ? age / lifetime : 1.0f; }
@@ -94,8 +102,14 @@ public:
     float trailLifetime = 0.2f;  // seconds a trail point lives
     float trailWidth = 0.1f;     // metres
     Color trailColor{1.0f};
+    // Mesh particles
+    FloatRange startRotationSpeed{0.0f};  // degrees per second about a random axis
+    bool collideFloor = false;
+    float bounciness = 0.35f;    // share of the downward speed a bounce keeps
+    float floorFriction = 0.4f;  // share of the sideways speed and spin a bounce takes
     // Renderer
     Asset<Material> material;
+    MeshAsset renderMesh;  // null: camera-facing quads
 
     void OnEnable() override;
     void Update() override;

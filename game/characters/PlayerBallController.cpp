@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/Ball.h"
 
 void PlayerBallController::Describe(engine::Schema<PlayerBallController>& s) {
     s.Field("bar", &PlayerBallController::bar);
+    s.Field("fullMark", &PlayerBallController::fullMark);
 }
 
 void PlayerBallController::Start() {
@@ -42,5 +44,8 @@ void PlayerBallController::SetFillAmount(float value) {
     fillAmount = std::clamp(value, 0.0f, 1.0f);
     if (bar) {
         bar->SetLocalScale({barScale.x * fillAmount, barScale.y, barScale.z});
+    }
+    if (engine::GameObject* mark = fullMark.Get()) {
+        mark->SetActive(fillAmount >= 1.0f);
     }
 }

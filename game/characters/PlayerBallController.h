@@ -9,8 +9,9 @@
 #include "game/characters/ICheckNeedTakeBall.h"
 
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 // The player's catch judge, on the player's pickup trigger: the player takes every ball, and
 // each catch advances the ball's super-mode counter, shown as a fill bar lying on the floor
@@ -28,6 +29,7 @@ public:
 
     engine::Handle<engine::Transform> barParent;  // found at start
     engine::Handle<engine::Transform> bar;
+    engine::Handle<engine::GameObject> fullMark;  // shown while the bar is full (a flame at its end)
 
     // Counts the catch on the ball and animates the bar to its progress: the player always takes it.
     bool CheckNeedTakeBall(Ball& ball) override;

@@ -1,5 +1,7 @@
 #include "game/characters/ViewTargetLine.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -14,6 +16,8 @@ void ViewTargetLine::Describe(engine::Schema<ViewTargetLine>& s) {
             engine::FieldRange::Between(0.0, 1000.0));
     s.Field("length", &ViewTargetLine::length, engine::FieldRange::Length());
     s.Field("mask", &ViewTargetLine::mask);
+    s.Field("fade", &ViewTargetLine::fade);
+    s.Field("endTemplate", &ViewTargetLine::endTemplate);
 }
 
 void ViewTargetLine::Start() {
@@ -23,6 +27,9 @@ void ViewTargetLine::Start() {
             engine::GameObject* dot = sphereTemplate->Instantiate(GetWorld());
             spheres.emplace_back(&dot->GetTransform());
         }
+    }
+    if (endTemplate) {
+        endMarker = &endTemplate->Instantiate(GetWorld())->GetTransform();
     }
     HideSpheres();
 }
@@ -42,6 +49,9 @@ void ViewTargetLine::SetActiveAll(bool active) {
         if (sphere) {
             sphere->GetGameObject().SetActive(active);
         }
+    }
+    if (endMarker) {
+        endMarker->GetGameObject().SetActive(active);
     }
 }
 
@@ -68,8 +78,13 @@ void ViewTargetLine::LateUpdate() {
     const float count = static_cast<float>(spheres.size());
     for (size_t i = 0; i < spheres.size(); ++i) {
         if (engine::Transform* dot = spheres[i].Get()) {
-            const glm::vec2 p = glm::mix(startPoint, finishPoint, static_cast<float>(i) / count);
+            const float t = static_cast<float>(i) / count;
+            const glm::vec2 p = glm::mix(startPoint, finishPoint, t);
             dot->SetPosition({p.x, 0.0f, p.y});
+            dot->SetLocalScale(glm::vec3(1.0f - std::clamp(fade, 0.0f, 1.0f) * t));
         }
+    }
+    if (endMarker) {
+        endMarker->SetPosition({finishPoint.x, 0.0f, finishPoint.y});
     }
 }

@@ -32,6 +32,11 @@ public:
     glm::vec2 startPoint{0.0f};
     glm::vec2 finishPoint{0.0f};
     engine::Handle<CharacterMove> characterMove;  // looked up at start
+    // Look: dots shrink by up to `fade` of their size towards the far end, and `endTemplate`
+    // (when set) marks the point the line ends at.
+    float fade = 0.0f;
+    engine::Asset<engine::Prefab> endTemplate;
+    engine::Handle<engine::Transform> endMarker;
 
     // Activates every dot, then lets the line follow the aim.
     void ShowSpheres();

@@ -1,7 +1,9 @@
 #include "game/match/CameraPosition.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "game/match/CameraFraming.h"
 
 void CameraPosition::Describe(engine::Schema<CameraPosition>& s) {
     s.Field("timeAnimation", &CameraPosition::timeAnimation, engine::FieldRange::Between(0.0, 60.0));
@@ -20,6 +22,13 @@ void CameraPosition::Start() {
         camRestPosition = cam->LocalPosition();
     }
     SetPosition(menuPosition.Get());
+    Frame(false);
+}
+
+void CameraPosition::Frame(bool framed) {
+    if (CameraFraming* framing = cam ? cam->GetGameObject().GetComponent<CameraFraming>() : nullptr) {
+        framing->SetFramed(framed);
+    }
 }
 
 void CameraPosition::SetPosition(const engine::Transform* targetPos) {
@@ -41,19 +50,23 @@ void CameraPosition::MoveToViewpoint(const engine::Transform* viewpoint) {
 }
 
 void CameraPosition::MoveToMenuPosition() {
+    Frame(false);
     MoveToViewpoint(menuPosition.Get());
 }
 
 void CameraPosition::MoveToGamePosition() {
+    Frame(true);
     MoveToViewpoint(gamePosition.Get());
 }
 
 void CameraPosition::MoveToAimPosition() {
+    Frame(true);
     MoveToViewpoint(aimPosition.Get());
 }
 
 void CameraPosition::MoveToPlayer() {
     if (player) {
+        Frame(false);
         MoveTo(player->Position() + offsetPlayerPosition, rotatePlayerPosition);
     }
 }

@@ -42,6 +42,8 @@ public:
 
 private:
     void MoveToViewpoint(const engine::Transform* viewpoint);
+    // Field views keep the arena clear of the HUD; the menu and close-ups are composed as authored.
+    void Frame(bool framed);
 
     glm::vec3 camRestPosition{0.0f};  // the camera's place relative to the rig
 };

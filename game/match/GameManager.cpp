@@ -189,6 +189,7 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
                               {"sublevel", sublevel},
                               {"result", won ? "win" : "lose"},
                               {"seconds", std::round(levelTime * 100.0f) / 100.0f}});
+    sublevelEndEvent.Raise(won);
     if (won) {
         SaveManager::SetKey(SaveKeys::kTutorialComplete, true);
         if (sublevel + 1 != countSublevelsInLevel) {

@@ -87,6 +87,8 @@ public:
     void SetSublevel(int value);
     IntEvent& ChangeLevelEvent() { return changeLevelEvent; }
     IntEvent& ChangeSublevelEvent() { return changeSublevelEvent; }
+    // Raised when a sublevel ends, with true when the player scored.
+    engine::Event<bool>& SublevelEndEvent() { return sublevelEndEvent; }
 
     // --- the match
     void StartGame();
@@ -126,6 +128,7 @@ private:
     int sublevel = 0;
     IntEvent changeLevelEvent;
     IntEvent changeSublevelEvent;
+    engine::Event<bool> sublevelEndEvent;
     engine::SequenceHandle sequenceNextSublevel;
     bool inMenu = true;
 };

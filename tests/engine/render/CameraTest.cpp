@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct Pose {
     glm::vec3 position;
     glm::vec3 euler;
     bool orthographic;
+    float zoom;
+    glm::vec2 lensShift;
 };
 
 void PrintTo(const Pose& c, std::ostream* os) {
@@ -37,6 +40,8 @@ protected:
         camera->GetTransform().SetPosition(GetParam().position);
         camera->GetTransform().SetLocalEulerAngles(GetParam().euler);
         camera->orthographic = GetParam().orthographic;
+        camera->zoom = GetParam().zoom;
+        camera->lensShift = GetParam().lensShift;
         camera->fieldOfView = 50.0f;
         camera->nearPlane = 0.5f;
         camera->farPlane = 200.0f;
@@ -47,7 +52,9 @@ protected:
 
 TEST_P(CameraProjection, CentreRayIsTheForwardRay) {
     const engine::Transform& t = camera->GetTransform();
-    const engine::Ray ray = camera->ScreenPointToRay(kViewport * 0.5f, kViewport);
+    // The lens shift moves the picture, so the forward ray comes out where the centre went.
+    const glm::vec2 centre = (camera->lensShift * 0.5f + 0.5f) * kViewport;
+    const engine::Ray ray = camera->ScreenPointToRay(centre, kViewport);
     EXPECT_TRUE(Near(ray.direction, t.Forward(), 1e-5f));
     EXPECT_TRUE(Near(ray.origin, t.Position() + t.Forward() * camera->nearPlane, 1e-4f));
 }
@@ -70,8 +77,8 @@ TEST_P(CameraProjection, RightIsRightAndUpIsUpOnScreen) {
     const engine::Transform& t = camera->GetTransform();
     const glm::vec3 ahead = t.Position() + t.Forward() * 20.0f;
     const glm::vec3 centre = camera->WorldToScreenPoint(ahead, kViewport);
-    EXPECT_NEAR(centre.x, kViewport.x / 2, 0.05f);
-    EXPECT_NEAR(centre.y, kViewport.y / 2, 0.05f);
+    EXPECT_NEAR(centre.x, (camera->lensShift.x * 0.5f + 0.5f) * kViewport.x, 0.05f);
+    EXPECT_NEAR(centre.y, (camera->lensShift.y * 0.5f + 0.5f) * kViewport.y, 0.05f);
     EXPECT_GT(camera->WorldToScreenPoint(ahead + t.Right(), kViewport).x, centre.x + 1.0f);
     EXPECT_GT(camera->WorldToScreenPoint(ahead + t.Up(), kViewport).y, centre.y + 1.0f);
 }
@@ -91,13 +98,46 @@ TEST_P(CameraProjection, ClipDepthRunsFromNearToFar) {
         << "view space looks along +z";
 }
 
-INSTANTIATE_TEST_SUITE_P(Camera, CameraProjection,
-                         ::testing::Values(Pose{"AtOrigin", {0, 0, 0}, {0, 0, 0}, false},
-                                           Pose{"LookingDownAtTheArena", {0, 12, -9}, {55, 0, 0}, false},
-                                           Pose{"Turned", {3, 1, 4}, {10, 135, 0}, false},
-                                           Pose{"Rolled", {0, 2, 0}, {0, 0, 30}, false},
-                                           Pose{"Orthographic", {0, 12, -9}, {55, 20, 0}, true}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Camera, CameraProjection,
+    ::testing::Values(Pose{"AtOrigin", {0, 0, 0}, {0, 0, 0}, false, 1.0f, {0, 0}},
+                      Pose{"LookingDownAtTheArena", {0, 12, -9}, {55, 0, 0}, false, 1.0f, {0, 0}},
+                      Pose{"Turned", {3, 1, 4}, {10, 135, 0}, false, 1.0f, {0, 0}},
+                      Pose{"Rolled", {0, 2, 0}, {0, 0, 30}, false, 1.0f, {0, 0}},
+                      Pose{"Orthographic", {0, 12, -9}, {55, 20, 0}, true, 1.0f, {0, 0}},
+                      Pose{"ZoomedAndShifted", {0, 12, -9}, {55, 0, 0}, false, 1.4f, {0.1f, -0.3f}},
+                      Pose{
+                          "OrthographicZoomedAndShifted", {0, 12, -9}, {55, 0, 0}, true, 0.7f, {0.0f, 0.2f}}),
+    [](const auto& info) { return info.param.name; });
+
+// A point on the left and the top edge of the view at the reference aspect, seen in windows of
+// other shapes: narrower ones keep it on the side edge (the width fits), wider ones on the top.
+TEST(Camera, ReferenceAspectKeepsTheWidthOfNarrowerWindows) {
+    struct Case {
+        glm::vec2 window;
+        bool widthKept;
+    };
+    const float reference = 9.0f / 16.0f;
+    engine::World world;
+    auto* camera = world.CreateObject("Camera")->AddComponent<Camera>();
+    camera->fieldOfView = 45.0f;
+    camera->referenceAspect = reference;
+    const float tanV = std::tan(glm::radians(22.5f));
+    const glm::vec3 leftEdge(-tanV * reference * 10.0f, 0.0f, 10.0f);
+    const glm::vec3 topEdge(0.0f, tanV * 10.0f, 10.0f);
+    for (const Case& c : {Case{{540, 960}, true}, Case{{450, 1050}, true}, Case{{540, 1170}, true},
+                          Case{{768, 1024}, false}, Case{{960, 540}, false}}) {
+        const glm::vec3 left = camera->WorldToScreenPoint(leftEdge, c.window);
+        const glm::vec3 top = camera->WorldToScreenPoint(topEdge, c.window);
+        if (c.widthKept) {
+            EXPECT_NEAR(left.x, 0.0f, 0.05f) << c.window.x << "x" << c.window.y;
+            EXPECT_LE(top.y, c.window.y + 0.05f);
+        } else {
+            EXPECT_NEAR(top.y, c.window.y, 0.05f) << c.window.x << "x" << c.window.y;
+            EXPECT_GE(left.x, -0.05f);
+        }
+    }
+}
 
 TEST(Camera, MainIsTheFirstEnabledOneTaggedMainCamera) {
     engine::World world;

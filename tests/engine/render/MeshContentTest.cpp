@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadMesh{"MissingPrimitive", R"({"mesh": {"size": [1, 1, 1]}})", "/mesh",
                 "missing \"primitive\" (one of box"},
         BadMesh{"ParameterOfAnotherPrimitive", R"({"mesh": {"primitive": "box", "radius": 1}})",
-                "/mesh/radius", "'radius' does not apply to a box (its parameters: size)"},
+                "/mesh/radius", "'radius' does not apply to a box (its parameters: size, center)"},
         BadMesh{"MisspeltParameter", R"({"mesh": {"primitive": "box", "sise": [1, 1, 1]}})", "/mesh/sise",
                 "unknown field 'sise' for mesh primitive"},
         BadMesh{"TooFewSegments", R"({"mesh": {"primitive": "sphere", "segments": 2}})", "/mesh/segments",

@@ -121,6 +121,14 @@ std::vector<PrimitiveCase> PrimitiveCases() {
          {0.5f, 1, 1.5f},
          6.0f,
          1e-5f},
+        {"BoxStandingOnItsOrigin",
+         [] {
+             return Mesh::Box({1, 2, 3}, {0, 1, 0});
+         },
+         {-0.5f, 0, -1.5f},
+         {0.5f, 2, 1.5f},
+         6.0f,
+         1e-5f},
         {"Sphere", [] { return Mesh::Sphere(0.5f, 24); }, glm::vec3(-0.5f), glm::vec3(0.5f),
          4.0f / 3.0f * kPi * 0.125f, 0.03f},
         {"CoarseSphere", [] { return Mesh::Sphere(1.0f, 8); }, glm::vec3(-1), glm::vec3(1), 4.0f / 3.0f * kPi,

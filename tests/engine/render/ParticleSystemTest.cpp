@@ -301,3 +301,46 @@ TEST(ParticleSystem, TrailsFollowEachParticleAndFade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pieces thrown up from a metre above the floor: they tumble, never sink below their half size,
+// settle on the floor (each bounce keeps only a share of the speed) and are gone at their lifetime.
+TEST(ParticleSystemPieces, TumbleBounceToRestOnTheFloorAndDieAtTheirLifetime) {
+    ParticleWorld scene([](ParticleSystem& s, engine::GameObject& o) {
+        o.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+        o.GetTransform().SetEulerAngles({-90.0f, 0.0f, 0.0f});  // the cone's +z points up
+        s.looping = false;
+        s.duration = 0.1f;
+        s.bursts = {{0.0f, 6}};
+        s.startLifetime = 6.0f;
+        s.startSpeed = engine::FloatRange(2.0f, 4.0f);
+        s.startSize = 0.4f;
+        s.gravityModifier = 1.0f;
+        s.shapeRadius = 0.1f;
+        s.startRotationSpeed = 360.0f;
+        s.collideFloor = true;
+    });
+    scene.Frames(1);
+    ASSERT_EQ(scene.system->ParticleCount(), 6u);
+    const glm::quat start = scene.system->Particles().front().rotation;
+    for (int i = 0; i < 40; ++i) {
+        scene.Frames(1);
+        for (const auto& p : scene.system->Particles()) {
+            EXPECT_GE(p.position.y, p.size * 0.5f - 1e-5f);
+        }
+    }
+    const auto& p = scene.system->Particles().front();
+    EXPECT_LT(std::abs(glm::dot(p.rotation, start)), 0.999f) << "it turned";
+    EXPECT_NEAR(glm::length(p.rotation), 1.0f, 1e-4f);
+    scene.Frames(10);
+    for (const auto& q : scene.system->Particles()) {
+        EXPECT_NEAR(q.position.y, q.size * 0.5f, 0.05f) << "at rest on the floor after 5 s";
+        EXPECT_LT(glm::length(glm::vec2(q.velocity.x, q.velocity.z)), 0.2f);
+    }
+    scene.Frames(12);
+    EXPECT_EQ(scene.system->ParticleCount(), 0u);
+    EXPECT_FALSE(scene.system->IsAlive());
+}
+
+}  // namespace

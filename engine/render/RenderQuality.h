@@ -1,0 +1,22 @@
+#pragma once
+
+#include <span>
+
+namespace engine {
+
+// What the renderer spends on one frame. Levels run from the full look (0) down to the cheapest.
+struct RenderQuality {
+    int shadowMapSize = 1024;  // texels a side; 0 draws no shadows
+    int shadowTaps = 9;        // comparisons per lit pixel: 9 soft, 4 softer-cheap, 1 hard
+    int samples = 4;           // multisamples of the 3D pass; 0 draws it straight to the window
+
+    bool operator==(const RenderQuality&) const = default;
+
+    // The shipped levels, best first. Multisamples are the dearest part of a frame in a software
+    // rasteriser (two cost nearly what four do), so they go first, all at once; the soft shadow
+    // edge stays until the last level. Few levels also mean few shader builds in such a driver,
+    // which keeps every build it ever made.
+    static std::span<const RenderQuality> Levels();
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "game/match/CameraFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+void CameraFraming::Describe(engine::Schema<CameraFraming>& s) {
+    s.Field("area", &CameraFraming::area);
+    s.Field("hud", &CameraFraming::hud);
+    s.Field("margin", &CameraFraming::margin);
+    s.Field("blendTime", &CameraFraming::blendTime);
+    s.Field("minZoom", &CameraFraming::minZoom);
+}
+
+CameraFraming::Fit CameraFraming::Solve(const std::vector<glm::vec2>& points, float bottom, float top,
+                                        float side, float minZoom) {
+    if (points.empty() || top <= bottom || side <= 0.0f) {
+        return {};
+    }
+    float low = points.front().y;
+    float high = low;
+    float wide = 0.0f;
+    for (const glm::vec2& p : points) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+        wide = std::max(wide, std::abs(p.x));
+    }
+    // Zooming scales about the centre, the shift then centres the field in the free band.
+    const float zoom = std::max({wide / side, (high - low) / (top - bottom), minZoom});
+    return {zoom, (top + bottom) * 0.5f - (high + low) * 0.5f / zoom};
+}
+
+void CameraFraming::SetFramed(bool framed) {
+    target = framed ? 1.0f : 0.0f;
+}
+
+void CameraFraming::Awake() {
+    camera = GetGameObject().GetComponent<engine::Camera>();
+}
+
+CameraFraming::Fit CameraFraming::Measure(const engine::Camera& cam, glm::vec2 viewport) const {
+    const float aspect = viewport.x / viewport.y;
+    const float tanV = cam.UnzoomedHalfHeightTangent(aspect);
+    const float tanH = tanV * aspect;
+    const engine::Transform* parent = cam.GetTransform().Parent();
+    const engine::Transform& pose = parent ? *parent : cam.GetTransform();
+    const glm::vec3 eye = pose.Position();
+    const glm::vec3 forward = pose.Forward();
+    const glm::vec3 right = pose.Right();
+    const glm::vec3 up = pose.Up();
+
+    std::vector<glm::vec2> projected;
+    projected.reserve(area.size());
+    for (const glm::vec3& p : area) {
+        const glm::vec3 d = p - eye;
+        const float depth = glm::dot(d, forward);
+        if (depth <= cam.nearPlane) {
+            continue;  // behind the lens: no zoom brings it in
+        }
+        projected.emplace_back(glm::dot(d, right) / (depth * tanH), glm::dot(d, up) / (depth * tanV));
+    }
+    const float edgeX = 2.0f * margin;
+    const float edgeY = 2.0f * margin;
+    float top = 1.0f - edgeY;
+    float bottom = -1.0f + edgeY;
+    for (const auto& handle : hud) {
+        const engine::RectTransform* rect = handle.Get();
+        if (!rect || !rect->GetGameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        const engine::UiRect r = rect->ScreenRect();
+        if (r.Center().y >= viewport.y * 0.5f) {
+            top = std::min(top, r.min.y / viewport.y * 2.0f - 1.0f - edgeY);
+        } else {
+            bottom = std::max(bottom, r.Max().y / viewport.y * 2.0f - 1.0f + edgeY);
+        }
+    }
+    return Solve(projected, bottom, top, 1.0f - edgeX, minZoom);
+}
+
+void CameraFraming::LateUpdate() {
+    if (!camera) {
+        return;
+    }
+    const float step = blendTime > 0.0f ? static_cast<float>(GetWorld().time.deltaTime) / blendTime : 1.0f;
+    weight = target > weight ? std::min(target, weight + step) : std::max(target, weight - step);
+    const engine::UiSystem* ui = engine::UiSystem::Of(GetWorld());
+    const glm::vec2 viewport = ui ? ui->WindowSize() : glm::vec2(0.0f);
+    if (weight <= 0.0f || viewport.x <= 0.0f || viewport.y <= 0.0f) {
+        camera->zoom = 1.0f;
+        camera->lensShift = glm::vec2(0.0f);
+        return;
+    }
+    const Fit fit = Measure(*camera, viewport);
+    // Smooth in and out of a framed pose, eased so the glide does not jolt.
+    const float w = weight * weight * (3.0f - 2.0f * weight);
+    camera->zoom = 1.0f + (fit.zoom - 1.0f) * w;
+    camera->lensShift = glm::vec2(0.0f, fit.shift * w);
+}

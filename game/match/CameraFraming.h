@@ -1,0 +1,54 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Camera;
+class RectTransform;
+}  // namespace engine
+
+// Sits on the main camera and keeps the field in the part of the screen the HUD leaves free:
+// each frame it zooms and shifts the camera's picture so that every `area` point lies inside the
+// window (less `margin`) and below the HUD rects of the upper half (above those of the lower
+// half). The rig's pose is what gets framed, so a camera shake still moves the picture.
+//
+// Close-ups and the menu are composed by hand: `SetActive(false)` blends the picture back to
+// the camera's own over `blendTime`.
+class CameraFraming : public engine::Component {
+public:
+    static void Describe(engine::Schema<CameraFraming>& s);
+
+    std::vector<glm::vec3> area;                             // world points that must stay on screen
+    std::vector<engine::Handle<engine::RectTransform>> hud;  // rects the field keeps out of
+    float margin = 0.02f;                                    // fraction of the viewport
+    float blendTime = 0.5f;                                  // seconds between framed and not
+    float minZoom = 0.6f;                                    // how far it may move in, as a zoom
+
+    struct Fit {
+        float zoom = 1.0f;
+        float shift = 0.0f;  // vertical, normalised device units
+    };
+    // The zoom and vertical shift that fit the points (normalised device coordinates at zoom 1,
+    // no shift) between `bottom` and `top` and inside |x| <= `side`.
+    static Fit Solve(const std::vector<glm::vec2>& points, float bottom, float top, float side,
+                     float minZoom);
+
+    // Whether the picture is framed (blends over blendTime). Starts unframed.
+    void SetFramed(bool framed);
+    bool IsFramed() const { return target > 0.5f; }
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    Fit Measure(const engine::Camera& camera, glm::vec2 viewport) const;
+
+    engine::Camera* camera = nullptr;
+    float weight = 0.0f;
+    float target = 0.0f;
+};

@@ -1,0 +1,131 @@
+"""Textures of the match (floor markings, block faces, obstacle stripes) as small PNGs.
+
+Grey-scale or white patterns: a material's colour tints them, so the live side colours still
+recolour every block. Sized for a phone screen (the floor is 256 x 448 for a 9 x 16 m pitch).
+Standard library only; edges are anti-aliased by supersampling.
+"""
+import math
+import os
+import struct
+import zlib
+
+
+def write_png(path, width, height, rows):
+    """rows: top row first, each a bytes-like of width * 4 RGBA values."""
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+
+    def chunk(tag, data):
+        body = tag + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return False
+    except OSError:
+        pass
+    with open(path, "wb") as f:
+        f.write(data)
+    return True
+
+
+def render(width, height, shade, samples=2):
+    """shade(u, v) -> (r, g, b, a) in 0..1, u right, v up (v = 0 is the image's bottom row)."""
+    rows = []
+    for py in range(height):
+        row = bytearray()
+        for px in range(width):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = shade((px + (sx + 0.5) / samples) / width, 1.0 - (py + (sy + 0.5) / samples) / height)
+                    for i in range(4):
+                        acc[i] += c[i]
+            n = samples * samples
+            row.extend(max(0, min(255, int(round(a / n * 255)))) for a in acc)
+        rows.append(row)
+    return rows
+
+
+def floor_shade(width_m, length_m, goal_box, circle_radius):
+    """The pitch seen from above in metres (x across, z along, origin in the middle): mown bands,
+    a border, the centre line and circle, a box and a spot in front of each goal."""
+    line = 0.09
+    line_tone = 0.80
+    half_w, half_l = width_m / 2, length_m / 2
+    box_w, box_d = goal_box
+
+    def shade(u, v):
+        x = (u - 0.5) * width_m
+        z = (v - 0.5) * length_m
+        band = int(math.floor((z + half_l) / 1.6)) % 2
+        tone = 1.0 if band == 0 else 0.955
+        # Distance to the nearest marking, in metres.
+        d = 1e9
+        d = min(d, abs(z))  # centre line
+        d = min(d, abs(math.hypot(x, z) - circle_radius))
+        d = min(d, math.hypot(x, z) - 0.12 + line / 2)  # centre spot
+        inset = 0.25
+        d = min(d, max(abs(abs(x) - (half_w - inset)), 0) if abs(z) <= half_l - inset else 1e9)
+        d = min(d, abs(abs(z) - (half_l - inset)) if abs(x) <= half_w - inset else 1e9)
+        end = half_l - inset
+        dz = end - abs(z)
+        if dz >= 0:
+            if abs(x) <= box_w / 2:
+                d = min(d, abs(dz - box_d))
+            if dz <= box_d:
+                d = min(d, abs(abs(x) - box_w / 2))
+            d = min(d, math.hypot(x, dz - box_d - 1.0) - 0.1 + line / 2)  # the spot
+        cover = max(0.0, min(1.0, (line / 2 - d) / 0.03 + 0.5))
+        t = tone * (1 - cover) + line_tone * cover
+        return (t, t, t, 1.0)
+
+    return shade
+
+
+def block_shade(u, v):
+    """A block face: a bevelled rim lit from the top left and a slightly raised panel."""
+    rim = 0.11
+    e = min(u, v, 1 - u, 1 - v)
+    if e < rim:
+        # The rim: top and left edges catch the light, bottom and right fall into shade.
+        if e == v:
+            t = 0.70
+        elif e == 1 - u:
+            t = 0.80
+        elif e == 1 - v:
+            t = 1.0
+        else:
+            t = 0.93
+        t *= 0.94 + 0.06 * (e / rim)
+    else:
+        t = 0.96
+        inner = e - rim
+        if inner < 0.025:
+            t = 0.86  # the groove round the panel
+    return (t, t, t, 1.0)
+
+
+def stripes_shade(u, v):
+    """Diagonal warning stripes, light and dark, for sliding bars and spinners."""
+    s = (u * 4.0 + v * 1.0) % 1.0
+    dark = 0.5 < s < 0.98 or s < 0.02
+    edge = min(abs(s - 0.5), abs(s - 0.0), abs(s - 1.0))
+    t = 0.28 if dark else 1.0
+    if edge < 0.02:
+        t = 0.64
+    return (t, t, t, 1.0)
+
+
+def write_all(resources_root, floor_size, goal_box, circle_radius):
+    folder = os.path.join(resources_root, "Textures")
+    os.makedirs(folder, exist_ok=True)
+    changed = 0
+    w, h = 256, 448
+    changed += write_png(os.path.join(folder, "Floor.png"), w, h,
+                         render(w, h, floor_shade(floor_size[0], floor_size[1], goal_box, circle_radius)))
+    changed += write_png(os.path.join(folder, "Block.png"), 64, 64, render(64, 64, block_shade, samples=3))
+    changed += write_png(os.path.join(folder, "Stripes.png"), 64, 64, render(64, 64, stripes_shade, samples=3))
+    return changed
