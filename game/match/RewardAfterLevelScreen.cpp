@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "game/match/GameManager.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
 
@@ -21,4 +22,5 @@ void RewardAfterLevelScreen::ButtonContinue() {
     if (GameManager* manager = GameManager::Find()) {
         manager->ResetLevel();
     }
+    RateManager::ShowRateWindow();
 }

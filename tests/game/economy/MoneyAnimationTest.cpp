@@ -52,7 +52,8 @@ TEST_F(FlyingCoins, TenCoinsBurstAndLandOnTheCounterWhichPulses) {
             // or the way from there to the counter.
             const auto* rect = child->GetComponent<engine::RectTransform>();
             ASSERT_NE(rect, nullptr);
-            EXPECT_LT(glm::distance(rect->WorldPosition(), start), coins->circleRadius + glm::distance(start, target) + 1.0f);
+            EXPECT_LT(glm::distance(rect->WorldPosition(), start),
+                      coins->circleRadius + glm::distance(start, target) + 1.0f);
         }
     }
     EXPECT_GE(mostInFlight, 5u);
