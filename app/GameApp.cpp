@@ -16,11 +16,14 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/SaveStore.h"
+#include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/TraceLog.h"
 #include "engine/platform/UrlOpener.h"
@@ -48,6 +51,8 @@ std::filesystem::path FindContentFolder(const std::filesystem::path& asked) {
     }
     return std::filesystem::current_path() / "content";
 }
+
+constexpr const char* kAdNetworkRecord = "Ads/Network";
 
 size_t CountObjects(const engine::GameObject& object) {
     size_t n = 1;
@@ -119,6 +124,23 @@ bool GameApp::Setup() {
         spdlog::warn("Progress will not be kept: the save store {} could not be created", savePath.string());
     }
     world->services.Set(std::move(store));
+    // Screenshots of the space key land in the data folder (next to the store, like analytics).
+    world->services.Set(std::make_unique<engine::ScreenCapture>(
+        options.savePath.empty() ? dataFolder : savePath.parent_path()));
+    auto* device = world->services.Set(std::make_unique<engine::DeviceInfo>());
+    const glm::vec2 window(static_cast<float>(options.width), static_cast<float>(options.height));
+    device->SetScreen(window, glm::vec4(0.0f, 0.0f, window));
+
+    // The local ad network, seeded from the run's seed so that its loads repeat with the run.
+    const std::shared_ptr<const engine::AdNetworkSettings> adSettings =
+        world->Content()->Load<engine::AdNetworkSettings>(kAdNetworkRecord);
+    if (!adSettings) {
+        std::cerr << "towerball: no ad network settings (content/resources/" << kAdNetworkRecord
+                  << ".json)\n";
+        return false;
+    }
+    engine::AdNetwork::Install(*world, *adSettings, *engine::AdNetwork::ParseFillMode(options.ads),
+                               seed * 0xD1B54A32D192ED03ull + 7);
 
     if (options.trace) {
         if (!options.tracePath.empty()) {
@@ -307,6 +329,10 @@ int GameApp::RunWindowed() {
         if (ui) {
             ui->SetWindowSize({static_cast<float>(window.Width()), static_cast<float>(window.Height())});
         }
+        if (auto* device = world->services.Get<engine::DeviceInfo>()) {
+            device->SetScreen({static_cast<float>(window.Width()), static_cast<float>(window.Height())},
+                              window.SafeArea());
+        }
         world->Tick(dt);
         if (ContentFailed()) {
             ReportContentErrors();
@@ -325,6 +351,15 @@ int GameApp::RunWindowed() {
                 std::cerr << "towerball: cannot save the screenshot " << options.screenshotPath << ": "
                           << error << "\n";
                 return 1;
+            }
+        }
+        if (auto* capture = world->services.Get<engine::ScreenCapture>()) {
+            if (const auto shot = capture->Take()) {
+                if (window.SaveScreenshot(shot->path.string(), error, shot->multiply)) {
+                    spdlog::info("Screenshot saved to {}", shot->path.string());
+                } else {
+                    spdlog::warn("Cannot save the screenshot {}: {}", shot->path.string(), error);
+                }
             }
         }
         window.Present();

@@ -148,7 +148,31 @@ void Window::Present() {
     SDL_GL_SwapWindow(window);
 }
 
-bool Window::SaveScreenshot(const std::string& path, std::string& error) const {
+glm::vec4 Window::SafeArea() const {
+    const glm::vec4 whole(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+    SDL_Rect usable;
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : -1;
+    // A display smaller than the window (an offscreen one, say) tells nothing about what covers it.
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w < width ||
+        usable.h < height) {
+        return whole;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const SDL_Rect placed{x, y, width, height};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&placed, &usable, &inside)) {
+        return whole;
+    }
+    // SDL counts down from the top; the safe area counts up from the bottom.
+    const int left = inside.x - x;
+    const int bottom = (y + height) - (inside.y + inside.h);
+    return {static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(inside.w),
+            static_cast<float>(inside.h)};
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string& error, int multiply) const {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
@@ -170,9 +194,23 @@ bool Window::SaveScreenshot(const std::string& path, std::string& error) const {
             to[x] = 255;
         }
     }
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_Surface* saving = surface;
+    if (multiply > 1) {
+        saving = SDL_CreateRGBSurfaceWithFormat(0, width * multiply, height * multiply, 32,
+                                                SDL_PIXELFORMAT_ABGR8888);
+        if (!saving || SDL_BlitScaled(surface, nullptr, saving, nullptr) != 0) {
+            error = SDL_GetError();
+            SDL_FreeSurface(saving);
+            SDL_FreeSurface(surface);
+            return false;
+        }
+    }
+    const bool saved = IMG_SavePNG(saving, path.c_str()) == 0;
     if (!saved) {
         error = IMG_GetError();
+    }
+    if (saving != surface) {
+        SDL_FreeSurface(saving);
     }
     SDL_FreeSurface(surface);
     return saved;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 
 namespace engine {
@@ -22,8 +23,11 @@ public:
     std::function<void(const std::string&)> onTextInput;
     // Shows the finished frame; whatever drew it (the renderer, the UI) cleared it first.
     void Present();
-    // Writes the back buffer (the frame about to be presented) as a PNG.
-    bool SaveScreenshot(const std::string& path, std::string& error) const;
+    // Writes the back buffer (the frame about to be presented) as a PNG, `multiply` times its size.
+    bool SaveScreenshot(const std::string& path, std::string& error, int multiply = 1) const;
+    // The part of the window inside its display's usable bounds (x, y from the bottom-left,
+    // width, height, in pixels): the desktop's panels play the notch.
+    glm::vec4 SafeArea() const;
     // Samples per pixel of the window's framebuffer; 0 when multisampling was refused.
     int Samples() const { return samples; }
     int Width() const { return width; }

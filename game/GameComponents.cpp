@@ -4,6 +4,7 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/platform/AdNetworkSettings.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "game/characters/AnimationController.h"
@@ -21,6 +22,8 @@
 #include "game/characters/ViewTargetLine.h"
 #include "game/core/SaveManager.h"
 #include "game/core/StartLoadingScreen.h"
+#include "game/economy/CheckAds.h"
+#include "game/economy/CheckAdsController.h"
 #include "game/economy/MoneyAnimation.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RouletteUI.h"
@@ -42,6 +45,7 @@
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/match/WinScreen.h"
+#include "game/services/AdsManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/Analytics_OnClickSendEvent.h"
 #include "game/services/AndroidRateWindow.h"
@@ -53,10 +57,15 @@
 #include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrateManager.h"
+#include "game/ui/BannerResizer.h"
+#include "game/ui/DontSleepMode.h"
+#include "game/ui/FPSDisplay.h"
 #include "game/ui/LoginWindow.h"
+#include "game/ui/NotchController.h"
 #include "game/ui/Notification.h"
 #include "game/ui/PauseWindow.h"
 #include "game/ui/ScreenBackground.h"
+#include "game/ui/ScreenShot.h"
 #include "game/ui/SettingsWindow.h"
 #include "game/ui/ShadowSetting.h"
 #include "game/ui/UIDefaultAnimation.h"
@@ -132,4 +141,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SettingsWindow>("SettingsWindow");
     registry.Register<ShadowSetting>("ShadowSetting");
     registry.Register<LoginWindow>("LoginWindow");
+    registry.RegisterRecord<engine::AdNetworkSettings>("AdNetworkSettings");
+    registry.Register<AdMob>("AdMob");
+    registry.Register<AdsManager>("AdsManager");
+    registry.Register<CheckAdsController>("CheckAdsController");
+    registry.Register<CheckAds>("CheckAds");
+    registry.Register<BannerResizer>("BannerResizer");
+    registry.Register<NotchController>("NotchController");
+    registry.Register<DontSleepMode>("DontSleepMode");
+    registry.Register<FPSDisplay>("FPSDisplay");
+    registry.Register<ScreenShot>("ScreenShot");
 }

@@ -122,6 +122,7 @@ PORTRAIT_ASPECT = 9.0 / 16.0
 from content_blocks import (block_collider_mesh, box_collider, box_mesh, cross, dot, dump, instance,  # noqa: E402
                             kinematic_body, obj, particles, ref, renderer, vec)
 import match_characters  # noqa: E402
+import ui_ads  # noqa: E402
 import ui_screens  # noqa: E402
 import ui_style  # noqa: E402
 import ui_windows  # noqa: E402
@@ -918,6 +919,7 @@ def scene(out):
         ui_screens.money_manager(),
         *ui_windows.scene_objects(screens=ui_screens.screens(level_strip), main_screen=ui_screens.MAIN_SCREEN,
                                   top_bar=ui_screens.top_bar()),
+        *ui_ads.scene_objects(),
         obj("WinCracker", position=(0, 0.2, HALF_LENGTH - 2.0), rotation=(-90, 0, 0), components=[particles(
             duration=1.5, looping=False, playOnAwake=False, rateOverTime=0,
             bursts=[{"time": 0, "count": 70}, {"time": 0.35, "count": 50}], startLifetime=[1.2, 2.0],
@@ -961,6 +963,7 @@ def main():
     ball(out)
     gate(out)
     ui_screens.resources(out)
+    ui_ads.resources(out)
     scene(out)
     loading_scene(out)
 

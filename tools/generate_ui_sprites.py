@@ -262,7 +262,7 @@ def home(x, y):
     return None
 
 
-ICONS = {"Coin": coin, "Gear": gear, "Pause": pause, "Play": play, "Lock": lock, "Video": video,
+ICONS = {"Coin": coin, "Gear": gear, "Pause": pause, "Play": play, "PlayOff": crossed(play), "Lock": lock, "Video": video,
          "Close": close, "Speaker": speaker, "SpeakerOff": crossed(speaker), "Note": note,
          "NoteOff": crossed(note), "Vibration": vibration, "VibrationOff": crossed(vibration), "Sun": sun,
          "SunOff": crossed(sun), "Star": star, "Gamepad": gamepad, "Shield": shield, "Person": person,

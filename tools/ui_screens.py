@@ -36,6 +36,12 @@ TITLE_AT = 0.76
 LEVEL_AT = 0.70
 REWARD_AT = 0.53
 ACTION_AT = 0.17
+# The lose screen: the video offer where the main action sits on other screens, a little higher
+# so that "no thanks" fits under it.
+SECOND_CHANCE_AT = 0.22
+NO_THANKS_AT = 0.125
+NO_THANKS_SIZE = (520, 140)
+NO_THANKS_DELAY = 1.5  # real seconds after the screen before "no thanks" shows
 
 
 def at(height_fraction, size):
@@ -45,9 +51,11 @@ def at(height_fraction, size):
 
 def screen(name, children, component, active=False, pop=False):
     """A full-screen page; only the main one starts shown, the UI manager shows the others (with
-    `pop`, it pops in with a small overshoot instead of fading)."""
+    `pop`, it pops in with a small overshoot instead of fading). `component` is the screen's
+    component, or a list of its components."""
     look = ui.pop_animation() if pop else [ui.canvas_group(1.0 if active else 0.0)]
-    return obj(name, active=active, components=[ui.stretch()] + look + [component], children=children)
+    components = component if isinstance(component, list) else [component]
+    return obj(name, active=active, components=[ui.stretch()] + look + components, children=children)
 
 
 def banner(title_key, color=ui.NAVY, height=250):
@@ -94,13 +102,25 @@ def win_screen():
 
 
 def lose_screen():
+    """The violet second chance for a video (greyed, its play icon crossed, while no video is
+    ready) and under it the plain "no thanks" that the screen shows a moment later."""
+    chance = LOSE_SCREEN + "/ButtonSecondChance"
+    button = ui.button(chance, transform=at(SECOND_CHANCE_AT, ui.MAIN_BUTTON), style="video",
+                       key="Lose.SecondChance", icon_sprite="Play")
+    # The not-ready look: the same button drawn grey over the violet one's place.
+    grey = ui.button(chance + "/NotReady", transform=ui.stretch(), style="unavailable",
+                     key="Lose.SecondChance", icon_sprite="PlayOff")
+    not_ready = obj("NotReady", active=False, components=[ui.stretch()], children=grey["children"])
+    button["children"].append(not_ready)
     return screen("LoseScreen", [
         banner("Lose.Title", RED),
-        ui.button(LOSE_SCREEN + "/ButtonNoThanks", size=(600, 170),
-                  transform=at(ACTION_AT, (600, 170)), style="secondary",
-                  key="Lose.NoThanks", text_size=60),
-    ], {"type": "LoseScreen", "buttonNoThanks": ref(LOSE_SCREEN + "/ButtonNoThanks"),
-        "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN)}, pop=True)
+        button,
+        ui.text_button(LOSE_SCREEN + "/ButtonNoThanks", key="Lose.NoThanks",
+                       transform=at(NO_THANKS_AT, NO_THANKS_SIZE)),
+    ], [{"type": "LoseScreen", "buttonSecondChance": ref(chance), "buttonNoThanks": ref(LOSE_SCREEN + "/ButtonNoThanks"),
+         "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "noThanksDelay": NO_THANKS_DELAY},
+        {"type": "CheckAds", "availableObjects": [ref(chance + "/Edge"), ref(chance + "/Face")],
+         "notAvailableObjects": [ref(chance + "/NotReady")]}], pop=True)
 
 
 def after_level_screen():

@@ -33,6 +33,8 @@ STYLES = {
     "secondary": (WHITE, "#C9D6E8", NAVY, None),
     "danger": ("#FF5A5F", "#C8383D", WHITE, "#A52A2F"),
     "coin": ("#FFC83D", "#E09A1B", WHITE, "#B8770F"),
+    # A video action while no video is ready.
+    "unavailable": ("#B8BFCC", "#969EAD", "#F4F6FA", "#8A92A1"),
 }
 
 # --- measures
@@ -205,6 +207,19 @@ def button(path, size=MAIN_BUTTON, transform=None, style="primary", key=None, va
         obj("Edge", components=[stretch(), image(edge, radius)]),
         obj("Face", components=[rect((0, 0), (1, 1), pivot=(0.5, 1), size=(0, -BUTTON_EDGE)), image(face, radius)],
             children=content + (children or [])),
+    ])
+
+
+def text_button(path, key, transform, size=BODY_SIZE + 4, color=WHITE, outline=NAVY):
+    """A plain text button (a quiet way out): only its label, outlined so that it reads over the
+    arena, with the whole rect as the touch target."""
+    name = path.rsplit("/", 1)[-1]
+    return obj(name, components=[
+        transform, image("#FFFFFF00", raycast=True),
+        {"type": "Button", "face": ref(path + "/Face"), "pressedScale": PRESSED_SCALE,
+         "pressedOffset": vec(*PRESSED_OFFSET), "pressedTint": "#E4E4E4"}], children=[
+        obj("Face", components=[stretch()], children=[
+            label("Label", key=key, size=size, color=color, outline=outline, transform=stretch(10))]),
     ])
 
 

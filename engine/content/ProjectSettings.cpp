@@ -109,6 +109,7 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file, const s
         }
     }
     settings.ignoredLayerCollisions = ReadLayerPairs(root, settings, display, log);
+    settings.scenes = ReadNames(root, "scenes", display, log);
     return settings;
 }
 
@@ -121,6 +122,11 @@ const std::string& ProjectSettings::LayerName(int index) const {
     static const std::string kNone;
     return index >= 0 && static_cast<size_t>(index) < layers.size() ? layers[static_cast<size_t>(index)]
                                                                     : kNone;
+}
+
+int ProjectSettings::SceneIndex(std::string_view name) const {
+    const auto it = std::find(scenes.begin(), scenes.end(), name);
+    return it == scenes.end() ? -1 : static_cast<int>(it - scenes.begin());
 }
 
 bool ProjectSettings::HasTag(std::string_view tag) const {

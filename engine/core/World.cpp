@@ -698,11 +698,18 @@ void World::PerformSceneLoad(const std::string& name) {
         // The library has logged the details already.
         lastSceneError = error.empty() ? "scene '" + name + "' could not be loaded" : error;
     }
+    if (lastSceneError.empty()) {
+        sceneLoaded.Raise(activeScene);
+    }
 }
 
 }  // namespace engine
 
 namespace engine {
+
+int World::ActiveSceneIndex() const {
+    return content ? content->Project().SceneIndex(activeScene) : -1;
+}
 
 std::shared_ptr<SceneLoadOperation> World::LoadSceneAsync(std::string name) {
     CancelAsyncLoad("replaced by the load of scene '" + name + "'");
@@ -805,6 +812,9 @@ void World::ActivateAsyncLoad() {
         operation->error = lastSceneError;
     }
     operation->done = true;
+    if (ok) {
+        sceneLoaded.Raise(activeScene);
+    }
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Input.h"
@@ -134,6 +135,10 @@ public:
     void SetSceneLoadBudget(size_t objectsPerFrame) { sceneLoadBudget = objectsPerFrame; }
     size_t SceneLoadBudget() const { return sceneLoadBudget; }
     const std::string& ActiveSceneName() const { return activeScene; }
+    // The active scene's position in the project's build order, -1 when it has none.
+    int ActiveSceneIndex() const;
+    // Raised once a scene has loaded and its objects are awake, with the scene's name.
+    Event<const std::string&> sceneLoaded;
     // The last content error met while loading a scene, empty when none.
     const std::string& LastSceneError() const { return lastSceneError; }
 

@@ -9,8 +9,11 @@ class Button;
 class GameObject;
 }  // namespace engine
 
-// The lost sublevel with an attempt left: plays "lose"; "no thanks" goes on to the after-level
-// screen. (The second chance for a video joins it once videos exist.)
+class CheckAds;
+
+// The lost sublevel with an attempt left: plays "lose"; the second chance plays a rewarded
+// video and, once it has been watched, goes on with the level; "no thanks", which appears a
+// moment after the screen, goes on to the after-level screen.
 class LoseScreen : public engine::Component {
 public:
     static void Describe(engine::Schema<LoseScreen>& s);
@@ -18,9 +21,14 @@ public:
     engine::Handle<engine::Button> buttonSecondChance;
     engine::Handle<engine::Button> buttonNoThanks;
     engine::Handle<engine::GameObject> rewardAfterLevelScreen;
+    float noThanksDelay = 1.5f;  // real seconds before "no thanks" appears
 
+    void ButtonSecondChance();
     void ButtonNoThanks();
 
     void Start() override;
     void OnEnable() override;
+
+private:
+    engine::Handle<CheckAds> checkAds;
 };

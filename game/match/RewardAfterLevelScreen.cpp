@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "game/match/GameManager.h"
 #include "game/services/RateManager.h"
+#include "game/services/AdMob.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
 
@@ -19,8 +20,15 @@ void RewardAfterLevelScreen::Start() {
 void RewardAfterLevelScreen::ButtonContinue() {
     SoundManager::Play("tap");
     UIManager::BackToMainScreen();
-    if (GameManager* manager = GameManager::Find()) {
+    GameManager* manager = GameManager::Find();
+    if (manager) {
         manager->ResetLevel();
     }
     RateManager::ShowRateWindow();
+    // From the fourth level on, an interstitial between levels (the façade keeps the cap).
+    if (manager && manager->Level() > 2) {
+        if (AdMob* ads = AdMob::Instance()) {
+            ads->ShowInterstitialBanner();
+        }
+    }
 }

@@ -1,0 +1,41 @@
+#include "engine/platform/AdUnit.h"
+
+#include "engine/platform/AdNetwork.h"
+#include "engine/platform/AdRequest.h"
+
+namespace engine {
+
+AdUnit::AdUnit(AdNetwork& network, std::string unitId, AdFormat format)
+    : network(network), unitId(std::move(unitId)), format(format) {}
+
+void AdUnit::RequestLoad(const AdRequest& request, std::function<void(bool, const std::string&)> answer) {
+    const int generation = ++loadGeneration;
+    loaded = false;
+    const AdNetwork::LoadOutcome outcome = network.DrawLoad();
+    nlohmann::json extras = nlohmann::json::object();
+    for (const auto& [key, value] : request.extras) {
+        extras[key] = value;
+    }
+    Trace("load", {{"testDevices", request.testDevices}, {"extras", extras}, {"answerIn", outcome.delay}});
+    network.Post(token, outcome.delay, [this, generation, outcome, answer = std::move(answer)] {
+        if (generation != loadGeneration) {
+            return;
+        }
+        loaded = outcome.filled;
+        Trace(outcome.filled ? "loaded" : "failedToLoad",
+              outcome.filled ? nlohmann::json::object() : nlohmann::json{{"message", outcome.message}});
+        answer(outcome.filled, outcome.message);
+    });
+}
+
+void AdUnit::Post(std::function<void()> event) {
+    network.Post(token, 0.0, std::move(event));
+}
+
+void AdUnit::Trace(std::string_view what, nlohmann::json fields) const {
+    fields["format"] = AdFormatName(format);
+    fields["unit"] = unitId;
+    network.Trace(what, std::move(fields));
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/platform/BannerView.h"
+
+#include <cmath>
+
+#include "engine/platform/AdNetwork.h"
+
+namespace engine {
+
+BannerView::BannerView(AdNetwork& network, std::string unitId, EnSize size, EnPosition /*position*/)
+    : AdUnit(network, std::move(unitId), AdFormat::BANNER), size(size) {
+    Trace("create", {{"size", size == EnSize::LEADERBOARD ? "leaderboard" : "banner"}, {"position", "bottom"}});
+}
+
+BannerView::~BannerView() {
+    network.Overlay().HideBanner(std::static_pointer_cast<void>(Token().lock()));
+}
+
+void BannerView::LoadAd(const AdRequest& request) {
+    if (destroyed) {
+        return;
+    }
+    RequestLoad(request, [this](bool filled, const std::string& message) {
+        Refresh();
+        if (filled) {
+            OnAdLoaded.Raise();
+        } else {
+            OnAdFailedToLoad.Raise(message);
+        }
+    });
+}
+
+void BannerView::Show() {
+    hidden = false;
+    Trace("show");
+    Refresh();
+}
+
+void BannerView::Hide() {
+    hidden = true;
+    Trace("hide");
+    Refresh();
+}
+
+void BannerView::Destroy() {
+    if (destroyed) {
+        return;
+    }
+    destroyed = true;
+    loaded = false;
+    CancelLoads();
+    Trace("destroy");
+    Refresh();
+}
+
+float BannerView::GetWidthInPixels() const {
+    const AdNetworkSettings& s = network.Settings();
+    return std::floor((size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize).x * network.Density());
+}
+
+float BannerView::GetHeightInPixels() const {
+    const AdNetworkSettings& s = network.Settings();
+    return std::floor((size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize).y * network.Density());
+}
+
+void BannerView::Refresh() {
+    const std::shared_ptr<void> self = Token().lock();
+    if (loaded && !hidden && !destroyed) {
+        const AdNetworkSettings& s = network.Settings();
+        network.Overlay().ShowBanner(self, size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize);
+    } else {
+        network.Overlay().HideBanner(self);
+    }
+}
+
+}  // namespace engine

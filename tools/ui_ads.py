@@ -1,0 +1,68 @@
+"""The ads of the game scene, for tools/generate_match_content.py: `scene_objects()` adds the ads
+façade, the rewarded-video availability poll, the panel behind the banner and the debug aids
+(safe area, screen kept on, frame time, screenshots); `resources(out)` writes the local ad
+network's record.
+
+The unit and application identifiers are the game's own names on the local network: nothing is
+sent anywhere.
+"""
+
+import ui_style as ui
+from content_blocks import obj, ref
+
+APP_ID = "towerball-local-app"
+BANNER_UNIT = "towerball/banner-bottom"
+INTERSTITIAL_UNIT = "towerball/interstitial-between-levels"
+REWARDED_UNIT = "towerball/rewarded-video"
+# Seconds of real time between two interstitials.
+TIME_BETWEEN_INTERSTITIALS = 60
+RETRY_SECONDS = 20
+# Above the screens and windows (sort order 10), under the network's banner strip.
+BANNER_PANEL_SORT_ORDER = 900
+
+# The network a player meets: a video ready a few seconds after start and after each one, now and
+# then no fill; a video runs six seconds, an interstitial can be closed after three.
+NETWORK = {
+    "loadSecondsMin": 1.5, "loadSecondsMax": 4.0, "fillPercent": 85, "noFillMessage": "No fill",
+    "rewardedSeconds": 6.0, "interstitialCloseSeconds": 3.0,
+    "bannerSize": [320, 50], "leaderboardSize": [728, 90], "shortSideUnits": 360,
+}
+
+
+def ads_manager():
+    return obj("AdsManager", components=[{
+        "type": "AdsManager", "useLogging": False, "dntDestroyOnLoad": False, "isTesting": False,
+        "reloadBannersIfNotLoaded": True, "useNormalBanner": True, "useInterstitialBanner": True,
+        "useRewardBasedVideo": True, "timeBetweenIntBanner": TIME_BETWEEN_INTERSTITIALS,
+        "bannersCheckTime": RETRY_SECONDS, "scenesToShowIntBanner": [], "scenesToShowNormalBanner": [],
+        "normalBannerID": BANNER_UNIT, "interstitialBannerID": INTERSTITIAL_UNIT, "admobVideoID": REWARDED_UNIT,
+        "appID": APP_ID}])
+
+
+def banner_panel():
+    """A canvas of its own whose units are pixels of the window's height; the panel along its
+    bottom is sized once the banner has loaded."""
+    return obj("BannerCanvas", components=[
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 1.0,
+         "sortOrder": BANNER_PANEL_SORT_ORDER},
+        ui.stretch(),
+        {"type": "BannerResizer", "banner": ref("BannerCanvas/Panel"), "bannerDefaultColor": "#1F2A44",
+         "heightOffset": 5}], children=[
+        obj("Panel", active=False, components=[
+            ui.rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 160)), ui.image("#1F2A44")]),
+    ])
+
+
+def scene_objects():
+    return [
+        ads_manager(),
+        obj("CheckAdsController", components=[{"type": "CheckAdsController", "checkTime": 1.5}]),
+        banner_panel(),
+        obj("DebugTools", components=[{"type": "DontSleepMode"}, {"type": "ScreenShot", "multiply": 1}]),
+    ]
+
+
+def resources(out):
+    out.resource("Ads/Network", {"record": "AdNetworkSettings", "fields": NETWORK},
+                 comment="The local ad network: load latency, fill rate, the no-fill message, the test "
+                         "video's length, the interstitial's close delay and the banner sizes.")
