@@ -14,7 +14,9 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -64,6 +66,15 @@ constexpr double kAimTimeout = 1.0;
 constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonStart"};
 constexpr const char* kWindowButtons[] = {"ButtonContinue", "ButtonClose"};
 constexpr const char* kButtonPause = "ButtonPause";
+// Second chances: taken on this share of lose screens whose video looks ready, waited for this
+// long when it does not yet; this share of videos is left early, this many seconds in.
+constexpr const char* kButtonSecondChance = "ButtonSecondChance";
+constexpr const char* kNotReadyLook = "NotReady";
+constexpr int kSecondChancePercent = 70;
+constexpr double kSecondChanceWait = 4.0;
+constexpr int kLeaveVideoPercent = 15;
+constexpr float kLeaveFrom = 0.8f;
+constexpr float kLeaveTo = 3.0f;
 // Now and then a sublevel is paused: this share of them, this many real seconds in; the window
 // is looked at this long before its continue is tapped.
 constexpr int kPausePercent = 25;
@@ -261,7 +272,69 @@ void PlayerAutopilot::PlanPause(double now) {
     pauseAt = random.Range(0, 100) < kPausePercent ? now + random.Range(kPauseFrom, kPauseTo) : -1.0;
 }
 
+bool PlayerAutopilot::UseAdOverlay(engine::World& world, double now) {
+    const engine::AdNetwork* network = engine::AdNetwork::Of(world);
+    const engine::AdOverlay* overlay = network ? &network->Overlay() : nullptr;
+    if (!overlay || !overlay->IsShowing()) {
+        adSeen = false;
+        return false;
+    }
+    EnterPhase(EnPhase::MENU, now);
+    Release(world);
+    if (!adSeen) {
+        adSeen = true;
+        const bool video = overlay->ShowingFormat() == engine::AdFormat::REWARDED;
+        adLeaveAt = video && random.Range(0, 100) < kLeaveVideoPercent
+                        ? now + random.Range(kLeaveFrom, kLeaveTo)
+                        : -1.0;
+    }
+    // Watching: the close button waits for the countdown, unless this one is being left.
+    const bool leaving = adLeaveAt >= 0.0 && now >= adLeaveAt;
+    if (!leaving && overlay->SecondsLeft(network->Now()) > 0) {
+        phaseStarted = now;
+        return true;
+    }
+    if (now - phaseStarted < skill.reactionDelay) {
+        return true;
+    }
+    if (const auto found = ScreenButtons::Find(world, engine::AdOverlay::kCloseButtonName)) {
+        Tap(world, found->centre, now);
+    }
+    return true;
+}
+
+bool PlayerAutopilot::UseSecondChance(engine::World& world, double now) {
+    const auto found = ScreenButtons::Find(world, kButtonSecondChance);
+    if (!found) {
+        loseScreenSince = -1.0;
+        secondChanceTapped = false;
+        return false;
+    }
+    if (loseScreenSince < 0.0) {
+        loseScreenSince = now;
+        takeSecondChance = random.Range(0, 100) < kSecondChancePercent;
+    }
+    if (!takeSecondChance || secondChanceTapped) {
+        return false;
+    }
+    // The greyed look says no video is ready: wait a little for one, then give up on it.
+    const engine::GameObject* notReady = found->button->GetGameObject().FindChild(kNotReadyLook);
+    if (notReady && notReady->ActiveInHierarchy()) {
+        if (now - loseScreenSince > kSecondChanceWait) {
+            takeSecondChance = false;
+            return false;
+        }
+        return true;
+    }
+    secondChanceTapped = true;
+    Tap(world, found->centre, now);
+    return true;
+}
+
 bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manager, double now) {
+    if (UseAdOverlay(world, now)) {
+        return true;
+    }
     const UIManager* ui = UIManager::Find();
     if (const engine::GameObject* window = ui ? ui->TopWindow() : nullptr) {
         // A window (the pause) waits for its continue, or its close.
@@ -305,6 +378,9 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
     EnterPhase(EnPhase::MENU, now);
     Release(world);
     if (now - phaseStarted < skill.reactionDelay) {
+        return true;
+    }
+    if (UseSecondChance(world, now)) {
         return true;
     }
     for (const char* name : kScreenButtons) {
