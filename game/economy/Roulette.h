@@ -45,7 +45,7 @@ public:
     int countSpinForAds = 2;
     int currentCountSpinForAds = 0;
     bool isFreeSpin = true;
-    bool banButtonSpin = false;  // a spin is running
+    bool banButtonSpin = false;         // a spin is running
     engine::Handle<CheckAds> checkAds;  // on the same object
 
     engine::Event<>& StartRotate() { return startRotate; }
