@@ -135,7 +135,8 @@ TEST(AdNetwork, ARewardedVideoEarnsOnlyWhenItRunsToItsEnd) {
         EXPECT_FALSE(w.network->Overlay().IsShowing());
         EXPECT_FALSE(page->ActiveInHierarchy());
         const std::vector<std::string> expected =
-            watched ? std::vector<std::string>{"opening", "earned", "closed"} : std::vector<std::string>{"opening", "closed"};
+            watched ? std::vector<std::string>{"opening", "earned", "closed"}
+                    : std::vector<std::string>{"opening", "closed"};
         EXPECT_EQ(events, expected) << (watched ? "watched" : "left early");
     }
 }
@@ -223,7 +224,8 @@ TEST(AdRequestBuilder, CollectsTestDevicesOnceAndExtrasByKey) {
                                   .AddExtra("max_ad_content_rating", "G")
                                   .AddExtra("max_ad_content_rating", "PG")
                                   .Build();
-    EXPECT_EQ(request.testDevices, (std::vector<std::string>{"SIMULATOR", "0123456789ABCDEF0123456789ABCDEF"}));
+    EXPECT_EQ(request.testDevices,
+              (std::vector<std::string>{"SIMULATOR", "0123456789ABCDEF0123456789ABCDEF"}));
     EXPECT_EQ(request.extras.at("max_ad_content_rating"), "PG");
 }
 
@@ -233,8 +235,9 @@ TEST(ScreenCapture, KeepsEveryPictureInsideItsFolder) {
         const char* name;
         bool accepted;
     };
-    for (const Case c : {Case{"screenshot123.png", true}, Case{"../escape.png", false}, Case{"/tmp/x.png", false},
-                         Case{"a/b.png", false}, Case{"..", false}, Case{"", false}, Case{"a\\b.png", false}}) {
+    for (const Case c :
+         {Case{"screenshot123.png", true}, Case{"../escape.png", false}, Case{"/tmp/x.png", false},
+          Case{"a/b.png", false}, Case{"..", false}, Case{"", false}, Case{"a\\b.png", false}}) {
         EXPECT_EQ(capture.Ask(c.name, 1), c.accepted) << c.name;
         const auto shot = capture.Take();
         EXPECT_EQ(shot.has_value(), c.accepted) << c.name;

@@ -22,7 +22,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // the ads façade set up by `configure` before it wakes.
 class AdsWorld {
 public:
-    void Install(engine::AdFillMode mode = engine::AdFillMode::ALWAYS, engine::AdNetworkSettings settings = {}) {
+    void Install(engine::AdFillMode mode = engine::AdFillMode::ALWAYS,
+                 engine::AdNetworkSettings settings = {}) {
         world.services.Set(std::make_unique<engine::TraceLog>(trace));
         engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
         settings.rewardedSeconds = 2.0f;

@@ -27,9 +27,10 @@ TEST(NotchController, ReadsTheApiLevelAfterTheFirstDash) {
         const char* os;
         std::optional<int> level;
     };
-    for (const Case& c : {Case{"Android OS 8.0.0 / API-26 (OPR6/123)", 26}, Case{"Android OS 9 / API-28 (PPR1)", 28},
-                          Case{"Android OS 5 / API- 21 (x)", 21}, Case{"Linux 6.1.0-13-amd64", std::nullopt},
-                          Case{"Windows 10", std::nullopt}, Case{"API-", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"Android OS 8.0.0 / API-26 (OPR6/123)", 26}, Case{"Android OS 9 / API-28 (PPR1)", 28},
+          Case{"Android OS 5 / API- 21 (x)", 21}, Case{"Linux 6.1.0-13-amd64", std::nullopt},
+          Case{"Windows 10", std::nullopt}, Case{"API-", std::nullopt}}) {
         EXPECT_EQ(NotchController::ApiLevel(c.os), c.level) << c.os;
     }
 }
@@ -40,10 +41,10 @@ TEST(NotchController, FitsThePanelToTheSafeAreaWithTheTopCutOnApi26And27) {
         glm::vec2 anchorMax;
     };
     // A 1000 x 2000 screen whose safe area is x 0..1000, y 100..1900.
-    for (const Case& c : {Case{"Android OS 8.0.0 / API-26 (a)", {1.0f, 0.95f * 0.95f}},
-                          Case{"Android OS 8.1.0 / API-27 (a)", {1.0f, 0.95f * 0.95f}},
-                          Case{"Android OS 10 / API-29 (a)", {1.0f, 0.95f}},
-                          Case{"Linux 6.1.0-13-amd64", {0.7f, 0.8f}}}) {
+    for (const Case& c :
+         {Case{"Android OS 8.0.0 / API-26 (a)", {1.0f, 0.95f * 0.95f}},
+          Case{"Android OS 8.1.0 / API-27 (a)", {1.0f, 0.95f * 0.95f}},
+          Case{"Android OS 10 / API-29 (a)", {1.0f, 0.95f}}, Case{"Linux 6.1.0-13-amd64", {0.7f, 0.8f}}}) {
         engine::World world;
         auto* device = world.services.Set(std::make_unique<engine::DeviceInfo>());
         device->operatingSystem = c.os;
