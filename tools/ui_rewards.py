@@ -108,18 +108,21 @@ def roulette_window():
     panel = path + "/Body/Panel"
     height = 1150
     spin = panel + "/ButtonSpin"
+    spin_y = -height / 2 + 150
     content = [
         obj("WheelPlace", components=[ui.rect(position=(0, 90), size=(WHEEL_DIAMETER, WHEEL_DIAMETER))],
             children=wheel(panel + "/WheelPlace")),
-        spin_button(spin, ui.rect(position=(0, -height / 2 + 150), size=ui.MAIN_BUTTON)),
-        # Shown while the spin is free: a gold "free" tag on the panel's top-left corner.
-        obj("FreeTag", components=[ui.rect((0, 1), pivot=(0, 1), position=(-30, -100), size=(300, 96)),
-                                   ui.image(GOLD_EDGE, 48)], children=[
-            obj("Face", components=[ui.rect((0, 0), (1, 1), pivot=(0.5, 1), size=(0, -10)), ui.image(GOLD, 48)],
+        spin_button(spin, ui.rect(position=(0, spin_y), size=ui.MAIN_BUTTON)),
+        # Shown while the spin is free: a gold "free" tag, tilted, on the spin button's corner.
+        obj("FreeTag", rotation=(0, 0, -8), components=[
+            ui.rect(position=(ui.MAIN_BUTTON[0] / 2 - 40, spin_y + ui.MAIN_BUTTON[1] / 2 + 10), size=(250, 84)),
+            ui.image(GOLD_EDGE, 42)], children=[
+            obj("Face", components=[ui.rect((0, 0), (1, 1), pivot=(0.5, 1), size=(0, -10)), ui.image(GOLD, 42)],
                 children=[ui.label("Label", key="Roulette.Free", size=ui.SMALL_SIZE + 4, color=ui.WHITE,
-                                   outline="#B8770F", transform=ui.stretch(16))])]),
+                                   outline="#B8770F", transform=ui.stretch(14))])]),
     ]
-    window = ui.window(path, height, "Roulette.Title", content, components=[
+    # A little low, leaving room for the coin gain under the counter above the title.
+    window = ui.window(path, height, "Roulette.Title", content, offset_y=-50, components=[
         {"type": "CheckAds", "availableObjects": [ref(spin + "/Looks/Ads/Edge"), ref(spin + "/Looks/Ads/Face")],
          "notAvailableObjects": [ref(spin + "/Looks/Ads/NotReady")]},
         {"type": "RouletteUI", "sections": [{"typeReward": "MONEY", "reward": coins} for coins in SECTORS],
@@ -179,6 +182,9 @@ def rate_window(application_id):
         ui.label("Hint", key="Rate.Hint", size=ui.BODY_SIZE, color=ui.NAVY_SOFT,
                  transform=ui.rect(position=(0, 200), size=(780, 80))),
     ] + stars + [
+        # Where the rate button comes once a star is chosen (the button covers it then).
+        ui.label("Choose", key="Rate.Choose", size=ui.BODY_SIZE, color=ui.NAVY_SOFT,
+                 transform=ui.rect(position=(0, -200), size=(640, 120))),
         ui.button(panel + "/ButtonRate", transform=ui.rect(position=(0, -200), size=ui.MAIN_BUTTON),
                   style="primary", key="Rate.Rate", icon_sprite="Star", active=False),
     ]
