@@ -7,9 +7,9 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/economy/MoneyManager.h"
 #include "game/economy/RouletteUI.h"
 #include "game/economy/RouletteWindow.h"
-#include "game/economy/MoneyManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 

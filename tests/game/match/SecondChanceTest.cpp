@@ -135,6 +135,7 @@ TEST_F(AdsScene, AVideoLeftEarlyLeavesTheLoseScreenUpAndTheLevelLost) {
 }
 
 TEST_F(AdsScene, TheAfterLevelContinueOffersAnInterstitialFromTheFourthLevelOn) {
+    store->SetInt("TBRateUs", 1);  // rated already: no rating prompt over the menu here
     for (const int level : {2, 3}) {
         manager->SetLevel(level);
         LoseASublevel();
