@@ -9,6 +9,7 @@
 #include "engine/platform/SaveStore.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
+#include "game/services/IosRateWindow.h"
 
 namespace {
 
@@ -44,6 +45,18 @@ TEST(RateManager, ThePromptIsDueOnListedAndDivisibleLevelsUntilThePlayerHasRated
         EXPECT_EQ(manager->IsDue(c.level), c.due)
             << "level " << c.level << " divider " << c.dividerLevel << " rated " << c.rated;
     }
+}
+
+TEST(IosRateWindow, ItsRateButtonRecordsTheRatingSoThePromptIsNoLongerDue) {
+    engine::World world;
+    world.services.Set(engine::SaveStore::OpenInMemory());
+    RateManager* manager = world.CreateObject("Rate")->AddComponent<RateManager>();
+    manager->dividerLevel = 1;
+    IosRateWindow* window = world.CreateObject("IosRateWindow")->AddComponent<IosRateWindow>();
+    ASSERT_TRUE(manager->IsDue(4));
+    window->ButtonRate();
+    EXPECT_TRUE(SaveManager::GetKey(SaveKeys::kRateUs, false));
+    EXPECT_FALSE(manager->IsDue(4));
 }
 
 }  // namespace
