@@ -4,13 +4,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/InterstitialAd.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/economy/RouletteUI.h"
 #include "game/match/GameManager.h"
+#include "game/services/AdMob.h"
 #include "game/ui/UIManager.h"
 
 std::vector<std::string> ScreenOpener::Names() {
-    return {"main", "game", "win", "lose", "after-level", "roulette-spin"};
+    return {"main", "game", "win", "lose", "after-level", "video", "interstitial", "roulette-spin"};
 }
 
 bool ScreenOpener::IsKnown(const std::string& name) {
@@ -27,6 +29,19 @@ bool ScreenOpener::Open(const std::string& name) {
     // The main screen's own appearance must be over, or the next change would be dropped.
     if (const engine::CanvasGroup* group = ui->MainCanvasGroup(); group && !group->interactable) {
         return false;
+    }
+    // The ads wait for their load: the test video over the lost sublevel, the interstitial over
+    // the menu as after a level.
+    AdMob* ads = AdMob::Instance();
+    if (name == "video" && !(ads && ads->IsRewardedVideoAvailable())) {
+        return false;
+    }
+    if (name == "interstitial") {
+        if (!ads || !ads->Interstitial() || !ads->Interstitial()->IsLoaded()) {
+            return false;
+        }
+        ads->ShowInterstitial();
+        return true;
     }
     const UIManager::Request money = UIManager::ElementState();
     if (name == "roulette-spin") {
@@ -47,6 +62,11 @@ bool ScreenOpener::Open(const std::string& name) {
             },
             true);
         return true;
+    }
+    if (name == "video") {
+        return Open("lose") &&
+               manager->Invoke(
+                   ui->timeAnimationScreen * 2 + 0.5f, [] { AdMob::ShowRewardedVideo([] {}); }, true) != 0;
     }
     if (name == "win" || name == "lose") {
         manager->SetSublevel(manager->countSublevelsInLevel - 1);  // the last sublevel: no tutorial hint

@@ -49,10 +49,9 @@ bool ShowsWinScreen(const GameManager& manager) {
 
 }  // namespace
 
-std::string SublevelTally::DescribeScreens() {
+std::string SublevelTally::DescribeScreens(engine::World& world) {
     // A full-screen ad covers the screens: its countdown is what moves on it.
-    const engine::World* world = engine::World::Current();
-    if (const engine::AdNetwork* network = world ? engine::AdNetwork::Of(*world) : nullptr;
+    if (const engine::AdNetwork* network = engine::AdNetwork::Of(world);
         network && network->Overlay().IsShowing()) {
         return "ad " + network->Overlay().Describe(network->Now());
     }
@@ -71,7 +70,7 @@ std::string SublevelTally::DescribeScreens() {
 }
 
 std::optional<SublevelResult> SublevelTally::WatchScreens(engine::World& world) {
-    const std::string seen = DescribeScreens();
+    const std::string seen = DescribeScreens(world);
     const double now = world.time.unscaledTime;
     if (seen != screensSeen) {
         screensSeen = seen;
@@ -107,16 +106,20 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         return WatchScreens(world);
     }
     if (!playing) {
+        if (manager->IsInMenu()) {
+            chanceOpen = false;  // the lost level will be played again from its start
+        }
         if (!manager->IsGame) {
             return WatchScreens(world);
         }
-        if (!results.empty() && results.back().result == EnSublevelResult::LOSE && results.back().endsLevel &&
-            results.back().level == manager->Level()) {
-            // Play goes on after a lost sublevel: a second chance, so the level has not ended.
+        if (chanceOpen && !results.empty() && results.back().result == EnSublevelResult::LOSE) {
+            // Back in play after a lost sublevel without the menu between: a second chance, so
+            // the level has not ended.
             results.back().endsLevel = false;
             results.back().secondChance = true;
             --levelsEnded;
         }
+        chanceOpen = false;
         playing = true;
         held = false;
         current = SublevelResult{};
@@ -152,6 +155,7 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
             current.result = EnSublevelResult::LOSE;
         }
         current.endsLevel = current.result == EnSublevelResult::LOSE || !manager->IsNextSublevelPending();
+        chanceOpen = current.result == EnSublevelResult::LOSE;
         levelsEnded += current.endsLevel;
     }
     playing = false;

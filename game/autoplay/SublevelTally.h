@@ -35,7 +35,7 @@ public:
     // balance is known and " screen NAME windows [A, B]" for stuck-ui.
     static std::string Line(const SublevelResult& result);
     // The screen the UI manager shows and the windows open over it, "none" without a manager.
-    static std::string DescribeScreens();
+    static std::string DescribeScreens(engine::World& world);
     // Totals, then one line per level seen: sublevels, wins, win rate, mean seconds.
     std::string Summary() const;
 
@@ -52,6 +52,7 @@ private:
     std::string lastStuckReport;
 
     bool playing = false;
+    bool chanceOpen = false;  // the latest sublevel was lost and the menu has not come since
     bool held = false;
     SublevelResult current;
 };

@@ -23,4 +23,5 @@ public:
     void ButtonAccept();
 
     void Start() override;
+    void OnEnable() override;
 };

@@ -69,6 +69,7 @@ public:
     float WheelAngle() const;
 
     void Awake() override;
+    void OnEnable() override;
 
 private:
     engine::Event<> startRotate;

@@ -27,6 +27,8 @@ protected:
         const auto settings = world.Content()->Load<engine::AdNetworkSettings>("Ads/Network");
         ASSERT_TRUE(settings);
         network = engine::AdNetwork::Install(world, *settings, fill, 21);
+        // Rated already: the rating prompt that follows a continue on its levels stays away.
+        store->SetInt("TBRateUs", 1);
     }
     void SetUp() override {
         GameSceneFixture::SetUp();
@@ -135,7 +137,6 @@ TEST_F(AdsScene, AVideoLeftEarlyLeavesTheLoseScreenUpAndTheLevelLost) {
 }
 
 TEST_F(AdsScene, TheAfterLevelContinueOffersAnInterstitialFromTheFourthLevelOn) {
-    store->SetInt("TBRateUs", 1);  // rated already: no rating prompt over the menu here
     for (const int level : {2, 3}) {
         manager->SetLevel(level);
         LoseASublevel();
@@ -152,6 +153,29 @@ TEST_F(AdsScene, TheAfterLevelContinueOffersAnInterstitialFromTheFourthLevelOn) 
         Seconds(1.0);
         EXPECT_EQ(Current(), "MainScreen");
     }
+}
+
+// The lose screen is hidden while the next video loads, so its look hears no broadcast then: shown
+// again, it must still offer the ready video.
+TEST_F(AdsScene, ALaterLoseScreenOffersTheVideoThatLoadedWhileItWasHidden) {
+    LoseASublevel();
+    Tap("ButtonSecondChance");
+    Seconds(network->Settings().rewardedSeconds + 0.2);
+    Tap(engine::AdOverlay::kCloseButtonName);
+    Seconds(3.0);
+    ASSERT_TRUE(manager->IsGame);
+    ASSERT_TRUE(AdMob::Instance()->IsRewardedVideoAvailable());
+    // The level lost after its second chance, a new level, lost again.
+    manager->FinishGame(EnPlayingSide::PLAYER);
+    Seconds(1.0);
+    ASSERT_EQ(Current(), "RewardAfterLevelScreen");
+    Tap("ButtonContinue");
+    Seconds(1.0);
+    LoseASublevel();
+    const engine::GameObject* button = manager->loseScreen->FindChild("ButtonSecondChance");
+    EXPECT_FALSE(button->FindChild("NotReady")->ActiveInHierarchy());
+    Tap("ButtonSecondChance");
+    EXPECT_EQ(network->Overlay().ShowingFormat(), engine::AdFormat::REWARDED);
 }
 
 class NoVideoScene : public AdsScene {
