@@ -23,14 +23,12 @@ class Clock {
 public:
     // Today in local time, moved on by the day offset.
     LocalDate Today() const;
-    // The local time of day of the system clock, seconds since midnight (0 for a set date).
-    int SecondsOfDay() const;
 
     // Fixes "today" (before the offset); nothing reads the system calendar any more.
     void SetToday(const LocalDate& date) { fixedDate = date; }
     // Whole days added to every date read (a run can span days of calendar).
     void SetDayOffset(int days) { dayOffset = days; }
-    // Moves a set date, or the offset, one day on.
+    // Moves the calendar on by `days` (a run that lasts past midnight, a test stepping days).
     void AdvanceDays(int days) { dayOffset += days; }
     int DayOffset() const { return dayOffset; }
 
