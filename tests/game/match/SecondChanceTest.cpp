@@ -56,6 +56,7 @@ protected:
         manager->FinishGame(EnPlayingSide::PLAYER);
         Seconds(1.0);
         ASSERT_EQ(Current(), "LoseScreen");
+        ASSERT_FALSE(OnScreen("ButtonPause")) << "the game screen went with the goal";
     }
     std::vector<nlohmann::json> Sounds(const std::string& key) const {
         std::vector<nlohmann::json> found;
