@@ -24,8 +24,12 @@
 #include "game/core/StartLoadingScreen.h"
 #include "game/economy/CheckAds.h"
 #include "game/economy/CheckAdsController.h"
+#include "game/economy/GetMoneyWindow.h"
 #include "game/economy/MoneyAnimation.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/RouletteUI.h"
+#include "game/economy/RouletteWindow.h"
+#include "game/economy/StartReward.h"
 #include "game/match/CameraFraming.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
@@ -47,10 +51,13 @@
 #include "game/services/AdsManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/Analytics_OnClickSendEvent.h"
+#include "game/services/AndroidRateWindow.h"
 #include "game/services/Crashlytics.h"
+#include "game/services/IosRateWindow.h"
 #include "game/services/LocalizationBase.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/Localizations.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrateManager.h"
 #include "game/ui/BannerResizer.h"
@@ -94,6 +101,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<GoalCelebration>("GoalCelebration");
     registry.Register<ProgressLevel>("ProgressLevel");
     registry.Register<MoneyManager>("MoneyManager");
+    registry.Register<RouletteUI>("RouletteUI");
+    registry.Register<RouletteWindow>("RouletteWindow");
+    registry.Register<StartReward>("StartReward");
+    registry.Register<GetMoneyWindow>("GetMoneyWindow");
+    registry.Register<RateManager>("RateManager");
+    registry.Register<AndroidRateWindow>("AndroidRateWindow");
+    registry.Register<IosRateWindow>("IosRateWindow");
     registry.Register<MoneyAnimation>("MoneyAnimation");
     registry.Register<MainScreen>("MainScreen");
     registry.Register<GameScreen>("GameScreen");
