@@ -27,6 +27,7 @@ class AutoplayedMatch {
 public:
     AutoplayedMatch() {
         world.random.SetSeed(11);
+        world.bonePosesWanted = false;  // as a headless run has it
         world.services.Set(engine::SaveStore::OpenInMemory());
         engine::ComponentRegistry registry;
         RegisterGameComponents(registry);
