@@ -24,8 +24,10 @@ inline constexpr int kSublevel = 2;
 
 class AutoplayedMatch {
 public:
-    explicit AutoplayedMatch(glm::vec2 window = {540.0f, 960.0f}) {
+    // `posed`: bones follow the animation, as a windowed run that draws them has it.
+    explicit AutoplayedMatch(glm::vec2 window = {540.0f, 960.0f}, bool posed = false) {
         world.random.SetSeed(11);
+        world.bonePosesWanted = posed;
         world.services.Set(engine::SaveStore::OpenInMemory());
         engine::ComponentRegistry registry;
         RegisterGameComponents(registry);

@@ -70,7 +70,7 @@ void BM_RenderGameFrame(benchmark::State& state) {
     const auto levels = engine::RenderQuality::Levels();
     const auto level = static_cast<size_t>(state.range(0));
     {
-        bench::AutoplayedMatch match({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+        bench::AutoplayedMatch match({static_cast<float>(kWidth), static_cast<float>(kHeight)}, true);
         engine::GLRenderer renderer;
         engine::UiRenderPass ui(TOWERBALL_CONTENT_DIR);
         std::string error;

@@ -177,6 +177,15 @@ void Animator::Update() {
         fadeTime += dt;
     }
 
+    if (!GetWorld().bonePosesWanted) {
+        // No pose is kept, so a later crossfade starts from the new state's own pose.
+        output.clear();
+        if (const int transition = PickTransition(); transition >= 0) {
+            Take(static_cast<size_t>(transition));
+        }
+        Dispatch(events);
+        return;
+    }
     Compose(output);
     if (const int transition = PickTransition(); transition >= 0) {
         Take(static_cast<size_t>(transition));

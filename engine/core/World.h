@@ -120,6 +120,11 @@ public:
         return nullptr;
     }
 
+    // Whether anything looks at animated bone poses. A run that draws nothing and whose rules
+    // read no bone clears it: animators then keep their states, times, transitions and events
+    // exactly, but sample and write no pose, so the bones stay where they are.
+    bool bonePosesWanted = true;
+
     // Grows whenever a transform of this world moves (or is reparented): a cheap way for a
     // service to tell that nothing moved since it last looked.
     uint64_t PoseChanges() const { return poseChanges; }

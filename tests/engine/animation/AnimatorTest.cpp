@@ -296,6 +296,45 @@ TEST(Animator, NothingAdvancesAtTimeScaleOrSpeedZero) {
     EXPECT_EQ(fast.probe->events, (std::vector<std::string>{"Start", "Half"}));
 }
 
+TEST(Animator, WithoutPosesWantedStatesTimesAndEventsStayTheSameAndBonesRest) {
+    AnimatorRig posed;
+    AnimatorRig bare;
+    bare.world.bonePosesWanted = false;
+    // Through a loop, a crossfade, a clip played once and a blend state at a parameter rate.
+    const std::vector<std::function<void(Animator&)>> steps = {
+        [](Animator&) {},
+        [](Animator& a) { a.SetTrigger("go"); },
+        [](Animator& a) { a.SetTrigger("once"); },
+        [](Animator& a) {
+            a.SetInteger("n", 9);
+            a.SetFloat("rate", 1.5f);
+            a.SetFloat("by", 1.0f);
+        },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (AnimatorRig* r : {&posed, &bare}) {
+            steps[i](*r->animator);
+            r->Run(1.3, 0.07);
+        }
+        EXPECT_EQ(bare.animator->CurrentStateName(), posed.animator->CurrentStateName());
+        EXPECT_EQ(bare.probe->events, posed.probe->events);
+        EXPECT_EQ(bare.animator->IsTriggerSet("go"), posed.animator->IsTriggerSet("go"));
+    }
+    EXPECT_EQ(posed.animator->CurrentStateName(), "Blend");
+    EXPECT_NE(posed.arm->LocalPosition(), glm::vec3(0.0f, 0.0f, 3.0f));
+    EXPECT_EQ(bare.arm->LocalPosition(), glm::vec3(0.0f, 0.0f, 3.0f));
+    EXPECT_EQ(bare.arm->LocalRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+
+    // Wanted again, the bones take the playing state's pose at once.
+    bare.world.bonePosesWanted = true;
+    posed.Run(0.1);
+    bare.Run(0.1);
+    EXPECT_NEAR(bare.arm->LocalPosition().x, posed.arm->LocalPosition().x, 1e-4f);
+    EXPECT_NEAR(bare.arm->LocalPosition().y, posed.arm->LocalPosition().y, 1e-4f);
+    EXPECT_GT(posed.arm->LocalPosition().y, 1.0f);
+}
+
 TEST(Animator, BlendPlaysEachMotionAtItsPositionAtTheParameterRate) {
     AnimatorRig r;
     r.world.Tick(0.1);
