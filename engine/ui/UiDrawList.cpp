@@ -109,7 +109,8 @@ void UiDrawList::Collect(const GameObject& object, glm::vec4 within) {
         return;
     }
     for (const auto& component : object.Components()) {
-        if (const auto* mask = dynamic_cast<const RectMask*>(component.get()); mask && mask->IsActiveAndEnabled()) {
+        if (const auto* mask = dynamic_cast<const RectMask*>(component.get());
+            mask && mask->IsActiveAndEnabled()) {
             if (const auto* rect = object.GetComponent<RectTransform>()) {
                 const UiRect r = rect->ScreenRect();
                 within = Intersect(within, {r.min.x, r.min.y, r.Max().x, r.Max().y});
@@ -214,7 +215,8 @@ void UiDrawList::AddQuad(const Quad& quad, const Graphic& source) {
         return;  // wholly outside its clip (or the window)
     }
     // Plain colour samples nothing, so it rides along with whatever texture the batch has.
-    if (batches.empty() || (quad.texture && batches.back().texture && batches.back().texture != quad.texture)) {
+    if (batches.empty() ||
+        (quad.texture && batches.back().texture && batches.back().texture != quad.texture)) {
         batches.push_back({quad.texture, static_cast<int>(vertices.size()), 0});
     } else if (quad.texture) {
         batches.back().texture = quad.texture;
