@@ -83,17 +83,19 @@ void main() {
         if (a < 0.0) a += 6.2831853;
         if (a > fill * 6.2831853) discard;
     }
+    // One fetch serves every mode (the rasteriser runs all branches anyway); plain colour
+    // ignores whatever texture its batch has bound.
+    vec4 t = texture(sprite, uv);
     vec4 c = color;
     if (kind.x == 1) {
-        c *= texture(sprite, uv);
+        c *= t;
     } else if (kind.x == 2) {
-        vec2 t = texture(sprite, uv).rg;
         float glyph = color.a * t.r;
         float ring = outline.a * t.g * (1.0 - glyph);
         float a = glyph + ring;
         c = vec4(a > 0.0 ? (color.rgb * glyph + outline.rgb * ring) / a : color.rgb, a);
     } else if (kind.x == 3) {
-        c.a *= texture(sprite, uv).r;
+        c.a *= t.r;
     }
     fragColor = vec4(c.rgb, c.a * coverage);
 }
