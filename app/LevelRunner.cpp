@@ -28,6 +28,11 @@ void LevelRunner::AfterFrame(engine::World& world) {
     if (held) {
         const GameManager* manager = GameManager::Find();
         if (!manager || manager->IsInMenu() || manager->IsGame) {
+            if (manager && manager->IsGame && held->result == EnSublevelResult::LOSE) {
+                // Back in play straight from the lose screen: a second chance, the level goes on.
+                held->endsLevel = false;
+                held->secondChance = true;
+            }
             Print(*held);
             held.reset();
         }

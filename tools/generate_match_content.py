@@ -851,7 +851,7 @@ def loading_scene(out):
             obj("Bar", components=[stretch(), image("#FFD23F", corner=bar_height / 2, fillMethod="HORIZONTAL",
                                                     fillAmount=0.0)])]),
         obj("Progress", components=[rect(position=(0, -350), size=(400, 90)), text("0%", 60)]),
-    ])]
+    ]), *ui_ads.persistent_objects()]
     out.write(os.path.join("scenes", "Loading.json"), {"objects": objects},
               comment="The start-up scene: loads the game scene in the background and shows how far it got.")
 

@@ -1,7 +1,9 @@
-"""The ads of the game scene, for tools/generate_match_content.py: `scene_objects()` adds the ads
-façade, the rewarded-video availability poll, the panel behind the banner and the debug aids
-(safe area, screen kept on, frame time, screenshots); `resources(out)` writes the local ad
-network's record.
+"""The ads of the scenes, for tools/generate_match_content.py: `persistent_objects()` (the ads
+façade and the panel behind the banner) go into the loading scene and the game scene; they live on
+from the loading scene, and the game scene's copies stand in when it is loaded directly (tests).
+Loaded before the game scene, the façade sees that scene's load, which starts its interstitial cap.
+`scene_objects()` adds those and the game scene's own: the rewarded-video availability poll and the
+debug aids (screen kept on, screenshots). `resources(out)` writes the local ad network's record.
 
 The unit and application identifiers are the game's own names on the local network: nothing is
 sent anywhere.
@@ -31,7 +33,7 @@ NETWORK = {
 
 def ads_manager():
     return obj("AdsManager", components=[{
-        "type": "AdsManager", "useLogging": False, "dntDestroyOnLoad": False, "isTesting": False,
+        "type": "AdsManager", "useLogging": False, "dntDestroyOnLoad": True, "isTesting": False,
         "reloadBannersIfNotLoaded": True, "useNormalBanner": True, "useInterstitialBanner": True,
         "useRewardBasedVideo": True, "timeBetweenIntBanner": TIME_BETWEEN_INTERSTITIALS,
         "bannersCheckTime": RETRY_SECONDS, "scenesToShowIntBanner": [], "scenesToShowNormalBanner": [],
@@ -53,11 +55,13 @@ def banner_panel():
     ])
 
 
+def persistent_objects():
+    return [ads_manager(), banner_panel()]
+
+
 def scene_objects():
-    return [
-        ads_manager(),
+    return persistent_objects() + [
         obj("CheckAdsController", components=[{"type": "CheckAdsController", "checkTime": 1.5}]),
-        banner_panel(),
         obj("DebugTools", components=[{"type": "DontSleepMode"}, {"type": "ScreenShot", "multiply": 1}]),
     ]
 

@@ -8,6 +8,7 @@ their own module and are passed in: they go under UI/Screens (SCREENS), the top 
 screens and the dim layer, so that windows and their dim layer cover both.
 """
 
+import ui_rewards
 import ui_style as ui
 from content_blocks import obj, ref
 
@@ -32,7 +33,9 @@ TIME_NOTIFICATION = 0.2
 TIME_NOTIFICATION_SHOWN = 1.5
 
 # Names that `--screen` accepts for the windows, with their objects.
-WINDOW_NAMES = {"pause": PAUSE_WINDOW, "settings": SETTINGS_WINDOW, "name": LOGIN_WINDOW}
+WINDOW_NAMES = {"pause": PAUSE_WINDOW, "settings": SETTINGS_WINDOW, "name": LOGIN_WINDOW,
+                "roulette": ui_rewards.ROULETTE_WINDOW, "coins": ui_rewards.GET_MONEY_WINDOW,
+                "rate": ui_rewards.RATE_WINDOW}
 
 
 def pause_window():
@@ -142,7 +145,8 @@ def ui_root(screens=(), main_screen=None, top_bar=None):
         children.append(top_bar)
     children += [
         ui.dim_layer(),
-        obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]),
+        obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]
+            + ui_rewards.windows(APPLICATION_ID)),
         notification(),
     ]
     manager = {"type": "UIManager", "background": ref(ROOT + "/Background"),
@@ -164,4 +168,4 @@ def scene_objects(screens=(), main_screen=None, top_bar=None):
                                         ui.localization_base()]),
         obj("ShadowSetting", components=[{"type": "ShadowSetting", "mainLight": ref("Sun")}]),
         ui_root(screens, main_screen, top_bar),
-    ]
+    ] + ui_rewards.scene_objects()

@@ -19,7 +19,8 @@ AdNetwork* AdNetwork::Install(World& world, AdNetworkSettings settings, AdFillMo
     if (AdNetwork* existing = Of(world)) {
         return existing;
     }
-    AdNetwork* network = world.services.Set(std::make_unique<AdNetwork>(world, std::move(settings), mode, seed));
+    AdNetwork* network =
+        world.services.Set(std::make_unique<AdNetwork>(world, std::move(settings), mode, seed));
     world.AddSystem(network);
     return network;
 }
@@ -99,8 +100,8 @@ void AdNetwork::BeforeUpdate(World& /*world*/) {
     const double now = Now();
     // Events posted by these run on a later frame: each frame delivers what was due at its start.
     std::vector<Posted> due;
-    auto split = std::stable_partition(posted.begin(), posted.end(),
-                                       [now](const Posted& p) { return p.due > now; });
+    auto split =
+        std::stable_partition(posted.begin(), posted.end(), [now](const Posted& p) { return p.due > now; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(posted.end()));
     posted.erase(split, posted.end());
     std::sort(due.begin(), due.end(), [](const Posted& a, const Posted& b) {

@@ -17,8 +17,8 @@ struct AdNetworkSettings {
     float loadSecondsMax = 4.0f;
     int fillPercent = 85;  // share of loads that get an ad; the others fail with noFillMessage
     std::string noFillMessage = "No fill";
-    float rewardedSeconds = 6.0f;           // the test video's length; the reward comes at its end
-    float interstitialCloseSeconds = 3.0f;  // before the interstitial's close button appears
+    float rewardedSeconds = 6.0f;              // the test video's length; the reward comes at its end
+    float interstitialCloseSeconds = 3.0f;     // before the interstitial's close button appears
     glm::vec2 bannerSize{320.0f, 50.0f};       // density-independent units
     glm::vec2 leaderboardSize{728.0f, 90.0f};  // the wide banner of landscape devices
     float shortSideUnits = 360.0f;  // the window's short side in those units: pixels per unit follow

@@ -135,7 +135,8 @@ GameObject* AdOverlay::BannerRoot() const {
     return banner.root.Get();
 }
 
-void AdOverlay::Update(double now, glm::vec2 windowPixels, float density, const AdNetworkSettings& /*settings*/) {
+void AdOverlay::Update(double now, glm::vec2 windowPixels, float density,
+                       const AdNetworkSettings& /*settings*/) {
     if (showing && showing->ad.owner.expired()) {
         showing.reset();
     }
@@ -177,9 +178,9 @@ void AdOverlay::Update(double now, glm::vec2 windowPixels, float density, const 
             banner.canvas->matchWidthOrHeight = 0.0f;
             const glm::vec2 pixels = glm::floor(bannerUnits * density);
             banner.strip->sizeDelta = pixels;
-            banner.label->text = fmt::format("Test banner {}x{} \xC2\xB7 {}x{} px", static_cast<int>(bannerUnits.x),
-                                             static_cast<int>(bannerUnits.y), static_cast<int>(pixels.x),
-                                             static_cast<int>(pixels.y));
+            banner.label->text = fmt::format("Test banner {}x{} \xC2\xB7 {}x{} px",
+                                             static_cast<int>(bannerUnits.x), static_cast<int>(bannerUnits.y),
+                                             static_cast<int>(pixels.x), static_cast<int>(pixels.y));
             banner.label->fontSize = std::max(10.0f, pixels.y * 0.30f);
             banner.label->minFontSize = std::min(banner.label->fontSize, 10.0f);
             banner.badge->fontSize = std::max(10.0f, pixels.y * 0.28f);
@@ -199,15 +200,18 @@ void AdOverlay::Layout(double now) {
             left > 0 ? fmt::format("Reward in {} s", left) : std::string("Reward earned: close to collect");
         full.close->SetActive(true);
     } else {
-        full.countdown->text = left > 0 ? fmt::format("You can close in {} s", left) : std::string("You can close now");
+        full.countdown->text =
+            left > 0 ? fmt::format("You can close in {} s", left) : std::string("You can close now");
         full.close->SetActive(left == 0);
     }
     // The "video": a ball that swings across the picture and changes colour as it plays.
     const float swing = static_cast<float>(std::sin(elapsed * 2.4));
-    full.picture->anchoredPosition = glm::vec2(swing * 330.0f, static_cast<float>(std::cos(elapsed * 4.8)) * 60.0f);
+    full.picture->anchoredPosition =
+        glm::vec2(swing * 330.0f, static_cast<float>(std::cos(elapsed * 4.8)) * 60.0f);
     const float hue = static_cast<float>(std::fmod(elapsed * 0.25, 1.0));
-    full.pictureImage->color = Color(0.55f + 0.45f * std::sin(6.2832f * hue), 0.55f + 0.45f * std::sin(6.2832f * (hue + 0.33f)),
-                                     0.55f + 0.45f * std::sin(6.2832f * (hue + 0.66f)), 1.0f);
+    full.pictureImage->color =
+        Color(0.55f + 0.45f * std::sin(6.2832f * hue), 0.55f + 0.45f * std::sin(6.2832f * (hue + 0.33f)),
+              0.55f + 0.45f * std::sin(6.2832f * (hue + 0.66f)), 1.0f);
 }
 
 void AdOverlay::BuildFullScreen() {
@@ -286,7 +290,8 @@ void AdOverlay::BuildBanner() {
     banner.canvas.Reset(canvas);
 
     GameObject* strip = world.CreateObject("Strip", root);
-    banner.strip.Reset(Place(*strip, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {320.0f, 50.0f}));
+    banner.strip.Reset(
+        Place(*strip, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {320.0f, 50.0f}));
     Fill(*strip, "#F4F6FA");
     GameObject* badge = world.CreateObject("Badge", strip);
     Place(*badge, {0.0f, 0.0f}, {0.22f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});

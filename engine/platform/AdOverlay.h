@@ -24,9 +24,9 @@ struct AdNetworkSettings;
 struct FullScreenAd {
     AdFormat format = AdFormat::INTERSTITIAL;
     std::string unitId;
-    std::weak_ptr<void> owner;         // the ad; its answers are dropped once it is gone
-    std::function<void()> onEarned;    // rewarded: the video ran to its end
-    std::function<void()> onClosed;    // the person closed it
+    std::weak_ptr<void> owner;       // the ad; its answers are dropped once it is gone
+    std::function<void()> onEarned;  // rewarded: the video ran to its end
+    std::function<void()> onClosed;  // the person closed it
 };
 
 // What the network draws over the game: a full-screen test advertisement (a dark page marked

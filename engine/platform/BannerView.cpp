@@ -8,7 +8,8 @@ namespace engine {
 
 BannerView::BannerView(AdNetwork& network, std::string unitId, EnSize size, EnPosition /*position*/)
     : AdUnit(network, std::move(unitId), AdFormat::BANNER), size(size) {
-    Trace("create", {{"size", size == EnSize::LEADERBOARD ? "leaderboard" : "banner"}, {"position", "bottom"}});
+    Trace("create",
+          {{"size", size == EnSize::LEADERBOARD ? "leaderboard" : "banner"}, {"position", "bottom"}});
 }
 
 BannerView::~BannerView() {

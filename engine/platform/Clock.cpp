@@ -13,7 +13,8 @@ std::chrono::sys_days ToDays(const LocalDate& date) {
 
 LocalDate FromDays(std::chrono::sys_days days) {
     const std::chrono::year_month_day ymd(days);
-    return {static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day())};
+    return {static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+            static_cast<unsigned>(ymd.day())};
 }
 
 std::tm LocalNow() {
@@ -36,7 +37,8 @@ LocalDate Clock::Today() const {
         today = *fixedDate;
     } else {
         const std::tm local = LocalNow();
-        today = {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)};
+        today = {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                 static_cast<unsigned>(local.tm_mday)};
     }
     return dayOffset == 0 ? today : FromDays(ToDays(today) + std::chrono::days(dayOffset));
 }

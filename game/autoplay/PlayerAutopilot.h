@@ -55,6 +55,13 @@ private:
     bool UseScreens(engine::World& world, const GameManager& manager, double now);
     void Tap(engine::World& world, glm::vec2 at, double now);
     void PlanPause(double now);
+    // A full-screen ad: watched to its end (now and then left early), then closed by its button.
+    bool UseAdOverlay(engine::World& world, double now);
+    // The roulette (free spin, a video spin now and then, close), the coins window (its video or
+    // close) and the rating (stars and rate, or close); false for any other window.
+    bool UseRewardWindow(engine::World& world, const engine::GameObject& window, double now);
+    // The lose screen: now and then the second chance while its video looks ready.
+    bool UseSecondChance(engine::World& world, double now);
     void Run(engine::World& world, GameManager& manager, PlayerInput& input, const Ball* ball, double now);
     void Aim(engine::World& world, GameManager& manager, PlayerInput& input, double now);
     void MeasureArena(engine::World& world, const GameManager& manager);
@@ -100,4 +107,15 @@ private:
     bool aimTargetChosen = false;
     double aimSettledSince = -1.0;
     double nextTargetChoice = 0.0;  // a blocked line is looked at again from then on
+
+    bool adSeen = false;
+    double adLeaveAt = -1.0;        // a video left this early (real time), or watched to its end
+    double loseScreenSince = -1.0;  // the second chance has been on screen since then
+    bool takeSecondChance = false;
+    bool secondChanceTapped = false;
+    const engine::GameObject* plannedWindow = nullptr;  // the window the plans below were made for
+    int videoSpinsPlanned = 0;
+    bool watchPlanned = false;
+    int starsPlanned = 0;  // 0: the rating is closed
+    bool menuVisitPlanned = false;
 };

@@ -15,6 +15,7 @@ struct SublevelResult {
     int catches = 0;       // by the player
     int throws = 0;        // by the player
     bool endsLevel = false;
-    std::optional<int> coins;  // the balance once the level's screens are over
-    std::string screen;        // STUCK_UI: the screen shown and the windows open over it
+    bool secondChance = false;  // LOSE: a watched video let the level go on
+    std::optional<int> coins;   // the balance once the level's screens are over
+    std::string screen;         // STUCK_UI: the screen shown and the windows open over it
 };

@@ -1,5 +1,7 @@
 #include "game/autoplay/SublevelTally.h"
 
+#include "engine/platform/AdNetwork.h"
+
 #include <fmt/format.h>
 
 #include <map>
@@ -48,6 +50,12 @@ bool ShowsWinScreen(const GameManager& manager) {
 }  // namespace
 
 std::string SublevelTally::DescribeScreens() {
+    // A full-screen ad covers the screens: its countdown is what moves on it.
+    const engine::World* world = engine::World::Current();
+    if (const engine::AdNetwork* network = world ? engine::AdNetwork::Of(*world) : nullptr;
+        network && network->Overlay().IsShowing()) {
+        return "ad " + network->Overlay().Describe(network->Now());
+    }
     const UIManager* ui = UIManager::Find();
     if (!ui) {
         return "none";
@@ -93,13 +101,21 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         return std::nullopt;
     }
     const UIManager* ui = UIManager::Find();
-    if (ui && ui->TopWindow()) {
-        // A window (the pause) holds the game, in play or not: only its buttons lead on.
+    const engine::AdNetwork* network = engine::AdNetwork::Of(world);
+    if ((ui && ui->TopWindow()) || (network && network->Overlay().IsShowing())) {
+        // A window (the pause) or an ad holds the game, in play or not: only its buttons lead on.
         return WatchScreens(world);
     }
     if (!playing) {
         if (!manager->IsGame) {
             return WatchScreens(world);
+        }
+        if (!results.empty() && results.back().result == EnSublevelResult::LOSE && results.back().endsLevel &&
+            results.back().level == manager->Level()) {
+            // Play goes on after a lost sublevel: a second chance, so the level has not ended.
+            results.back().endsLevel = false;
+            results.back().secondChance = true;
+            --levelsEnded;
         }
         playing = true;
         held = false;
@@ -183,6 +199,9 @@ std::string SublevelTally::Line(const SublevelResult& r) {
     if (r.coins) {
         line += fmt::format(" coins {}", *r.coins);
     }
+    if (r.secondChance) {
+        line += " second-chance";
+    }
     if (r.result == EnSublevelResult::STUCK_UI) {
         line += " screen " + r.screen;
     }
@@ -196,6 +215,7 @@ std::string SublevelTally::Summary() const {
         int losses = 0;
         int stuck = 0;
         int stuckUi = 0;
+        int secondChances = 0;
         double seconds = 0.0;
     };
     Totals all;
@@ -210,6 +230,7 @@ std::string SublevelTally::Summary() const {
             t->wins += r.result == EnSublevelResult::WIN;
             t->losses += r.result == EnSublevelResult::LOSE;
             t->stuck += r.result == EnSublevelResult::STUCK;
+            t->secondChances += r.secondChance;
             t->seconds += r.seconds;
         }
     }
@@ -217,8 +238,8 @@ std::string SublevelTally::Summary() const {
     const auto mean = [](const Totals& t) { return t.sublevels ? t.seconds / t.sublevels : 0.0; };
     std::string text = fmt::format(
         "summary sublevels {} wins {} losses {} stuck {} stuck-ui {} win rate {:.1f}% mean sublevel seconds "
-        "{:.2f}\n",
-        all.sublevels, all.wins, all.losses, all.stuck, all.stuckUi, rate(all), mean(all));
+        "{:.2f} second chances {}\n",
+        all.sublevels, all.wins, all.losses, all.stuck, all.stuckUi, rate(all), mean(all), all.secondChances);
     for (const auto& [level, t] : byLevel) {
         text += fmt::format(
             "summary level {} sublevels {} wins {} losses {} stuck {} win rate {:.1f}% mean sublevel seconds "

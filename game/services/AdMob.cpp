@@ -175,7 +175,8 @@ int AdMob::GetDeviceDefaultOrientation() const {
     const int rotation = ROTATION_0;
     const int orientation = window.x > window.y ? ORIENTATION_LANDSCAPE : ORIENTATION_PORTRAIT;
     const bool upright = rotation == ROTATION_0 || rotation == ROTATION_180;
-    if ((upright && orientation == ORIENTATION_LANDSCAPE) || (!upright && orientation == ORIENTATION_PORTRAIT)) {
+    if ((upright && orientation == ORIENTATION_LANDSCAPE) ||
+        (!upright && orientation == ORIENTATION_PORTRAIT)) {
         return LANDSCAPE;
     }
     return PORTRAIT;
@@ -191,8 +192,9 @@ void AdMob::RequestBanner() {
         bannerView->Destroy();
     }
     const auto size = GetDeviceDefaultOrientation() == LANDSCAPE ? engine::BannerView::EnSize::LEADERBOARD
-                                                                  : engine::BannerView::EnSize::BANNER;
-    bannerView = std::make_unique<engine::BannerView>(*network, unit, size, engine::BannerView::EnPosition::BOTTOM);
+                                                                 : engine::BannerView::EnSize::BANNER;
+    bannerView =
+        std::make_unique<engine::BannerView>(*network, unit, size, engine::BannerView::EnPosition::BOTTOM);
     bannerView->OnAdLoaded.Subscribe([this] {
         Log("HandleAdLoaded event received.");
         if (adsDisabled) {
@@ -249,7 +251,8 @@ void AdMob::RequestInterstitial() {
         StartRoutine(AtEndOfFrame([this] { RequestInterstitial(); }));
         Log("HandleInterstitialClosed event received");
     });
-    interstitial->OnAdLeftApplication.Subscribe([this] { Log("HandleInterstitialLeftApplication event received"); });
+    interstitial->OnAdLeftApplication.Subscribe(
+        [this] { Log("HandleInterstitialLeftApplication event received"); });
     interstitial->LoadAd(CreateAdRequest());
 }
 
@@ -264,7 +267,8 @@ void AdMob::CreateAndLoadRewardedAd() {
     rewardedAd->OnAdFailedToLoad.Subscribe([this](const std::string& message) {
         Log("HandleRewardedAdFailedToLoad event received with message: " + message);
         if (reloadBannersIfNotLoaded && !adsDisabled) {
-            Invoke(bannersCheckTime + 5.0f, [this] { CreateAndLoadRewardedAd(); }, true);
+            Invoke(
+                bannersCheckTime + 5.0f, [this] { CreateAndLoadRewardedAd(); }, true);
         }
     });
     rewardedAd->OnAdOpening.Subscribe([this] { Log("HandleRewardedAdOpening event received"); });

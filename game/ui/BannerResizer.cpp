@@ -107,7 +107,8 @@ void BannerResizer::UpdateBannerSize() {
         if (const AdMob* ads = admob.Get() ? admob.Get() : AdMob::Instance()) {
             bannerSize = ads->GetBannerSize();
             if (engine::RectTransform* panel = banner.Get()) {
-                panel->sizeDelta.y = static_cast<float>(safeAreaOffset + static_cast<int>(bannerSize.y) + heightOffset);
+                panel->sizeDelta.y =
+                    static_cast<float>(safeAreaOffset + static_cast<int>(bannerSize.y) + heightOffset);
             }
             isInit = true;
             if (debug) {

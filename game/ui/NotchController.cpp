@@ -33,7 +33,8 @@ std::optional<int> NotchController::ApiLevel(std::string_view operatingSystem) {
 }
 
 void NotchController::Start() {
-    engine::RectTransform* rect = panel.Get() ? panel.Get() : GetGameObject().GetComponent<engine::RectTransform>();
+    engine::RectTransform* rect =
+        panel.Get() ? panel.Get() : GetGameObject().GetComponent<engine::RectTransform>();
     const engine::DeviceInfo* device = GetWorld().services.Get<engine::DeviceInfo>();
     if (!rect || !device) {
         return;

@@ -33,7 +33,8 @@ void ScreenShot::Update() {
     localtime_r(&seconds, &local);
     char text[64];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     if (capture->Ask(FileName(std::string(text) + "." + std::to_string(millis)), multiply)) {
         ++i;
     }

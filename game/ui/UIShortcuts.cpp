@@ -14,10 +14,13 @@ struct Shortcut {
     UIManager::EnTypeUI kind;
 };
 
-constexpr std::array<Shortcut, 3> kShortcuts{{
+constexpr std::array<Shortcut, 6> kShortcuts{{
     {"pause", "/UI/Windows/PauseWindow", UIManager::EnTypeUI::WINDOW},
     {"settings", "/UI/Windows/SettingsWindow", UIManager::EnTypeUI::WINDOW},
     {"name", "/UI/Windows/LoginWindow", UIManager::EnTypeUI::WINDOW},
+    {"roulette", "/UI/Windows/RouletteWindow", UIManager::EnTypeUI::WINDOW},
+    {"coins", "/UI/Windows/GetMoneyWindow", UIManager::EnTypeUI::WINDOW},
+    {"rate", "/UI/Windows/AndroidRateWindow", UIManager::EnTypeUI::WINDOW},
 }};
 
 const Shortcut* Find(const std::string& name) {
