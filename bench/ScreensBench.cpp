@@ -64,7 +64,7 @@ struct ScreensScene {
 // driver's software rasteriser that is CPU time too) of a screen that `arrange` sets up;
 // `everyFrame` (optional) runs before each measured frame with its number.
 void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene&)>& arrange,
-                  const std::function<void(int)>& everyFrame = {}) {
+                  const std::function<void(int)>& everyFrame = {}, bool withArena = true) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError(SDL_GetError());
@@ -95,7 +95,9 @@ void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene
         } else {
             engine::UiRenderPass uiPass(TOWERBALL_CONTENT_DIR);
             renderer.SetViewport(kWidth, kHeight);
-            scene.world.AddSystem(&renderer);
+            if (withArena) {
+                scene.world.AddSystem(&renderer);
+            }
             scene.world.AddSystem(&uiPass);
             arrange(scene);
             int frame = 0;
@@ -103,12 +105,26 @@ void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene
                 if (everyFrame) {
                     everyFrame(frame++);
                 }
+                if (!withArena) {
+                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                }
                 scene.world.Tick(kFrame);
                 SDL_GL_SwapWindow(window);
                 glFinish();
             }
+            // How much the UI asked of the rasteriser in the last frame.
+            const engine::UiDrawList& list = uiPass.LastDrawList();
+            double area = 0.0;
+            for (size_t v = 0; v < list.Vertices().size(); v += engine::UiDrawList::kVerticesPerQuad) {
+                area += static_cast<double>(list.Vertices()[v].size.x * list.Vertices()[v].size.y);
+            }
+            state.counters["uiQuads"] = static_cast<double>(list.QuadSources().size());
+            state.counters["uiDrawCalls"] = static_cast<double>(list.Batches().size());
+            state.counters["uiScreens"] = area / (kWidth * kHeight);
             scene.world.RemoveSystem(&uiPass);
-            scene.world.RemoveSystem(&renderer);
+            if (withArena) {
+                scene.world.RemoveSystem(&renderer);
+            }
         }
     }
     SDL_GL_DeleteContext(context);
@@ -121,6 +137,13 @@ void BM_RenderMainScreen(benchmark::State& state) {
     RenderScreen(state, [](ScreensScene&) {});
 }
 BENCHMARK(BM_RenderMainScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same screen's UI pass alone, over a cleared frame: what the canvases cost the rasteriser.
+void BM_RenderMainScreenUiOnly(benchmark::State& state) {
+    RenderScreen(
+        state, [](ScreensScene&) {}, {}, false);
+}
+BENCHMARK(BM_RenderMainScreenUiOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The win screen with ten coins in flight: a burst of ten spawns over 1 s and each coin flies for
 // about 1 s, so a new reward every second keeps ten or more coins in the air in every frame.

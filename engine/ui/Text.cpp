@@ -136,9 +136,16 @@ TextLayout Text::LayoutAt(float size, float width) const {
     return layout;
 }
 
-TextLayout Text::Layout() const {
+const TextLayout& Text::Layout() const {
     const RectTransform* rect = Rect();
-    return LayoutAt(FittedFontSize(), rect ? rect->LocalRect().size.x : 0.0f);
+    const float size = FittedFontSize();
+    const float width = rect ? rect->LocalRect().size.x : 0.0f;
+    if (laidOut.size != size || laidOut.width != width || laidOut.bold != bold || laidOut.wrap != wrap ||
+        laidOut.lineSpacing != lineSpacing || laidOut.text != text) {
+        layout = LayoutAt(size, width);
+        laidOut = {text, size, width, bold, wrap, lineSpacing};
+    }
+    return layout;
 }
 
 bool Text::FitsAt(float size, const glm::vec2& box) const {
@@ -181,8 +188,10 @@ float Text::FittedFontSize() const {
     return size;
 }
 
-glm::vec2 Text::LineOrigin(const TextLayout& layout, size_t line, const UiRect& rect) const {
-    const float lineWidth = line < layout.lines.size() ? layout.lines[line].width : 0.0f;
+glm::vec2 Text::LineOrigin(const TextLayout& layout, size_t line, const UiRect& rect, float scale) const {
+    const float lineWidth = (line < layout.lines.size() ? layout.lines[line].width : 0.0f) * scale;
+    const glm::vec2 size = layout.size * scale;
+    const float lineHeight = layout.lineHeight * scale;
     float x = rect.min.x;
     if (horizontalAlign == CENTER) {
         x += (rect.size.x - lineWidth) * 0.5f;
@@ -191,11 +200,11 @@ glm::vec2 Text::LineOrigin(const TextLayout& layout, size_t line, const UiRect& 
     }
     float top = rect.Max().y;
     if (verticalAlign == MIDDLE) {
-        top -= (rect.size.y - layout.size.y) * 0.5f;
+        top -= (rect.size.y - size.y) * 0.5f;
     } else if (verticalAlign == BOTTOM) {
-        top = rect.min.y + layout.size.y;
+        top = rect.min.y + size.y;
     }
-    return {x, top - layout.lineHeight * static_cast<float>(line)};
+    return {x, top - lineHeight * static_cast<float>(line)};
 }
 
 }  // namespace engine

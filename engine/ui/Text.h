@@ -55,12 +55,14 @@ public:
 
     // Lines for a given width (no wrapping when wrap is off or width <= 0), at fontSize.
     TextLayout Layout(float width) const;
-    // Lines for the current rect, at the fitted size.
-    TextLayout Layout() const;
+    // Lines for the current rect, at the fitted size; kept while nothing it depends on changes,
+    // since breaking lines measures every candidate and the UI is drawn every frame.
+    const TextLayout& Layout() const;
     // Width of a single line at fontSize, canvas units.
     float Measure(std::string_view line) const;
-    // Top-left of each line inside `rect` (canvas units, y up) for a layout.
-    glm::vec2 LineOrigin(const TextLayout& layout, size_t line, const UiRect& rect) const;
+    // Top-left of each line inside `rect` (canvas units, y up) for a layout; with a scale, the
+    // layout is measured in units that many times smaller than the rect's (window pixels).
+    glm::vec2 LineOrigin(const TextLayout& layout, size_t line, const UiRect& rect, float scale = 1.0f) const;
 
 private:
     TextLayout LayoutAt(float size, float width) const;
@@ -72,6 +74,17 @@ private:
     mutable glm::vec2 fittedBox{-1.0f};
     mutable float fittedFrom = -1.0f;
     mutable float fitted = 0.0f;
+
+    struct LayoutInputs {
+        std::string text;
+        float size = -1.0f;
+        float width = -1.0f;
+        bool bold = false;
+        bool wrap = false;
+        float lineSpacing = 0.0f;
+    };
+    mutable LayoutInputs laidOut;
+    mutable TextLayout layout;
 };
 
 }  // namespace engine

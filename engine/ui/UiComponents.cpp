@@ -7,6 +7,7 @@
 #include "engine/ui/FitInParent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");
     registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<RectMask>("RectMask");
     registry.Register<InputField>("InputField");
     registry.Register<UiStateAnimator>("UiStateAnimator");
 }

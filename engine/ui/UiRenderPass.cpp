@@ -5,73 +5,109 @@
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstddef>
 
-#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/GLProgram.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/FontCache.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/TextBitmap.h"
 
 namespace engine {
 
 namespace {
 
 constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 corner;
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 localIn;
+layout(location = 2) in vec2 sizeIn;
+layout(location = 3) in vec2 uvIn;
+layout(location = 4) in vec4 colorIn;
+layout(location = 5) in vec4 outlineIn;
+layout(location = 6) in vec4 clipIn;
+layout(location = 7) in vec2 shapeIn;
+layout(location = 8) in ivec2 kindIn;
 uniform vec2 viewport;
-uniform vec4 rect;  // min.xy, size.zw in pixels
-uniform vec4 turn;  // cos, sin of the turn, then the shift that follows it, pixels
 out vec2 local;
 out vec2 uv;
+flat out vec2 size;
+flat out vec4 color;
+flat out vec4 outline;
+flat out vec4 clip;
+flat out vec2 shape;
+flat out ivec2 kind;
 void main() {
-    local = corner * rect.zw;
-    uv = vec2(corner.x, 1.0 - corner.y);
-    vec2 p = rect.xy + local;
-    p = vec2(turn.x * p.x - turn.y * p.y, turn.y * p.x + turn.x * p.y) + turn.zw;
-    gl_Position = vec4(p / viewport * 2.0 - 1.0, 0.0, 1.0);
+    local = localIn;
+    uv = uvIn;
+    size = sizeIn;
+    color = colorIn;
+    outline = outlineIn;
+    clip = clipIn;
+    shape = shapeIn;
+    kind = kindIn;
+    gl_Position = vec4(position / viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 // Rounded corners come from a signed distance with a one-pixel soft edge; fills cut the quad
-// left to right, bottom to top, or clockwise from twelve o'clock.
+// left to right, bottom to top, or clockwise from twelve o'clock. A text's glyphs lie over its
+// outline as if drawn one after the other.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec2 local;
 in vec2 uv;
-uniform vec4 rect;
-uniform vec4 color;
-uniform float radius;
-uniform int fillMethod;
-uniform float fill;
-uniform bool textured;
+flat in vec2 size;
+flat in vec4 color;
+flat in vec4 outline;
+flat in vec4 clip;
+flat in vec2 shape;  // corner radius, fill amount
+flat in ivec2 kind;  // mode, fill method
 uniform sampler2D sprite;
 out vec4 fragColor;
 void main() {
-    vec2 size = rect.zw;
+    if (gl_FragCoord.x < clip.x || gl_FragCoord.y < clip.y || gl_FragCoord.x > clip.z ||
+        gl_FragCoord.y > clip.w) discard;
     vec2 halfSize = size * 0.5;
     vec2 p = local - halfSize;
-    float r = min(radius, min(halfSize.x, halfSize.y));
-    vec2 q = abs(p) - (halfSize - vec2(r));
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float coverage = r > 0.0 ? clamp(0.5 - dist, 0.0, 1.0) : 1.0;
-    if (fillMethod == 0 && local.x > size.x * fill) discard;
-    if (fillMethod == 1 && local.y > size.y * fill) discard;
-    if (fillMethod == 2 && fill < 1.0) {
+    float coverage = 1.0;
+    float r = min(shape.x, min(halfSize.x, halfSize.y));
+    if (r > 0.0) {
+        vec2 q = abs(p) - (halfSize - vec2(r));
+        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        coverage = clamp(0.5 - dist, 0.0, 1.0);
+    }
+    float fill = shape.y;
+    if (kind.y == 0 && local.x > size.x * fill) discard;
+    if (kind.y == 1 && local.y > size.y * fill) discard;
+    if (kind.y == 2 && fill < 1.0) {
         float a = atan(p.x, p.y);
         if (a < 0.0) a += 6.2831853;
         if (a > fill * 6.2831853) discard;
     }
+    // One fetch serves every mode (the rasteriser runs all branches anyway); plain colour
+    // ignores whatever texture its batch has bound.
+    vec4 t = texture(sprite, uv);
     vec4 c = color;
-    if (textured) c *= texture(sprite, uv);
+    if (kind.x == 1) {
+        c *= t;
+    } else if (kind.x == 2) {
+        float glyph = color.a * t.r;
+        float ring = outline.a * t.g * (1.0 - glyph);
+        float a = glyph + ring;
+        c = vec4(a > 0.0 ? (color.rgb * glyph + outline.rgb * ring) / a : color.rgb, a);
+    } else if (kind.x == 3) {
+        c.a *= t.r;
+    }
     fragColor = vec4(c.rgb, c.a * coverage);
 }
 )";
+
+void SetSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
 
 // Uploads an SDL surface as an RGBA texture (rows top first, as the shader samples them).
 unsigned Upload(SDL_Surface* surface, int& width, int& height) {
@@ -86,56 +122,23 @@ unsigned Upload(SDL_Surface* surface, int& width, int& height) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    SetSampling();
     width = rgba->w;
     height = rgba->h;
     SDL_FreeSurface(rgba);
     return id;
 }
 
-// The turn of an element on screen: each element from it up to the canvas that is turned about z
-// turns it (and what it holds) about that element's own pivot, innermost first. A rotation then
-// a shift, as (cos, sin, shift). Pointer hits ignore turns.
-glm::vec4 TurnOf(const RectTransform& element) {
-    float angle = 0.0f;
-    glm::vec2 shift(0.0f);
-    for (const Transform* t = &element.GetTransform(); t; t = t->Parent()) {
-        const glm::vec3 x = t->LocalRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
-        const float turn = std::atan2(x.y, x.x);
-        if (std::abs(turn) < 1e-5f) {
-            continue;
-        }
-        const auto* rect = t->GetGameObject().GetComponent<RectTransform>();
-        if (!rect) {
-            continue;
-        }
-        const UiRect pixels = rect->ScreenRect();
-        const glm::vec2 pivot = pixels.min + rect->pivot * pixels.size;
-        const float c = std::cos(turn);
-        const float s = std::sin(turn);
-        const glm::vec2 d = shift - pivot;
-        shift = glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y) + pivot;
-        angle += turn;
-    }
-    return {std::cos(angle), std::sin(angle), shift.x, shift.y};
-}
-
-void CollectGraphics(const GameObject& object, std::vector<const Graphic*>& out) {
-    if (!object.ActiveInHierarchy() || object.IsDestroying()) {
-        return;
-    }
-    for (const Graphic* g : object.GetComponents<Graphic>()) {
-        if (g->IsActiveAndEnabled()) {
-            out.push_back(g);
-        }
-    }
-    for (const auto& child : object.Children()) {
-        CollectGraphics(*child, out);
-    }
+unsigned Upload(const TextBitmap& bitmap) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, bitmap.width, bitmap.height, 0, GL_RG, GL_UNSIGNED_BYTE,
+                 bitmap.pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    SetSampling();
+    return id;
 }
 
 }  // namespace
@@ -169,14 +172,32 @@ bool UiRenderPass::EnsureProgram() {
         failed = true;
         return false;
     }
-    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    viewportLocation = glGetUniformLocation(program, "viewport");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "sprite"), 0);
+    glUseProgram(0);
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    constexpr GLsizei kStride = sizeof(UiVertex);
+    const auto floats = [&](GLuint location, GLint count, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, kStride, at(offset));
+    };
+    floats(0, 2, offsetof(UiVertex, position));
+    floats(1, 2, offsetof(UiVertex, local));
+    floats(2, 2, offsetof(UiVertex, size));
+    floats(3, 2, offsetof(UiVertex, uv));
+    floats(4, 4, offsetof(UiVertex, color));
+    floats(5, 4, offsetof(UiVertex, outline));
+    floats(6, 4, offsetof(UiVertex, clip));
+    static_assert(offsetof(UiVertex, fill) == offsetof(UiVertex, radius) + sizeof(float));
+    floats(7, 2, offsetof(UiVertex, radius));
+    static_assert(offsetof(UiVertex, fillMethod) == offsetof(UiVertex, mode) + sizeof(int32_t));
+    glEnableVertexAttribArray(8);
+    glVertexAttribIPointer(8, 2, GL_INT, kStride, at(offsetof(UiVertex, mode)));
     glBindVertexArray(0);
     return true;
 }
@@ -186,195 +207,83 @@ void UiRenderPass::Render(World& world) {
         return;
     }
     ++frame;
-    const UiSystem* ui = UiSystem::Of(world);
-    const glm::vec2 window = ui ? ui->WindowSize() : glm::vec2(1080.0f, 1920.0f);
-    viewportWidth = static_cast<int>(window.x);
-    viewportHeight = static_cast<int>(window.y);
-
-    std::vector<const Canvas*> canvases;
-    for (const auto& root : world.Roots()) {
-        std::vector<Canvas*> found;
-        root->GetComponentsInChildren<Canvas>(found);
-        for (const Canvas* c : found) {
-            if (c->IsActiveAndEnabled() && Canvas::RootOf(c->GetGameObject()) == c) {
-                canvases.push_back(c);
+    drawList.Build(world, *this);
+    const std::vector<UiVertex>& vertices = drawList.Vertices();
+    if (!vertices.empty()) {
+        const glm::vec2 window = drawList.Viewport();
+        const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+        const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glViewport(0, 0, static_cast<GLsizei>(window.x), static_cast<GLsizei>(window.y));
+        glUseProgram(program);
+        glUniform2f(viewportLocation, window.x, window.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        // A fresh store each frame, so the driver never waits on the last frame's draws.
+        const size_t bytes = vertices.size() * sizeof(UiVertex);
+        bufferBytes = std::max(bufferBytes, bytes);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+        unsigned bound = ~0u;
+        for (const UiBatch& batch : drawList.Batches()) {
+            if (batch.texture != bound) {
+                glBindTexture(GL_TEXTURE_2D, batch.texture);
+                bound = batch.texture;
             }
+            glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
         }
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    // What a covering canvas hides is not drawn.
-    if (const std::optional<int> cover = Canvas::CoveringSortOrder(world)) {
-        std::erase_if(canvases, [&](const Canvas* c) { return c->sortOrder < *cover; });
-    }
-
-    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
-    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, viewportWidth, viewportHeight);
-    glUseProgram(program);
-    glUniform2f(glGetUniformLocation(program, "viewport"), window.x, window.y);
-    glUniform1i(glGetUniformLocation(program, "sprite"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao);
-    const GLint turnLocation = glGetUniformLocation(program, "turn");
-
-    for (const Canvas* canvas : canvases) {
-        std::vector<const Graphic*> graphics;
-        CollectGraphics(canvas->GetGameObject(), graphics);
-        const float scale = canvas->ScaleFactor();
-        for (const Graphic* g : graphics) {
-            const RectTransform* rect = g->Rect();
-            if (!rect) {
-                continue;
-            }
-            const UiRect pixels = rect->ScreenRect();
-            const glm::vec4 turn = TurnOf(*rect);
-            glUniform4f(turnLocation, turn.x, turn.y, turn.z, turn.w);
-            if (const auto* image = dynamic_cast<const Image*>(g)) {
-                DrawImage(*image, pixels);
-            } else if (const auto* text = dynamic_cast<const Text*>(g)) {
-                const float local = rect->LocalRect().size.x;
-                DrawText(*text, pixels, local > 0.0f ? pixels.size.x / local : scale);
-            }
+        glBindVertexArray(0);
+        glUseProgram(0);
+        if (depth) {
+            glEnable(GL_DEPTH_TEST);
         }
-    }
-
-    glBindVertexArray(0);
-    glUseProgram(0);
-    if (depth) {
-        glEnable(GL_DEPTH_TEST);
-    }
-    if (cull) {
-        glEnable(GL_CULL_FACE);
+        if (cull) {
+            glEnable(GL_CULL_FACE);
+        }
     }
     DropUnusedLines();
 }
 
-void UiRenderPass::DrawQuad(const UiRect& pixels, const float color[4], float radius, int fillMethod,
-                            float fill, unsigned texture) {
-    glUniform4f(glGetUniformLocation(program, "rect"), pixels.min.x, pixels.min.y, pixels.size.x,
-                pixels.size.y);
-    glUniform4fv(glGetUniformLocation(program, "color"), 1, color);
-    glUniform1f(glGetUniformLocation(program, "radius"), radius);
-    glUniform1i(glGetUniformLocation(program, "fillMethod"), fillMethod);
-    glUniform1f(glGetUniformLocation(program, "fill"), fill);
-    glUniform1i(glGetUniformLocation(program, "textured"), texture != 0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+UiTextureRef UiRenderPass::Sprite(const std::string& path) {
+    auto it = sprites.find(path);
+    if (it == sprites.end()) {
+        Texture t;
+        const std::string file = contentRoot + "/" + path;
+        if (SDL_Surface* surface = IMG_Load(file.c_str())) {
+            t.id = Upload(surface, t.width, t.height);
+            SDL_FreeSurface(surface);
+        } else {
+            // Remembered as missing so the error is logged once.
+            spdlog::error("sprite {}: {}", file, IMG_GetError());
+        }
+        it = sprites.emplace(path, t).first;
+    }
+    return {it->second.id, it->second.width, it->second.height, 0};
 }
 
-void UiRenderPass::DrawImage(const Image& image, const UiRect& pixels) {
-    const Color c = image.DrawColor();
-    if (c.a <= 0.0f || image.FillAmount() <= 0.0f) {
-        return;
-    }
-    unsigned texture = 0;
-    if (!image.sprite.empty()) {
-        const Texture* t = SpriteTexture(image.sprite);
-        if (!t) {
-            return;
+UiTextureRef UiRenderPass::TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) {
+    const int eighths = static_cast<int>(std::lround(outlinePixels * 8.0f));
+    const LineKeyView key{line, bold, pixelSize, eighths};
+    auto it = lines.find(key);
+    if (it == lines.end()) {
+        const TextBitmap bitmap = TextBitmap::Bake(FontCache::Get(bold, pixelSize), line, outlinePixels);
+        if (bitmap.width == 0) {
+            return {};
         }
-        texture = t->id;
+        ++linesBaked;
+        Texture t;
+        t.id = Upload(bitmap);
+        t.width = bitmap.width;
+        t.height = bitmap.height;
+        t.pad = bitmap.pad;
+        it = lines.emplace(LineKey{std::string(line), bold, pixelSize, eighths}, t).first;
     }
-    const float perUnit = pixels.size.x / std::max(1e-3f, image.Rect()->LocalRect().size.x);
-    const float color[4] = {c.r, c.g, c.b, c.a};
-    DrawQuad(pixels, color, image.cornerRadius * perUnit, static_cast<int>(image.fillMethod),
-             image.FillAmount(), texture);
-}
-
-void UiRenderPass::DrawText(const Text& text, const UiRect& pixels, float pixelsPerUnit) {
-    const Color c = text.DrawColor();
-    if (c.a <= 0.0f || text.text.empty()) {
-        return;
-    }
-    TextLayout layout = text.Layout();
-    for (TextLine& line : layout.lines) {
-        line.width *= pixelsPerUnit;
-    }
-    layout.lineHeight *= pixelsPerUnit;
-    layout.size *= pixelsPerUnit;
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.FittedFontSize() * pixelsPerUnit)));
-    // Outline and shadow fade with the text itself.
-    const float fade = text.color.a > 0.0f ? c.a / text.color.a : 0.0f;
-    const float color[4] = {c.r, c.g, c.b, c.a};
-    const float shadow[4] = {text.shadowColor.r, text.shadowColor.g, text.shadowColor.b,
-                             text.shadowColor.a * fade};
-    const float outline[4] = {text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
-                              text.outlineColor.a * fade};
-    const float outlinePixels = text.outlineWidth * pixelsPerUnit;
-    const glm::vec2 shadowPixels = text.shadowOffset * pixelsPerUnit;
-    for (size_t i = 0; i < layout.lines.size(); ++i) {
-        if (layout.lines[i].text.empty()) {
-            continue;
-        }
-        const Texture* t = LineTexture(layout.lines[i].text, text.bold, pixelSize);
-        if (!t) {
-            continue;
-        }
-        const glm::vec2 origin = text.LineOrigin(layout, i, pixels);
-        const float h = static_cast<float>(t->height);
-        // Snapped to whole pixels so glyphs stay sharp.
-        const UiRect quad{{std::round(origin.x), std::round(origin.y - h)},
-                          {static_cast<float>(t->width), h}};
-        auto at = [&](glm::vec2 offset) { return UiRect{quad.min + glm::round(offset), quad.size}; };
-        if (shadow[3] > 0.0f) {
-            DrawQuad(at(shadowPixels), shadow, 0.0f, -1, 1.0f, t->id);
-        }
-        if (outline[3] > 0.0f && outlinePixels >= 0.5f) {
-            // The glyphs stamped around a circle read as an outline at these widths.
-            constexpr int kStamps = 12;
-            for (int k = 0; k < kStamps; ++k) {
-                const float a = 6.2831853f * static_cast<float>(k) / kStamps;
-                DrawQuad(at(glm::vec2(std::cos(a), std::sin(a)) * outlinePixels), outline, 0.0f, -1, 1.0f,
-                         t->id);
-            }
-        }
-        DrawQuad(quad, color, 0.0f, -1, 1.0f, t->id);
-    }
-}
-
-const UiRenderPass::Texture* UiRenderPass::SpriteTexture(const std::string& path) {
-    if (auto it = sprites.find(path); it != sprites.end()) {
-        return it->second.id ? &it->second : nullptr;
-    }
-    Texture& t = sprites[path];
-    const std::string file = contentRoot + "/" + path;
-    if (SDL_Surface* surface = IMG_Load(file.c_str())) {
-        t.id = Upload(surface, t.width, t.height);
-        SDL_FreeSurface(surface);
-    } else {
-        // Remembered as missing so the error is logged once.
-        spdlog::error("sprite {}: {}", file, IMG_GetError());
-    }
-    return t.id ? &t : nullptr;
-}
-
-const UiRenderPass::Texture* UiRenderPass::LineTexture(const std::string& line, bool bold, int pixelSize) {
-    const auto key = std::make_tuple(line, bold, pixelSize);
-    if (auto it = lines.find(key); it != lines.end()) {
-        it->second.lastUsed = frame;
-        return &it->second;
-    }
-    TTF_Font* font = FontCache::Get(bold, pixelSize);
-    if (!font) {
-        return nullptr;
-    }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) {
-        return nullptr;
-    }
-    Texture t;
-    t.id = Upload(surface, t.width, t.height);
-    t.lastUsed = frame;
-    SDL_FreeSurface(surface);
-    if (!t.id) {
-        return nullptr;
-    }
-    return &(lines[key] = t);
+    it->second.lastUsed = frame;
+    return {it->second.id, it->second.width, it->second.height, it->second.pad};
 }
 
 void UiRenderPass::DropUnusedLines() {

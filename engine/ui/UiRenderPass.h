@@ -1,24 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/core/FrameSystem.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
-class Graphic;
-class Image;
-class Text;
 class World;
-struct UiRect;
 
-// Draws every canvas over the 3D frame with OpenGL 3.3 core: rounded, filled, optionally
-// textured quads from one shader, and texts as cached line textures. It neither clears nor
-// swaps. Only windowed runs install it; GL objects are made on the first Render.
-class UiRenderPass final : public FrameSystem {
+// Draws every canvas over the 3D frame with OpenGL 3.3 core: the draw list's quads (rounded,
+// filled, optionally textured, texts with their baked outline) from one shader and one vertex
+// buffer refilled each frame, a draw call per texture run. It neither clears nor swaps. Only
+// windowed runs install it; GL objects are made on the first Render.
+class UiRenderPass final : public FrameSystem, private UiTextureSource {
 public:
     // Sprites are PNG paths relative to `contentRoot`.
     explicit UiRenderPass(std::string contentRoot);
@@ -28,20 +28,50 @@ public:
 
     void Render(World& world) override;
 
+    // What the last frame drew, for benchmarks and tests.
+    const UiDrawList& LastDrawList() const { return drawList; }
+    // Text lines rasterised so far (each once per content, weight, size and outline).
+    uint64_t TextLinesBaked() const { return linesBaked; }
+
 private:
     struct Texture {
         unsigned id = 0;
         int width = 0;
         int height = 0;
+        int pad = 0;
         uint64_t lastUsed = 0;
     };
+    struct LineKey {
+        std::string text;
+        bool bold = false;
+        int pixelSize = 0;
+        int outlineEighths = 0;  // outline radius in eighths of a pixel
+    };
+    struct LineKeyView {
+        std::string_view text;
+        bool bold = false;
+        int pixelSize = 0;
+        int outlineEighths = 0;
+    };
+    // Looks lines up by view, so finding a cached line copies no string.
+    struct LineKeyLess {
+        using is_transparent = void;
+        template <class K>
+        static LineKeyView View(const K& k) {
+            return {k.text, k.bold, k.pixelSize, k.outlineEighths};
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const LineKeyView x = View(a);
+            const LineKeyView y = View(b);
+            return std::tie(x.pixelSize, x.bold, x.outlineEighths, x.text) <
+                   std::tie(y.pixelSize, y.bold, y.outlineEighths, y.text);
+        }
+    };
+
     bool EnsureProgram();
-    void DrawImage(const Image& image, const UiRect& pixels);
-    void DrawText(const Text& text, const UiRect& pixels, float pixelsPerUnit);
-    void DrawQuad(const UiRect& pixels, const float color[4], float radius, int fillMethod, float fill,
-                  unsigned texture);
-    const Texture* SpriteTexture(const std::string& path);
-    const Texture* LineTexture(const std::string& line, bool bold, int pixelSize);
+    UiTextureRef Sprite(const std::string& path) override;
+    UiTextureRef TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) override;
     void DropUnusedLines();
 
     std::string contentRoot;
@@ -49,11 +79,13 @@ private:
     unsigned program = 0;
     unsigned vao = 0;
     unsigned vbo = 0;
-    int viewportWidth = 0;
-    int viewportHeight = 0;
+    int viewportLocation = -1;
+    size_t bufferBytes = 0;
     uint64_t frame = 0;
-    std::map<std::string, Texture> sprites;
-    std::map<std::tuple<std::string, bool, int>, Texture> lines;
+    uint64_t linesBaked = 0;
+    UiDrawList drawList;
+    std::map<std::string, Texture, std::less<>> sprites;
+    std::map<LineKey, Texture, LineKeyLess> lines;
 };
 
 }  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/ui/UiRenderPass.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "engine/core/Transform.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSize = 256;
+
+// A hidden window with a GL 3.3 context on the offscreen driver, and a canvas one pixel a unit.
+class UiRenderPassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("ui", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!context) {
+            GTEST_SKIP() << "no GL 3.3 context on the offscreen driver: " << SDL_GetError();
+        }
+        canvas->GetComponent<Canvas>()->referenceResolution = {kSize, kSize};
+    }
+    void TearDown() override {
+        pass.reset();  // its GL objects go while the context lives
+        if (context) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void Draw() {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        pass->Render(scene.world);
+        glFinish();
+    }
+    // The pixel at window coordinates (y up, as the UI lays out).
+    std::array<int, 3> At(int x, int y) const {
+        std::array<unsigned char, 4> p{};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return {p[0], p[1], p[2]};
+    }
+    Image* Fill(GameObject* parent, const std::string& name, glm::vec2 min, glm::vec2 size, Color c) {
+        Image* image = scene.AddImage(parent, name, min, size);
+        image->color = c;
+        return image;
+    }
+
+    UiTestScene scene{{kSize, kSize}};
+    GameObject* canvas = scene.AddCanvas();
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<UiRenderPass> pass = std::make_unique<UiRenderPass>(".");
+};
+
+const std::array<int, 3> kBlack{0, 0, 0};
+const std::array<int, 3> kRed{255, 0, 0};
+const std::array<int, 3> kBlue{0, 0, 255};
+const std::array<int, 3> kGreen{0, 255, 0};
+
+TEST_F(UiRenderPassTest, QuadOverTextOverQuadKeepsItsOrderAndMasksClip) {
+    Fill(canvas, "Back", {0, 0}, {kSize, 128}, Color{1, 0, 0, 1});
+    Text* text = scene.AddRect(canvas, "Label", {0, 0}, {kSize, 128})->GetGameObject().AddComponent<Text>();
+    text->text = "HHHH";
+    text->fontSize = 56.0f;
+    text->bold = true;
+    text->color = Color{0, 1, 0, 1};
+    Fill(canvas, "Cover", {0, 0}, {128, 128}, Color{0, 0, 1, 1});
+    RectMask* mask =
+        scene.AddRect(canvas, "View", {0, 160}, {64, 64})->GetGameObject().AddComponent<RectMask>();
+    Fill(&mask->GetGameObject(), "Wide", {0, 0}, {192, 64}, Color{1, 0, 0, 1});
+    Draw();
+
+    // The left half is all cover; the right half shows glyphs over the red.
+    for (int x : {8, 64, 120}) {
+        EXPECT_EQ(At(x, 64), kBlue) << x;
+    }
+    int glyph = 0;
+    int back = 0;
+    for (int x = 130; x < kSize; ++x) {
+        glyph += At(x, 64) == kGreen;
+        back += At(x, 64) == kRed;
+    }
+    EXPECT_GT(glyph, 4);
+    EXPECT_GT(back, 4);
+    // Inside the view the wide quad shows, beside it nothing does.
+    EXPECT_EQ(At(32, 192), kRed);
+    EXPECT_EQ(At(63, 192), kRed);
+    EXPECT_EQ(At(66, 192), kBlack);
+    EXPECT_EQ(At(160, 192), kBlack);
+}
+
+TEST_F(UiRenderPassTest, TurnedElementsTurnAboutTheirPivot) {
+    RectTransform* bar = scene.AddRect(canvas, "Bar", {28, 118}, {200, 20});
+    bar->pivot = {0.5f, 0.5f};
+    bar->anchoredPosition = {128, 128};
+    bar->GetGameObject().AddComponent<Image>()->color = Color{0, 0, 1, 1};
+    bar->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    Draw();
+    EXPECT_EQ(At(128, 40), kBlue);
+    EXPECT_EQ(At(128, 216), kBlue);
+    EXPECT_EQ(At(40, 128), kBlack);
+    EXPECT_EQ(At(216, 128), kBlack);
+}
+
+TEST_F(UiRenderPassTest, OutlineIsBakedOnceAndRebakedOnlyWhenItsShapeChanges) {
+    Text* text = scene.AddRect(canvas, "Label", {0, 0}, {kSize, 128})->GetGameObject().AddComponent<Text>();
+    text->text = "Coins";
+    text->fontSize = 48.0f;
+    text->outlineColor = Color{0, 0, 1, 1};
+    text->outlineWidth = 3.0f;
+    Draw();
+    const uint64_t baked = pass->TextLinesBaked();
+    EXPECT_EQ(baked, 1u);
+    auto count = [&](const std::array<int, 3>& colour) {
+        int n = 0;
+        for (int x = 0; x < kSize; ++x) {
+            n += At(x, 64) == colour;
+        }
+        return n;
+    };
+    const int ring = count(kBlue);
+    EXPECT_GT(ring, 4) << "the outline shows";
+
+    // Fading and recolouring draw from the same bitmap.
+    for (int frame = 0; frame < 5; ++frame) {
+        text->color = Color{1, 1, 1, 1.0f - 0.1f * static_cast<float>(frame)};
+        text->outlineColor = frame % 2 ? Color{0, 1, 0, 1} : Color{0, 0, 1, 1};
+        Draw();
+    }
+    EXPECT_EQ(pass->TextLinesBaked(), baked);
+    EXPECT_GT(count(kBlue), 4);
+
+    // A wider outline is baked anew, and covers more.
+    text->color = Color{1, 1, 1, 1};
+    text->outlineWidth = 8.0f;
+    Draw();
+    EXPECT_EQ(pass->TextLinesBaked(), baked + 1);
+    EXPECT_GT(count(kBlue), ring);
+}
+
+}  // namespace
+}  // namespace engine
