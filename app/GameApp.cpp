@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/AnalyticsService.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Haptics.h"
@@ -105,6 +106,9 @@ bool GameApp::Setup() {
         world->services.Set(engine::Haptics::OpenDevice());
         world->services.Set(engine::UrlOpener::System());
     }
+    auto clock = std::make_unique<engine::Clock>();
+    clock->SetDayOffset(options.clockOffsetDays);
+    world->services.Set(std::move(clock));
     // --lang stands for the device's language; the game's rule then picks Russian or English.
     world->services.Set(std::make_unique<engine::SystemLanguage>(
         options.language.empty() ? engine::SystemLanguage::Preferred() : options.language));

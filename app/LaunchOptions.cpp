@@ -61,6 +61,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
                            : "unknown screen '" + name + "'";
             },
             "NAME"));
+    cli.add_option("--clock-offset", options.clockOffsetDays,
+                   "Days added to the local date (a run on another day: the daily roulette)")
+        ->check(CLI::Range(-36500, 36500));
     cli.add_option("--ads", options.ads,
                    "Whether ads load: as the local ad network's settings draw it, always, or never (no fill)")
         ->check(CLI::IsMember({"network", "always", "never"}))

@@ -27,6 +27,7 @@ struct LaunchOptions {
     std::string autoplaySkill;             // a record Autopilot/<name> in content; empty: the default
     std::optional<int> levels;             // stop once this many levels have ended (won or lost)
     std::string screen;                    // a screen or window shown once the game scene runs
+    int clockOffsetDays = 0;               // whole days added to the local date the game reads
     std::string ads = "network";           // network, always or never: whether ad loads fill
 };
 

@@ -19,6 +19,7 @@
 #include "game/GameComponents.h"
 #include "game/economy/MoneyManager.h"
 #include "game/match/GameManager.h"
+#include "game/ui/UIDefaultAnimation.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -138,9 +139,10 @@ void BM_RenderWinScreenCoins(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderWinScreenCoins)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The main screen's UI per frame, headless: pointer routing with the finger moving over the
-// screen, the layout of every rect (as the UI pass lays them out) and a screen fade running (the
-// main screen is shown again every 0.2 s). The arena's frame is not in it.
+// The main screen's UI per frame, headless: pointer routing (the finger pressed on the level
+// panel, dragged across and lifted twice a second), the layout of every active rect (as the UI
+// pass lays them out) and a screen fade running (the main screen is shown again every 0.2 s).
+// The arena's frame is not in it.
 void BM_MainScreenUiFrame(benchmark::State& state) {
     ScreensScene scene;
     std::string error;
@@ -154,7 +156,14 @@ void BM_MainScreenUiFrame(benchmark::State& state) {
     int frame = 0;
     float sink = 0.0f;
     for (auto _ : state) {
-        scene.world.input.MovePointer({100.0f + static_cast<float>(frame % 300), 400.0f});
+        const glm::vec2 finger(150.0f + static_cast<float>(frame % 30) * 8.0f, 620.0f);
+        if (frame % 30 == 0) {
+            scene.world.input.PressPointer(finger);
+        } else if (frame % 30 == 29) {
+            scene.world.input.ReleasePointer(finger);
+        } else {
+            scene.world.input.MovePointer(finger);
+        }
         if (frame % 12 == 0) {
             manager->BackToMainScreenLocal();
         }
@@ -164,7 +173,11 @@ void BM_MainScreenUiFrame(benchmark::State& state) {
                 sink += rect->ScreenRect().min.x;
             }
         }
+        if (UIDefaultAnimation* fader = manager->defaultAnimation.Get()) {
+            fader->Update();  // the screen fades advance here
+        }
         scene.world.Tweens().Update(static_cast<float>(kFrame), static_cast<float>(kFrame));
+        scene.world.input.EndFrame();
         ++frame;
     }
     benchmark::DoNotOptimize(sink);

@@ -26,6 +26,9 @@
 #include "game/economy/CheckAdsController.h"
 #include "game/economy/MoneyAnimation.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/RouletteUI.h"
+#include "game/economy/RouletteWindow.h"
+#include "game/economy/StartReward.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
 #include "game/match/FinishZone.h"
@@ -45,10 +48,13 @@
 #include "game/services/AdsManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/Analytics_OnClickSendEvent.h"
+#include "game/services/AndroidRateWindow.h"
 #include "game/services/Crashlytics.h"
+#include "game/services/IosRateWindow.h"
 #include "game/services/LocalizationBase.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/Localizations.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrateManager.h"
 #include "game/ui/BannerResizer.h"
@@ -90,6 +96,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CameraPosition>("CameraPosition");
     registry.Register<ProgressLevel>("ProgressLevel");
     registry.Register<MoneyManager>("MoneyManager");
+    registry.Register<RouletteUI>("RouletteUI");
+    registry.Register<RouletteWindow>("RouletteWindow");
+    registry.Register<StartReward>("StartReward");
+    registry.Register<RateManager>("RateManager");
+    registry.Register<AndroidRateWindow>("AndroidRateWindow");
+    registry.Register<IosRateWindow>("IosRateWindow");
     registry.Register<MoneyAnimation>("MoneyAnimation");
     registry.Register<MainScreen>("MainScreen");
     registry.Register<GameScreen>("GameScreen");

@@ -794,6 +794,9 @@ def level_strip(path):
 # The three tutorial hints of the first sublevel, by step: the match starts, the ball first reaches
 # a character, the first enemy tower falls.
 TUTORIAL_HINTS = ["Tutorial.Step0", "Tutorial.Step1", "Tutorial.Step2"]  # keys in content/texts/
+# The card's centre as a fraction of the screen (a third of the way up), with "tap to continue"
+# just under it, so that both stay on a landscape screen too.
+TUTORIAL_CARD_AT = (0.5, 0.34)
 
 
 def tutorial():
@@ -803,7 +806,7 @@ def tutorial():
     steps = []
     for i, hint in enumerate(TUTORIAL_HINTS):
         steps.append(obj("Step%d" % i, active=False, components=[
-            rect(position=(0, -300), size=(920, 360)), image("#FFFFFFF2", corner=40)], children=[
+            rect(TUTORIAL_CARD_AT, position=(0, 0), size=(920, 360)), image("#FFFFFFF2", corner=40)], children=[
             obj("Text", components=[rect((0, 0), (1, 1), size=(-90, -60)),
                                     text(ui_style.translation(hint)["en"].replace("/n", "\n"), 54, "#1F2A3C",
                                          wrap=True, lineSpacing=1.1, raycastTarget=False),
@@ -812,7 +815,7 @@ def tutorial():
         # Any touch closes the hint: the backdrop covers the screen, the cards ignore rays.
         obj("Backdrop", components=[stretch(), image("#0B132099", raycastTarget=True), {"type": "TutorialHideButton"}]),
         *steps,
-        obj("Continue", components=[rect(position=(0, -560), size=(900, 80)),
+        obj("Continue", components=[rect(TUTORIAL_CARD_AT, position=(0, -230), size=(900, 80)),
                                     text("Tap to continue", 44, "#FFFFFFCC", bold=False, raycastTarget=False),
                                     ui_style.localized("Tutorial.Continue")]),
     ])

@@ -49,12 +49,13 @@ def at(height_fraction, size):
     return ui.rect((0.5, height_fraction), size=size)
 
 
-def screen(name, children, component, active=False):
-    """A full-screen page; only the main one starts shown, the UI manager shows the others.
-    `component` is the screen's component, or a list of its components."""
+def screen(name, children, component, active=False, pop=False):
+    """A full-screen page; only the main one starts shown, the UI manager shows the others (with
+    `pop`, it pops in with a small overshoot instead of fading). `component` is the screen's
+    component, or a list of its components."""
+    look = ui.pop_animation() if pop else [ui.canvas_group(1.0 if active else 0.0)]
     components = component if isinstance(component, list) else [component]
-    return obj(name, active=active, components=[ui.stretch(), ui.canvas_group(1.0 if active else 0.0)] + components,
-               children=children)
+    return obj(name, active=active, components=[ui.stretch()] + look + components, children=children)
 
 
 def banner(title_key, color=ui.NAVY, height=250):
@@ -97,7 +98,7 @@ def win_screen():
                      transform=ui.rect((0, 0), (1, 1), pivot=(0, 0.5), position=(200, 0), size=(-230, 0))),
         ]),
     ], {"type": "WinScreen", "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "cameraPosition": ref("CameraRig"),
-        "rewardView": ref(reward + "/Amount")})
+        "rewardView": ref(reward + "/Amount")}, pop=True)
 
 
 def lose_screen():
@@ -119,7 +120,7 @@ def lose_screen():
     ], [{"type": "LoseScreen", "buttonSecondChance": ref(chance), "buttonNoThanks": ref(LOSE_SCREEN + "/ButtonNoThanks"),
          "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "noThanksDelay": NO_THANKS_DELAY},
         {"type": "CheckAds", "availableObjects": [ref(chance + "/Edge"), ref(chance + "/Face")],
-         "notAvailableObjects": [ref(chance + "/NotReady")]}])
+         "notAvailableObjects": [ref(chance + "/NotReady")]}], pop=True)
 
 
 def after_level_screen():

@@ -183,15 +183,16 @@ def button(path, size=MAIN_BUTTON, transform=None, style="primary", key=None, va
     content = []
     has_label = key is not None or value is not None
     if icon_sprite:
-        side = icon_size or int(min(face_height * 0.62, 110))
+        side = icon_size or int(min(face_height * 0.5, 96))
         if has_label:
             content.append(icon("Icon", icon_sprite, side, ink,
                                 rect((0, 0.5), pivot=(0, 0.5), position=(radius * 0.9, 0), size=(side, side))))
         else:
             content.append(icon("Icon", icon_sprite, side, ink))
     if has_label:
-        left = radius * 0.9 + (icon_size or int(min(face_height * 0.62, 110))) + 16 if icon_sprite else radius * 0.7
-        right = radius * 0.7
+        # Right of the icon, with room to breathe before the far edge.
+        left = radius * 0.9 + (icon_size or int(min(face_height * 0.5, 96))) + 16 if icon_sprite else radius
+        right = radius * 1.2
         content.append(label("Label", key=key, value=value, size=text_size, color=ink,
                              transform=rect((0, 0), (1, 1), pivot=(0, 0.5), position=(left, 0),
                                             size=(-(left + right), -24)),
@@ -274,20 +275,26 @@ def window(path, height, title_key, content, components=None, close=True, width=
     panel (a `UtilitCloseWindow` closes the top window). `content` goes on the panel; the window
     starts hidden and pops in and out."""
     name = path.rsplit("/", 1)[-1]
-    panel_path = path + "/Panel"
+    panel_path = path + "/Body/Panel"
     # Narrower than the panel, leaving the corner to the close button.
     panel_children = [ribbon(title_key, width - 240, ribbon_style)] + content
     extra = []
     if close:
-        panel_children.append(close_button(panel_path + "/Close", rect((1, 1), position=(-14, -14),
+        panel_children.append(close_button(panel_path + "/ButtonClose", rect((1, 1), position=(-14, -14),
                                                                        size=(CLOSE_DIAMETER, CLOSE_DIAMETER))))
-        extra.append({"type": "UtilitCloseWindow", "buttonCloseWindow": ref(panel_path + "/Close")})
+        extra.append({"type": "UtilitCloseWindow", "buttonCloseWindow": ref(panel_path + "/ButtonClose")})
+    # The body holds the panel with what sticks out of it (ribbon, close button) and shrinks to
+    # fit short windows, as in landscape.
+    body_height = height + RIBBON_HEIGHT
     return obj(name, active=False, components=[stretch()] + pop_animation() + (components or []) + extra, children=[
-        obj("PanelShadow", components=[rect(position=(0, offset_y - 14), size=(width, height)),
-                                       image("#1F2A4433", WINDOW_RADIUS)]),
-        # Catches stray touches on the panel so they never reach the dim layer.
-        obj("Panel", components=[rect(position=(0, offset_y), size=(width, height)),
-                                 image(WHITE, WINDOW_RADIUS, raycast=True)], children=panel_children),
+        obj("Body", components=[rect(position=(0, offset_y + RIBBON_HEIGHT / 2 - 30), size=(width + 60, body_height)),
+                                {"type": "FitInParent", "margin": vec(16, 16)}], children=[
+            obj("PanelShadow", components=[rect(position=(0, -RIBBON_HEIGHT / 2 - 14), size=(width, height)),
+                                           image("#1F2A4433", WINDOW_RADIUS)]),
+            # Catches stray touches on the panel so they never reach the dim layer.
+            obj("Panel", components=[rect(position=(0, -RIBBON_HEIGHT / 2), size=(width, height)),
+                                     image(WHITE, WINDOW_RADIUS, raycast=True)], children=panel_children),
+        ]),
     ])
 
 
@@ -297,11 +304,14 @@ def dim_layer(name="Blackout"):
 
 
 def input_field(path, transform, placeholder_key, size=56, limit=16):
-    """A single-line text box: a pale rounded field with the typed text and a placeholder."""
+    """A single-line text box: a pale rounded field with the typed text, a placeholder and a
+    blinking caret after the text while it is being edited."""
     name = path.rsplit("/", 1)[-1]
+    typed = label("Text", value="", size=size, color=NAVY, transform=stretch(30), shrink=True)
+    typed["children"] = [obj("Caret", active=False, components=[rect(size=(6, size * 1.15)), image(NAVY, 3)])]
     return obj(name, components=[transform, image(FIELD, 36, raycast=True), {
         "type": "InputField", "characterLimit": limit, "textComponent": ref(path + "/Text"),
-        "placeholder": ref(path + "/Placeholder")}], children=[
+        "placeholder": ref(path + "/Placeholder"), "caret": ref(path + "/Text/Caret")}], children=[
         label("Placeholder", key=placeholder_key, size=size * 0.85, color="#9AA7BD", transform=stretch(30)),
-        label("Text", value="", size=size, color=NAVY, transform=stretch(30), shrink=True),
+        typed,
     ])

@@ -37,17 +37,19 @@ WINDOW_NAMES = {"pause": PAUSE_WINDOW, "settings": SETTINGS_WINDOW, "name": LOGI
 
 def pause_window():
     path = PAUSE_WINDOW
-    height = 720
+    height = 680
     content = [
-        ui.button(path + "/Panel/Continue", transform=ui.rect(position=(0, 70), size=ui.MAIN_BUTTON), style="primary",
+        ui.button(path + "/Body/Panel/ButtonContinue", transform=ui.rect(position=(0, 75), size=ui.MAIN_BUTTON),
+                  style="primary",
                   key="Pause.Continue", icon_sprite="Play"),
-        ui.button(path + "/Panel/Menu", transform=ui.rect(position=(0, -180), size=ui.MAIN_BUTTON), style="secondary",
+        ui.button(path + "/Body/Panel/ButtonMenu", transform=ui.rect(position=(0, -165), size=ui.MAIN_BUTTON),
+                  style="secondary",
                   key="Pause.Menu", icon_sprite="Home"),
     ]
     # No close button: leaving the pause any other way than continue or menu would keep time stopped.
     return ui.window(path, height, "Pause.Title", content, close=False, components=[{
-        "type": "PauseWindow", "buttonContinue": ref(path + "/Panel/Continue"),
-        "buttonMenu": ref(path + "/Panel/Menu")}])
+        "type": "PauseWindow", "buttonContinue": ref(path + "/Body/Panel/ButtonContinue"),
+        "buttonMenu": ref(path + "/Body/Panel/ButtonMenu")}])
 
 
 SWITCHES = [
@@ -59,61 +61,63 @@ SWITCHES = [
 ]
 
 LINKS = [
-    # object name, label key, icon, style
-    ("Rate", "Settings.Rate", "Star", "primary"),
-    ("MoreGames", "Settings.MoreGames", "Gamepad", "secondary"),
-    ("Privacy", "Settings.Privacy", "Shield", "secondary"),
-    ("Name", "Settings.Name", "Person", "secondary"),
+    # object name, label key, icon
+    ("ButtonMoreGames", "Settings.MoreGames", "Gamepad"),
+    ("ButtonPrivacyPolicy", "Settings.Privacy", "Shield"),
+    ("ButtonName", "Settings.Name", "Person"),
 ]
 
 
-def settings_window():
-    path = SETTINGS_WINDOW
-    panel = path + "/Panel"
-    height = 860
+def icon_row(panel, items, y, spacing, label_width):
+    """Square icon buttons side by side at height `y`, each over its name."""
     content = []
+    for i, (name, key, sprite) in enumerate(items):
+        x = (i - (len(items) - 1) / 2) * spacing
+        content.append(ui.square_button(panel + "/" + name, sprite, transform=ui.rect(position=(x, y), size=(176, 176))))
+        content.append(ui.label(name.replace("Button", "", 1) + "Label", key=key, size=ui.SMALL_SIZE, color=ui.NAVY_SOFT,
+                                transform=ui.rect(position=(x, y - 126), size=(label_width, 60))))
+    return content
+
+
+def settings_window():
+    """Four switches in a row, the rating button, then the more-games, privacy and name buttons."""
+    path = SETTINGS_WINDOW
+    panel = path + "/Body/Panel"
+    height = 940
+    top = height / 2
     fields = {"type": "SettingsWindow", "mainLight": ref("Sun"), "applicationIdentifier": APPLICATION_ID,
               "linkMoreGamesAndroid": LINK_MORE_GAMES, "linkPrivacyPolicy": LINK_PRIVACY_POLICY,
               "loginWindow": ref(LOGIN_WINDOW)}
-    # Four switches in a row, each a square icon button over its name.
-    spacing, top = 205, height / 2 - 235
-    for i, (field, key, on, off) in enumerate(SWITCHES):
-        x = (i - 1.5) * spacing
-        name = field + "Switch"
-        content.append(ui.square_button(panel + "/" + name, on, transform=ui.rect(position=(x, top), size=(176, 176))))
-        content.append(ui.label(name + "Label", key=key, size=ui.SMALL_SIZE, color=ui.NAVY_SOFT,
-                                transform=ui.rect(position=(x, top - 126), size=(200, 60))))
+    content = icon_row(panel, [("Button" + field, key, on) for field, key, on, _ in SWITCHES], top - 235, 205, 200)
+    for field, _, on, off in SWITCHES:
+        name = "Button" + field
         fields["button" + field] = ref(panel + "/" + name)
         fields["icon" + field] = ref(panel + "/" + name + "/Face/Icon")
         fields[field[0].lower() + field[1:] + "On"] = "sprites/%s.png" % on
         fields[field[0].lower() + field[1:] + "Off"] = "sprites/%s.png" % off
-    # The links and the name, two by two.
-    size = (380, 150)
-    for i, (name, key, sprite, style) in enumerate(LINKS):
-        x = (-1 if i % 2 == 0 else 1) * 200
-        y = -60 - (i // 2) * 180
-        content.append(ui.button(panel + "/" + name, size=size, transform=ui.rect(position=(x, y), size=size),
-                                 style=style, key=key, icon_sprite=sprite, text_size=42, icon_size=64))
-    fields["buttonRate"] = ref(panel + "/Rate")
-    fields["buttonMoreGames"] = ref(panel + "/MoreGames")
-    fields["buttonPrivacyPolicy"] = ref(panel + "/Privacy")
-    fields["buttonName"] = ref(panel + "/Name")
+    content.append(ui.button(panel + "/ButtonRate", transform=ui.rect(position=(0, top - 500), size=(640, 150)),
+                             style="primary", key="Settings.Rate", icon_sprite="Star", icon_size=72, text_size=56))
+    content += icon_row(panel, LINKS, top - 705, 272, 264)
+    fields["buttonRate"] = ref(panel + "/ButtonRate")
+    fields["buttonMoreGames"] = ref(panel + "/ButtonMoreGames")
+    fields["buttonPrivacyPolicy"] = ref(panel + "/ButtonPrivacyPolicy")
+    fields["buttonName"] = ref(panel + "/ButtonName")
     return ui.window(path, height, "Settings.Title", content, components=[fields])
 
 
 def login_window():
     path = LOGIN_WINDOW
-    panel = path + "/Panel"
+    panel = path + "/Body/Panel"
     height = 700
     content = [
         ui.label("Hint", key="Login.Hint", size=ui.BODY_SIZE, color=ui.NAVY_SOFT,
                  transform=ui.rect(position=(0, 150), size=(760, 80))),
         ui.input_field(panel + "/Field", ui.rect(position=(0, 20), size=(720, 140)), "Login.Placeholder"),
-        ui.button(panel + "/Accept", transform=ui.rect(position=(0, -190), size=ui.MAIN_BUTTON), style="primary",
+        ui.button(panel + "/ButtonAccept", transform=ui.rect(position=(0, -190), size=ui.MAIN_BUTTON), style="primary",
                   key="Login.Accept"),
     ]
     return ui.window(path, height, "Login.Title", content, components=[{
-        "type": "LoginWindow", "field": ref(panel + "/Field"), "buttonAccept": ref(panel + "/Accept"),
+        "type": "LoginWindow", "field": ref(panel + "/Field"), "buttonAccept": ref(panel + "/ButtonAccept"),
         "defaultNick": "Player27"}])
 
 

@@ -1,8 +1,13 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/content/FieldCodec.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -14,6 +19,8 @@ void InputField::Describe(Schema<InputField>& s) {
     s.Field("interactable", &InputField::interactable);
     s.Field("textComponent", &InputField::textComponent);
     s.Field("placeholder", &InputField::placeholder);
+    s.Field("caret", &InputField::caret);
+    s.Field("caretBlinkSeconds", &InputField::caretBlinkSeconds);
 }
 
 namespace {
@@ -83,6 +90,8 @@ void InputField::Focus() {
     if (UiSystem* ui = UiSystem::Of(GetWorld())) {
         ui->SetFocus(this);
     }
+    caretClock = 0.0f;
+    Refresh();
 }
 
 void InputField::EndEdit() {
@@ -93,11 +102,48 @@ void InputField::EndEdit() {
     if (UiSystem* ui = UiSystem::Of(GetWorld()); ui && ui->Focused() == this) {
         ui->SetFocus(nullptr);
     }
+    Refresh();
     onEndEdit.Raise(text);
 }
 
 void InputField::Start() {
     Refresh();
+}
+
+void InputField::Update() {
+    if (!focused || !caret) {
+        return;
+    }
+    // Real time: the name is typed in a window, which may sit over a paused game.
+    caretClock += GetWorld().time.unscaledDeltaTime;
+    const float period = std::max(0.05f, caretBlinkSeconds);
+    ShowCaret(std::fmod(caretClock, 2.0f * period) < period);
+}
+
+void InputField::ShowCaret(bool visible) {
+    RectTransform* mark = caret.Get();
+    if (!mark) {
+        return;
+    }
+    GameObject& object = mark->GetGameObject();
+    if (object.ActiveSelf() != visible) {
+        object.SetActive(visible);
+    }
+    const Text* shown = textComponent.Get();
+    if (!visible || !shown) {
+        return;
+    }
+    // After the end of the last line, from the middle of the text's rect.
+    const TextLayout layout = shown->Layout();
+    const float width = layout.lines.empty() ? 0.0f : layout.lines.back().width;
+    const float rectWidth = shown->Rect() ? shown->Rect()->LocalRect().size.x : 0.0f;
+    float x = width * 0.5f;
+    if (shown->horizontalAlign == LEFT) {
+        x = width - rectWidth * 0.5f;
+    } else if (shown->horizontalAlign == RIGHT) {
+        x = rectWidth * 0.5f;
+    }
+    mark->anchoredPosition.x = x + 6.0f;
 }
 
 void InputField::OnDisable() {
@@ -113,8 +159,10 @@ void InputField::Refresh() {
         t->text = text;
     }
     if (Text* p = placeholder.Get()) {
-        p->SetEnabled(text.empty());
+        // The placeholder gives way to the caret once the field is being edited.
+        p->SetEnabled(text.empty() && !focused);
     }
+    ShowCaret(focused);
 }
 
 }  // namespace engine

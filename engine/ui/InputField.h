@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class RectTransform;
 class Text;
 
 // A single-line text entry. A click focuses it (the UI system then routes typed text, backspace
@@ -25,6 +26,9 @@ public:
     // Shows the text; the placeholder shows while it is empty.
     Handle<Text> textComponent;
     Handle<Text> placeholder;
+    // A thin mark, a child of the text's object, that blinks after the last character while focused.
+    Handle<RectTransform> caret;
+    float caretBlinkSeconds = 0.5f;
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 
@@ -38,6 +42,7 @@ public:
     void EndEdit();
 
     void Start() override;
+    void Update() override;
     void OnDisable() override;
     void OnPointerClick(const PointerEventData& data) override;
 
@@ -45,8 +50,10 @@ public:
 
 private:
     void Refresh();
+    void ShowCaret(bool visible);
 
     bool focused = false;
+    float caretClock = 0.0f;
 };
 
 }  // namespace engine

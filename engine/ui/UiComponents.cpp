@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FitInParent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -17,6 +18,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Canvas>("Canvas");
     registry.Register<RectTransform>("RectTransform");
     registry.Register<CanvasGroup>("CanvasGroup");
+    registry.Register<FitInParent>("FitInParent");
     registry.Register<Image>("Image");
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");

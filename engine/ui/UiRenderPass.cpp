@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/GLProgram.h"
 #include "engine/ui/Canvas.h"
@@ -26,12 +27,14 @@ constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 corner;
 uniform vec2 viewport;
 uniform vec4 rect;  // min.xy, size.zw in pixels
+uniform vec4 turn;  // cos, sin of the turn, then the shift that follows it, pixels
 out vec2 local;
 out vec2 uv;
 void main() {
     local = corner * rect.zw;
     uv = vec2(corner.x, 1.0 - corner.y);
     vec2 p = rect.xy + local;
+    p = vec2(turn.x * p.x - turn.y * p.y, turn.y * p.x + turn.x * p.y) + turn.zw;
     gl_Position = vec4(p / viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -92,6 +95,33 @@ unsigned Upload(SDL_Surface* surface, int& width, int& height) {
     height = rgba->h;
     SDL_FreeSurface(rgba);
     return id;
+}
+
+// The turn of an element on screen: each element from it up to the canvas that is turned about z
+// turns it (and what it holds) about that element's own pivot, innermost first. A rotation then
+// a shift, as (cos, sin, shift). Pointer hits ignore turns.
+glm::vec4 TurnOf(const RectTransform& element) {
+    float angle = 0.0f;
+    glm::vec2 shift(0.0f);
+    for (const Transform* t = &element.GetTransform(); t; t = t->Parent()) {
+        const glm::vec3 x = t->LocalRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+        const float turn = std::atan2(x.y, x.x);
+        if (std::abs(turn) < 1e-5f) {
+            continue;
+        }
+        const auto* rect = t->GetGameObject().GetComponent<RectTransform>();
+        if (!rect) {
+            continue;
+        }
+        const UiRect pixels = rect->ScreenRect();
+        const glm::vec2 pivot = pixels.min + rect->pivot * pixels.size;
+        const float c = std::cos(turn);
+        const float s = std::sin(turn);
+        const glm::vec2 d = shift - pivot;
+        shift = glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y) + pivot;
+        angle += turn;
+    }
+    return {std::cos(angle), std::sin(angle), shift.x, shift.y};
 }
 
 void CollectGraphics(const GameObject& object, std::vector<const Graphic*>& out) {
@@ -186,6 +216,7 @@ void UiRenderPass::Render(World& world) {
     glUniform1i(glGetUniformLocation(program, "sprite"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao);
+    const GLint turnLocation = glGetUniformLocation(program, "turn");
 
     for (const Canvas* canvas : canvases) {
         std::vector<const Graphic*> graphics;
@@ -197,6 +228,8 @@ void UiRenderPass::Render(World& world) {
                 continue;
             }
             const UiRect pixels = rect->ScreenRect();
+            const glm::vec4 turn = TurnOf(*rect);
+            glUniform4f(turnLocation, turn.x, turn.y, turn.z, turn.w);
             if (const auto* image = dynamic_cast<const Image*>(g)) {
                 DrawImage(*image, pixels);
             } else if (const auto* text = dynamic_cast<const Text*>(g)) {

@@ -61,9 +61,10 @@ constexpr float kGoalMargin = 1.0f;
 // Lifts wait until the character faces within this of the aim, or for at most the timeout.
 constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
-// The buttons the screens offer, tried in this order, and the pause window's way back.
+// The buttons the screens offer, tried in this order, and a window's way back (the pause
+// window's continue, else any window's close).
 constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonStart"};
-constexpr const char* kWindowButtons[] = {"Continue", "ButtonContinue"};
+constexpr const char* kWindowButtons[] = {"ButtonContinue", "ButtonClose"};
 constexpr const char* kButtonPause = "ButtonPause";
 // Second chances: taken on this share of lose screens whose video looks ready, waited for this
 // long when it does not yet; this share of videos is left early, this many seconds in.
@@ -336,7 +337,7 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
     }
     const UIManager* ui = UIManager::Find();
     if (const engine::GameObject* window = ui ? ui->TopWindow() : nullptr) {
-        // A window (the pause) waits for its continue button.
+        // A window (the pause) waits for its continue, or its close.
         EnterPhase(EnPhase::MENU, now);
         Release(world);
         if (now - phaseStarted >= skill.reactionDelay + kWindowLook) {

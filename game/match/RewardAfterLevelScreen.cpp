@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "game/match/GameManager.h"
+#include "game/services/RateManager.h"
 #include "game/services/AdMob.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
@@ -23,6 +24,7 @@ void RewardAfterLevelScreen::ButtonContinue() {
     if (manager) {
         manager->ResetLevel();
     }
+    RateManager::ShowRateWindow();
     // From the fourth level on, an interstitial between levels (the façade keeps the cap).
     if (manager && manager->Level() > 2) {
         if (AdMob* ads = AdMob::Instance()) {

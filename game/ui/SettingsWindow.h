@@ -64,10 +64,9 @@ public:
     static bool IsShadowOn();
     // The store page of `applicationIdentifier`.
     std::string RatePageAddress() const;
+    // Hands an address to the platform through the world's URL opener (the rating window too).
+    static void OpenAddress(const std::string& address);
 
     void Start() override;
     void OnEnable() override;
-
-private:
-    static void OpenAddress(const std::string& address);
 };

@@ -1,15 +1,13 @@
 #include "game/ui/UpBarManager.h"
 
-#include <fmt/format.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/economy/MoneyManager.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/AddMoneyPopup.h"
 
 namespace {
 
@@ -109,37 +107,9 @@ void UpBarManager::UpdateViewMoney(const UIManager::Request& state) {
 }
 
 void UpBarManager::ShowCountAddMoney(int count) {
-    engine::Text* label = textCountAddMoney.Get();
-    if (!label) {
-        return;
+    if (engine::Text* label = textCountAddMoney.Get()) {
+        AddMoneyPopup::Show(*label, count, downPositionAddMoneyView, upPositionAddMoneyView, sequence, *this);
     }
-    label->text = fmt::format("+{}", count);
-    if (sequence.IsActive()) {
-        sequence.Kill(false);
-    }
-    auto* rect = label->GetGameObject().GetComponent<engine::RectTransform>();
-    if (!rect) {
-        return;
-    }
-    engine::Handle<engine::RectTransform> moved(rect);
-    const auto moveY = [moved](float y) {
-        return engine::Tweens::To<float>(
-            *moved.Get(), [moved] { return moved ? moved->anchoredPosition.y : 0.0f; },
-            [moved](const float& value) {
-                if (engine::RectTransform* r = moved.Get()) {
-                    r->anchoredPosition.y = value;
-                }
-            },
-            y, 0.3f);
-    };
-    engine::Handle<engine::GameObject> shown(&label->GetGameObject());
-    sequence = engine::Tweens::NewSequence();
-    sequence.Append(moveY(downPositionAddMoneyView))
-        .AppendCallback([shown] { SetActive(shown.Get(), true); })
-        .AppendInterval(1.0f)
-        .Append(moveY(upPositionAddMoneyView))
-        .AppendCallback([shown] { SetActive(shown.Get(), false); });
-    sequence.SetTarget(*this);
 }
 
 void UpBarManager::FlashNotEnough() {

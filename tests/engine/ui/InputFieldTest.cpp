@@ -89,5 +89,34 @@ TEST(InputFieldTest, EndEditOnReturnOrPressElsewhere) {
     EXPECT_EQ(s.field->text, "Anna");
 }
 
+TEST(InputFieldTest, TheCaretBlinksAfterTheTextWhileFocusedAndGoesWithTheFocus) {
+    FieldScene s;
+    GameObject* mark = s.scene.world.CreateObject("Caret", &s.label->GetGameObject());
+    s.field->caret = mark->AddComponent<RectTransform>();
+    mark->SetActive(false);
+    s.field->caretBlinkSeconds = 0.5f;
+    s.scene.Frame();
+    s.scene.Tap({500, 170});
+    ASSERT_TRUE(s.field->IsFocused());
+    EXPECT_TRUE(mark->ActiveSelf());
+    const float empty = s.field->caret->anchoredPosition.x;
+    s.scene.ui->OnTextInput("Anna");
+    s.scene.Frame();
+    EXPECT_NEAR(s.field->caret->anchoredPosition.x - empty, s.label->Measure("Anna") / 2, 1.0f)
+        << "centred text grows both ways; the caret follows its right end";
+    EXPECT_EQ(s.label->text, "Anna") << "the caret is no part of the text";
+    bool hidden = false;
+    for (int i = 0; i < 40 && !hidden; ++i) {
+        s.scene.Frame();
+        hidden = !mark->ActiveSelf();
+    }
+    EXPECT_TRUE(hidden) << "it blinks";
+    s.field->EndEdit();
+    for (int i = 0; i < 40; ++i) {
+        s.scene.Frame();
+        EXPECT_FALSE(mark->ActiveSelf());
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -105,6 +108,52 @@ TEST(TextTest, AlignmentPlacesLinesInTheRect) {
         const glm::vec2 o = text.LineOrigin(layout, 0, rect);
         EXPECT_NEAR(o.x, c.origin.x, 0.01f);
         EXPECT_NEAR(o.y, c.origin.y, 0.01f);
+    }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TextTest, ShrinksToFitItsRectButNeverBelowItsSmallestSize) {
+    struct Case {
+        const char* text;
+        float width;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"OK", 600.0f, false},
+        {"ПРОДОЛЖИТЬ", 360.0f, true},
+        {"Конфиденциальность", 200.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        World world;
+        GameObject* o = world.CreateObject("Label");
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->sizeDelta = {c.width, 120.0f};
+        auto* text = o->AddComponent<Text>();
+        text->text = c.text;
+        text->fontSize = 68.0f;
+        text->bold = true;
+        text->wrap = false;
+        EXPECT_EQ(text->FittedFontSize(), 68.0f) << "only when asked to";
+        text->shrinkToFit = true;
+        text->minFontSize = 36.0f;
+        const float fitted = text->FittedFontSize();
+        EXPECT_EQ(fitted < 68.0f, c.shrinks);
+        EXPECT_GE(fitted, 36.0f);
+        const TextLayout layout = text->Layout();
+        if (fitted > 36.0f) {
+            EXPECT_LE(layout.size.x, c.width);
+        }
+        // The size in use is the one the layout was made at.
+        Text probe;
+        probe.bold = true;
+        probe.fontSize = fitted;
+        EXPECT_FLOAT_EQ(layout.lines.front().width, probe.Measure(c.text));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/autoplay/PlayerAutopilot.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {
@@ -67,6 +68,39 @@ TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
 }
 
 }  // namespace
+
+// A screen (with its windows) on which nothing answers for 30 s is reported once per wait with
+// what was on it, in the menu as well as under a window that holds a match.
+TEST_F(SublevelTallyGame, AScreenWhereNoButtonAnswersIsStuckUi) {
+    SublevelTally tally(180.0f, 30.0f);
+    std::vector<SublevelResult> reports;
+    const auto watch = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
+            world.Tick(kFrame);
+            if (auto ended = tally.AfterFrame(world)) {
+                reports.push_back(*ended);
+            }
+        }
+    };
+    watch(29.0);
+    EXPECT_TRUE(reports.empty());
+    watch(2.0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].result, EnSublevelResult::STUCK_UI);
+    EXPECT_EQ(SublevelTally::Line(reports[0]).rfind("level 0 sublevel 0 result stuck-ui", 0), 0u)
+        << SublevelTally::Line(reports[0]);
+    EXPECT_NE(SublevelTally::Line(reports[0]).find("screen MainScreen windows []"), std::string::npos);
+
+    manager->StartGame();
+    watch(1.0);
+    UIManager::ShowWindow(world.Find("UI/Windows/PauseWindow"));
+    watch(31.0);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(SublevelTally::Line(reports[1]).find("screen GameScreen windows [PauseWindow]"),
+              std::string::npos)
+        << SublevelTally::Line(reports[1]);
+    EXPECT_EQ(tally.LevelsEnded(), 0);
+}
 
 // The tally and the autopilot watch from the first frame on, while only the loading scene exists;
 // looking must not create a game manager, whose start would store an unprefixed "Level".

@@ -6,6 +6,7 @@
 
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
+#include "game/characters/TutorialManager.h"
 #include "game/match/FinishZone.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
@@ -146,6 +147,37 @@ TEST_F(MatchFlow, BallInThePlayersGoalLosesTheSublevel) {
     }
     EXPECT_FALSE(manager->IsGame);
     EXPECT_EQ(manager->Level(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class FirstSublevel : public GameSceneFixture {
+protected:
+    FirstSublevel() { tutorialDone = false; }
+};
+
+// The fresh ball lies ahead of the player's pickup trigger: nothing catches it before the player
+// runs, so the first hint ("drag to run") comes first and the "aim" hint only with a real catch.
+TEST_F(FirstSublevel, TheBallWaitsForThePlayerAndTheRunHintComesFirst) {
+    TutorialManager* tutorial = TutorialManager::Find();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_EQ(tutorial->steps.size(), 3u);
+    manager->StartGame();
+    int firstShown = -1;
+    for (int frame = 0; frame < 120 && firstShown < 0; ++frame) {
+        world.Tick(kFrame);
+        for (size_t i = 0; i < tutorial->steps.size(); ++i) {
+            if (tutorial->steps[i] && tutorial->steps[i]->ActiveInHierarchy()) {
+                firstShown = static_cast<int>(i);
+            }
+        }
+        const Ball* ball = manager->ball ? manager->ball->GetComponent<Ball>() : nullptr;
+        ASSERT_NE(ball, nullptr);
+        EXPECT_FALSE(ball->IsTied) << "caught untouched at frame " << frame;
+    }
+    EXPECT_EQ(firstShown, 0);
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ TEST_F(MatchScreens, AWonLevelCountsWhenTheWinScreenHasAppeared) {
     EXPECT_EQ(manager->Level(), 0);
     Frames(30);
     EXPECT_EQ(manager->Level(), 1);
+    // The win screen shows the balance the coins fly into, without the settings.
+    EXPECT_TRUE(world.Find("UI/TopBar/Money")->ActiveInHierarchy());
+    EXPECT_FALSE(world.Find("UI/TopBar/ButtonSettings")->ActiveInHierarchy());
     EXPECT_EQ(LevelNumber()->text, "2");
 }
 
@@ -120,7 +123,7 @@ TEST_F(MatchScreens, PauseAndContinueThroughThePointer) {
     const float played = manager->levelTime;
     Frames(30);
     EXPECT_EQ(manager->levelTime, played);
-    const auto resume = ScreenButtons::Find(world, "Continue", ui->TopWindow());
+    const auto resume = ScreenButtons::Find(world, "ButtonContinue", ui->TopWindow());
     ASSERT_TRUE(resume.has_value());
     world.input.PressPointer(resume->centre);
     world.Tick(kFrame);

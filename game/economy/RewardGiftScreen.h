@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "engine/content/Schema.h"
+#include "engine/core/Event.h"
+#include "game/economy/EnRewardType.h"
+
+// One sector of the roulette and its prize: coins, or an action the scene wires. The game has no
+// second currency, so a CRYSTAL sector pays nothing.
+struct RewardGiftScreen {
+    static void Describe(engine::Schema<RewardGiftScreen>& s);
+
+    EnRewardType typeReward = EnRewardType::MONEY;
+    int reward = 0;  // coins of a MONEY sector
+    engine::Event<> func;
+
+    // Coins fly through the additional animation, from `startPositionMoney` (UI world units) or
+    // the animation's default start.
+    void GetReward(std::optional<glm::vec2> startPositionMoney = std::nullopt);
+};

@@ -1,0 +1,39 @@
+#include "game/services/RateManager.h"
+
+#include <algorithm>
+
+#include "game/core/SaveKeys.h"
+#include "game/core/SaveManager.h"
+#include "game/match/GameManager.h"
+#include "game/ui/UIManager.h"
+
+void RateManager::Describe(engine::Schema<RateManager>& s) {
+    s.Field("androidRateWindow", &RateManager::androidRateWindow);
+    s.Field("iosRateWindow", &RateManager::iosRateWindow);
+    s.Field("specificLevels", &RateManager::specificLevels);
+    s.Field("dividerLevel", &RateManager::dividerLevel);
+}
+
+bool RateManager::ShowRateWindow() {
+    RateManager* manager = Find();
+    return manager && manager->ShowRateWindowLocal();
+}
+
+bool RateManager::IsDue(int level) const {
+    if (SaveManager::GetKey(SaveKeys::kRateUs, false)) {
+        return false;
+    }
+    const bool listed = std::find(specificLevels.begin(), specificLevels.end(), level) != specificLevels.end();
+    // A divider of 0 or less would divide by zero: only the listed levels count then.
+    const bool divisible = dividerLevel > 0 && level % dividerLevel == 0;
+    return listed || divisible;
+}
+
+bool RateManager::ShowRateWindowLocal() {
+    const GameManager* game = GameManager::Find();
+    if (!IsDue(game ? game->Level() : 0) || !androidRateWindow) {
+        return false;
+    }
+    UIManager::ShowWindow(androidRateWindow.Get());
+    return true;
+}
