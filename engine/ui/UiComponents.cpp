@@ -8,7 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/PagePoints.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollViewAlign.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiStateAnimator.h"
 
@@ -23,6 +25,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");
     registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<ScrollViewAlign>("ScrollViewAlign");
+    registry.Register<PagePoints>("PagePoints");
     registry.Register<InputField>("InputField");
     registry.Register<UiStateAnimator>("UiStateAnimator");
 }
