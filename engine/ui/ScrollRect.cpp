@@ -47,7 +47,8 @@ void ScrollRect::MoveContent(const glm::vec2& delta) {
     c->anchoredPosition += fix;
 }
 
-std::optional<UiRect> ScrollRect::ClipForChildren(const GameObject& object, const std::optional<UiRect>& inherited) {
+std::optional<UiRect> ScrollRect::ClipForChildren(const GameObject& object,
+                                                  const std::optional<UiRect>& inherited) {
     const ScrollRect* scroll = object.GetComponent<ScrollRect>();
     if (!scroll || !scroll->clipContent || !scroll->IsActiveAndEnabled()) {
         return inherited;

@@ -75,7 +75,8 @@ void ScrollViewAlign::EndDrag(const PointerEventData& data) {
     const float screenWidth = ui ? ui->WindowSize().x : 1080.0f;
     const float seconds = static_cast<float>(GetWorld().time.time) - timeStartSwipe;
     const float fraction = (startSwipePosition - data.position.x) / screenWidth;
-    targetPositionX = widthPage * static_cast<float>(nearest + FlickStep(seconds, startPage, nearest, fraction));
+    targetPositionX =
+        widthPage * static_cast<float>(nearest + FlickStep(seconds, startPage, nearest, fraction));
     Handle<RectTransform> moved(rect);
     snap = Tweens::To<float>(
         *rect, [moved] { return moved ? moved->anchoredPosition.x : 0.0f; },

@@ -242,7 +242,8 @@ void UiRenderPass::Render(World& world) {
             }
             const UiRect pixels = rect->ScreenRect();
             if (entry.clip) {
-                if (entry.clip->Intersect(pixels).size.x <= 0.0f || entry.clip->Intersect(pixels).size.y <= 0.0f) {
+                if (entry.clip->Intersect(pixels).size.x <= 0.0f ||
+                    entry.clip->Intersect(pixels).size.y <= 0.0f) {
                     continue;
                 }
                 glEnable(GL_SCISSOR_TEST);

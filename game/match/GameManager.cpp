@@ -1,5 +1,7 @@
 #include "game/match/GameManager.h"
 
+#include "game/boxes/BoxesManager.h"
+
 #include <spdlog/spdlog.h>
 
 #include "engine/content/ContentLibrary.h"
@@ -50,6 +52,7 @@ void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("winScreen", &GameManager::winScreen);
     s.Field("loseScreen", &GameManager::loseScreen);
     s.Field("rewardAfterLevelScreen", &GameManager::rewardAfterLevelScreen);
+    s.Field("boxesManager", &GameManager::boxesManager);
     s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation);
     s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation);
 }
@@ -100,6 +103,9 @@ void GameManager::Update() {
 
 void GameManager::StartGame() {
     inMenu = false;
+    if (BoxesManager* boxes = boxesManager.Get()) {
+        boxes->HideBoxes();
+    }
     if (colorsManager) {
         colorsManager->ChangeCurrentPair();
     }
@@ -197,6 +203,9 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         PlayBotAnimations(&AnimationController::Lose);
         if (winCracker) {
             winCracker->Play();
+        }
+        if (BoxesManager* boxes = boxesManager.Get()) {
+            boxes->AddBox();
         }
         const int completed = level;
         engine::Handle<GameManager> self(this);

@@ -40,7 +40,8 @@ int ShopElement::AdsLeft() const {
     return SaveManager::GetKey(ShopManager::KeyAdsLeft(prefixElement, index), item ? item->cost : 0);
 }
 
-void ShopElement::SetElement(int elementIndex, const std::string& prefix, const Item* shown, ShopScreen* screen) {
+void ShopElement::SetElement(int elementIndex, const std::string& prefix, const Item* shown,
+                             ShopScreen* screen) {
     index = elementIndex;
     prefixElement = prefix;
     item = shown;
