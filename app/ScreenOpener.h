@@ -5,11 +5,19 @@
 
 // The match screens that --screen opens (the windows are the UI shell's shortcuts): each comes
 // with the match state it frames. The game screen starts a level; the win and lose screens start
-// one and then show their screen; the after-level screen is shown over the menu.
+// one and then show their screen; the after-level screen is shown over the menu. The shop opens
+// on a tab through its main-screen button; "boxes" fills every box slot, "box-ads" and
+// "box-reward" then tap the middle box, locked or run out.
+class GameManager;
+
 class ScreenOpener {
 public:
     static std::vector<std::string> Names();
     static bool IsKnown(const std::string& name);
     // In the running world; false while the game scene's managers are not there yet.
     static bool Open(const std::string& name);
+
+private:
+    static void OpenShop(GameManager& manager, int tab);
+    static void OpenBoxes(GameManager& manager, const std::string& name);
 };

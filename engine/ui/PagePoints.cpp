@@ -14,6 +14,7 @@ void PagePoints::Describe(Schema<PagePoints>& s) {
     s.Field("pointTemplate", &PagePoints::pointTemplate);
     s.Field("content", &PagePoints::content);
     s.Field("widthPage", &PagePoints::widthPage);
+    s.Field("spacing", &PagePoints::spacing);
 }
 
 int PagePoints::CountPoints() const {
@@ -36,6 +37,10 @@ void PagePoints::Init(int countPages, float pageWidth) {
     if (pointTemplate) {
         for (int i = 0; i < countPages; ++i) {
             if (GameObject* dot = pointTemplate->Instantiate(GetWorld(), &GetGameObject())) {
+                if (auto* rect = dot->GetComponent<RectTransform>()) {
+                    rect->anchoredPosition = {
+                        spacing * (static_cast<float>(i) - 0.5f * static_cast<float>(countPages - 1)), 0.0f};
+                }
                 if (!dot->Children().empty()) {
                     dot->Children().front()->SetActive(false);
                 }

@@ -19,6 +19,7 @@ public:
     Asset<Prefab> pointTemplate;
     Handle<RectTransform> content;
     float widthPage = 1080.0f;
+    float spacing = 60.0f;  // canvas units between dot centres, the row centred in this rect
     int currentSelectedPage = 0;
 
     void Init(int countPages, float pageWidth);

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FitInParent.h"
+#include "engine/ui/FollowWorldPoint.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PagePoints.h"
@@ -27,6 +28,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<ScrollRect>("ScrollRect");
     registry.Register<ScrollViewAlign>("ScrollViewAlign");
     registry.Register<PagePoints>("PagePoints");
+    registry.Register<FollowWorldPoint>("FollowWorldPoint");
     registry.Register<InputField>("InputField");
     registry.Register<UiStateAnimator>("UiStateAnimator");
 }
