@@ -24,8 +24,8 @@ TEST(LocalDateTimeTest, TextReadsBackToTheSameMoment) {
 
 TEST(LocalDateTimeTest, OtherCulturesAndBrokenTextsAreNotRead) {
     for (const char* text : {"12/24/2026 9:08:58 PM", "24.12.2026 21:08:58", "2026-02-30 10:00:00",
-                             "2026-12-24 24:00:00", "2026-12-24 21:60:00", "2026-12-24T21:08:58", "2026-12-24 21:08",
-                             " 2026-12-24 21:08:58", "", "2026-1a-24 21:08:58"}) {
+                             "2026-12-24 24:00:00", "2026-12-24 21:60:00", "2026-12-24T21:08:58",
+                             "2026-12-24 21:08", " 2026-12-24 21:08:58", "", "2026-1a-24 21:08:58"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(LocalDateTime::Parse(text), std::nullopt);
     }
