@@ -107,6 +107,10 @@ bool GameApp::Setup() {
         world->services.Set(engine::UrlOpener::System());
     }
     auto clock = std::make_unique<engine::Clock>();
+    if (options.headless) {
+        // The virtual clock drives the calendar too: a box's cooldown passes in game time.
+        clock->SetNow(clock->Now());
+    }
     clock->SetDayOffset(options.clockOffsetDays);
     world->services.Set(std::move(clock));
     // --lang stands for the device's language; the game's rule then picks Russian or English.
@@ -256,11 +260,19 @@ int GameApp::RunHeadless() {
                            : options.seconds ? static_cast<int64_t>(std::ceil(*options.seconds / step - 1e-9))
                            : options.levels  ? std::numeric_limits<int64_t>::max()
                                              : static_cast<int64_t>(std::ceil(10.0 / step));
+    engine::Clock* clock = world->services.Get<engine::Clock>();
+    double clockCarry = 0.0;
     for (int64_t i = 0; i < frames && !RunnerFinished(); ++i) {
         if (runner) {
             runner->BeforeFrame(*world);
         }
         world->Tick(step);
+        clockCarry += step;
+        if (clock && clockCarry >= 1.0) {
+            const auto whole = static_cast<int64_t>(clockCarry);
+            clock->AdvanceSeconds(whole);
+            clockCarry -= static_cast<double>(whole);
+        }
         if (ContentFailed()) {
             ReportContentErrors();
             return 2;

@@ -67,8 +67,11 @@ TEST(BoxTimerTextTest, HoursMinutesAndSecondsInTwoDigits) {
         float seconds;
         const char* text;
     };
-    const Case cases[] = {{3725.4f, "01:02:05"}, {0.0f, "00:00:00"}, {59.99f, "00:00:59"},
-                          {2600.0f, "00:43:20"}, {360000.0f, "100:00:00"}};
+    const Case cases[] = {{3725.4f, "01:02:05"},
+                          {0.0f, "00:00:00"},
+                          {59.99f, "00:00:59"},
+                          {2600.0f, "00:43:20"},
+                          {360000.0f, "100:00:00"}};
     for (const Case& c : cases) {
         EXPECT_EQ(Box::TimerText(c.seconds), c.text) << c.seconds;
     }
@@ -118,13 +121,15 @@ TEST_F(BoxTest, ThreeFullSlotsWriteNothingOnAWonLevel) {
     Frames(5);
     std::vector<std::pair<std::string, std::string>> before;
     for (const std::string& key : store->Keys()) {
-        before.emplace_back(key, store->GetString(key).value_or(std::to_string(store->GetFloat(key).value_or(0))));
+        before.emplace_back(key,
+                            store->GetString(key).value_or(std::to_string(store->GetFloat(key).value_or(0))));
     }
     clock->AdvanceSeconds(30);
     Boxes()->AddBox();
     std::vector<std::pair<std::string, std::string>> after;
     for (const std::string& key : store->Keys()) {
-        after.emplace_back(key, store->GetString(key).value_or(std::to_string(store->GetFloat(key).value_or(0))));
+        after.emplace_back(key,
+                           store->GetString(key).value_or(std::to_string(store->GetFloat(key).value_or(0))));
     }
     EXPECT_EQ(after, before);
 }
