@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/IconRenderer.h"
 #include "app/ScreenOpener.h"
 #include "app/Window.h"
 #include "engine/audio/AudioBackend.h"
@@ -209,6 +210,9 @@ int GameApp::Run() {
         return 2;
     }
     TraceScene();
+    if (!options.iconsFolder.empty()) {
+        return RenderIcons();
+    }
     if (options.headless && !options.screenshotPath.empty()) {
         std::cerr << "towerball: --screenshot needs a window; drop --headless\n";
         return 2;
@@ -251,6 +255,29 @@ void GameApp::OpenAskedScreen() {
 
 bool GameApp::RunnerFinished() const {
     return runner && runner->Done();
+}
+
+int GameApp::RenderIcons() {
+    Window window;
+    std::string error;
+    if (!window.Open(IconRenderer::kSize, IconRenderer::kSize, error)) {
+        std::cerr << "towerball: cannot open the window: " << error << "\n";
+        return 1;
+    }
+    engine::GLRenderer renderer;
+    if (!renderer.Init(world->Content()->Root(), error)) {
+        std::cerr << "towerball: cannot start the renderer: " << error << "\n";
+        return 1;
+    }
+    renderer.SetViewport(window.Width(), window.Height());
+    world->AddSystem(&renderer);
+    const int written = IconRenderer::RenderAll(*world, window, options.iconsFolder);
+    world->RemoveSystem(&renderer);
+    if (written < 0) {
+        return 1;
+    }
+    std::cout << fmt::format("towerball: {} icons in {}\n", written, options.iconsFolder.string());
+    return 0;
 }
 
 int GameApp::RunHeadless() {
