@@ -29,11 +29,13 @@
 #include "engine/platform/TraceLog.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiRenderPass.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 #include "game/autoplay/AutopilotSkill.h"
 #include "game/autoplay/PlayerAutopilot.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UIShortcuts.h"
 
 #ifndef TOWERBALL_CONTENT_DIR
@@ -247,10 +249,25 @@ bool GameApp::SetupRunner() {
 
 void GameApp::OpenAskedScreen() {
     // After a frame, so that the game scene's UI manager has started and shown the main screen.
-    if (!screenOpened && !options.screen.empty()) {
-        screenOpened = ScreenOpener::IsKnown(options.screen) ? ScreenOpener::Open(options.screen)
-                                                             : UIShortcuts::Open(options.screen);
+    if (screenOpened || options.screen.empty()) {
+        return;
     }
+    if (ScreenOpener::IsKnown(options.screen)) {
+        screenOpened = ScreenOpener::Open(options.screen);
+        return;
+    }
+    // A window that belongs over another screen waits until that one is in place.
+    const std::string under = UIShortcuts::ScreenUnder(options.screen);
+    if (!under.empty() && !screenUnderOpened) {
+        screenUnderOpened = ScreenOpener::Open(under);
+        return;
+    }
+    const UIManager* ui = UIManager::Find();
+    const engine::CanvasGroup* root = ui ? ui->MainCanvasGroup() : nullptr;
+    if (!under.empty() && root && !root->interactable) {
+        return;
+    }
+    screenOpened = UIShortcuts::Open(options.screen);
 }
 
 bool GameApp::RunnerFinished() const {

@@ -45,4 +45,5 @@ private:
     std::ofstream traceFile;
     std::unique_ptr<LevelRunner> runner;
     bool screenOpened = false;
+    bool screenUnderOpened = false;
 };

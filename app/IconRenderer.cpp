@@ -83,9 +83,11 @@ int IconRenderer::RenderAll(engine::World& world, Window& window, const std::fil
 
     for (size_t i = 0; i < shop->ballData.Count(); ++i) {
         const BallItem* item = shop->ballData.Get(i);
-        engine::GameObject* ball =
-            shop->ballTemplate ? shop->ballTemplate->Instantiate(world, kStand, glm::quat(1, 0, 0, 0)) : nullptr;
-        if (auto* renderer = ball ? ball->GetComponentInChildren<engine::MeshRenderer>() : nullptr; renderer && item) {
+        engine::GameObject* ball = shop->ballTemplate
+                                       ? shop->ballTemplate->Instantiate(world, kStand, glm::quat(1, 0, 0, 0))
+                                       : nullptr;
+        if (auto* renderer = ball ? ball->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
+            renderer && item) {
             renderer->SetSharedMaterial(item->material);
         }
         if (!take(ball, kBallShot, shop->ballData.savePrefix + std::to_string(i))) {
@@ -98,7 +100,8 @@ int IconRenderer::RenderAll(engine::World& world, Window& window, const std::fil
         const CharacterItem* item = shop->characterData.Get(i);
         engine::GameObject* character =
             shop->characterTemplate ? shop->characterTemplate->Instantiate(world, kStand, facing) : nullptr;
-        if (auto* skin = character ? character->GetComponentInChildren<CharacterSkin>(true) : nullptr; skin && item) {
+        if (auto* skin = character ? character->GetComponentInChildren<CharacterSkin>(true) : nullptr;
+            skin && item) {
             skin->Wear(item->head, item->material);
         }
         if (!take(character, kCharacterShot, shop->characterData.savePrefix + std::to_string(i))) {

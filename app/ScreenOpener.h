@@ -5,9 +5,11 @@
 
 // The match screens that --screen opens (the windows are the UI shell's shortcuts): each comes
 // with the match state it frames. The game screen starts a level; the win and lose screens start
-// one and then show their screen; the after-level screen is shown over the menu. The shop opens
-// on a tab through its main-screen button; "boxes" fills every box slot, "box-ads" and
-// "box-reward" then tap the middle box, locked or run out.
+// one and then show their screen; the after-level screen is shown over the menu. "video" is the
+// lose screen with the rewarded test video playing over it, "interstitial" the interstitial over
+// the menu; both wait until their ad has loaded. The shop opens on a tab through its main-screen
+// button; "boxes" fills every box slot, "box-ads" and "box-reward" then tap the middle box,
+// locked or run out.
 class GameManager;
 
 class ScreenOpener {

@@ -31,20 +31,15 @@ TIME_WINDOW = 0.25
 TIME_NOTIFICATION = 0.2
 TIME_NOTIFICATION_SHOWN = 1.5
 
-# Names that `--screen` accepts for the windows, with their objects.
-WINDOW_NAMES = {"pause": PAUSE_WINDOW, "settings": SETTINGS_WINDOW, "name": LOGIN_WINDOW}
-
 
 def pause_window():
     path = PAUSE_WINDOW
     height = 680
     content = [
         ui.button(path + "/Body/Panel/ButtonContinue", transform=ui.rect(position=(0, 75), size=ui.MAIN_BUTTON),
-                  style="primary",
-                  key="Pause.Continue", icon_sprite="Play"),
+                  style="primary", key="Pause.Continue", icon_sprite="Play"),
         ui.button(path + "/Body/Panel/ButtonMenu", transform=ui.rect(position=(0, -165), size=ui.MAIN_BUTTON),
-                  style="secondary",
-                  key="Pause.Menu", icon_sprite="Home"),
+                  style="secondary", key="Pause.Menu", icon_sprite="Home"),
     ]
     # No close button: leaving the pause any other way than continue or menu would keep time stopped.
     return ui.window(path, height, "Pause.Title", content, close=False, components=[{

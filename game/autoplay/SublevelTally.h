@@ -52,6 +52,7 @@ private:
     std::string lastStuckReport;
 
     bool playing = false;
+    bool chanceOpen = false;  // the latest sublevel was lost and the menu has not come since
     bool held = false;
     SublevelResult current;
 };

@@ -183,6 +183,27 @@ TEST_F(Executable, AutoplayAndLevelsFlags) {
     }
 }
 
+TEST_F(Executable, ScreenOpensAWindowOverTheScreenItBelongsTo) {
+    const std::string save = (scratch / "s.db").string();
+    const FlagCase cases[] = {
+        {{"--help"}, 0, "pause, settings, name"},
+        {{"--headless", "--screen", "credits", "--save", save}, 2, "unknown screen 'credits'"},
+        {{"--headless", "--scene", "Game", "--screen", "settings", "--frames", "40", "--trace", "--save",
+          save},
+         0,
+         R"("open":["SettingsWindow"])"},
+        {{"--headless", "--scene", "Game", "--screen", "pause", "--frames", "90", "--trace", "--save", save},
+         0,
+         R"("open":["PauseWindow"])"},
+    };
+    for (const FlagCase& c : cases) {
+        const RunResult run = RunTowerball(c.args, scratch);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << "\n" << run.err;
+        const std::string& text = c.status == 0 ? run.out : run.err;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << c.expected << "\n" << text;
+    }
+}
+
 TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
     const RunResult run = RunTowerball(
         {"--headless", "--autoplay", "--seed", "1", "--levels", "1", "--save", (scratch / "s.db").string()},
