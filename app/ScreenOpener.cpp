@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/InterstitialAd.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/boxes/Box.h"
 #include "game/boxes/BoxesManager.h"
+#include "game/economy/RouletteUI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MainScreen.h"
 #include "game/services/AdMob.h"
@@ -19,6 +21,7 @@ std::vector<std::string> ScreenOpener::Names() {
             "interstitial", "shop",        "shop-characters",
             "shop-areas",   "boxes",       "box-ads",
             "box-reward"};
+    return {"main", "game", "win", "lose", "after-level", "video", "interstitial", "roulette-spin"};
 }
 
 bool ScreenOpener::IsKnown(const std::string& name) {
@@ -102,6 +105,25 @@ bool ScreenOpener::Open(const std::string& name) {
         return true;
     }
     const UIManager::Request money = UIManager::ElementState();
+    if (name == "roulette-spin") {
+        // The daily roulette, its free spin started once the window has popped in.
+        engine::GameObject* window = engine::World::Current()->Find("/UI/Windows/RouletteWindow");
+        RouletteUI* roulette = window ? window->GetComponent<RouletteUI>() : nullptr;
+        if (!roulette) {
+            return false;
+        }
+        UIManager::ShowWindow(window);
+        engine::Handle<RouletteUI> spun(roulette);
+        manager->Invoke(
+            ui->timeAnimationWindow + 0.1f,
+            [spun] {
+                if (RouletteUI* r = spun.Get()) {
+                    r->ButtonSpin();
+                }
+            },
+            true);
+        return true;
+    }
     if (name == "video") {
         return Open("lose") &&
                manager->Invoke(

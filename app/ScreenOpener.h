@@ -7,9 +7,10 @@
 // with the match state it frames. The game screen starts a level; the win and lose screens start
 // one and then show their screen; the after-level screen is shown over the menu. "video" is the
 // lose screen with the rewarded test video playing over it, "interstitial" the interstitial over
-// the menu; both wait until their ad has loaded. The shop opens on a tab through its main-screen
-// button; "boxes" fills every box slot, "box-ads" and "box-reward" then tap the middle box,
-// locked or run out.
+// the menu; both wait until their ad has loaded. "roulette-spin" opens the daily roulette and
+// spins its free spin (to look at the wheel turning and paying). The shop opens on a tab through
+// its main-screen button; "boxes" fills every box slot, "box-ads" and "box-reward" then tap the
+// middle box, locked or run out.
 class GameManager;
 
 class ScreenOpener {

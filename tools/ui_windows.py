@@ -8,6 +8,7 @@ their own module and are passed in: they go under UI/Screens (SCREENS), the top 
 screens and the dim layer, so that windows and their dim layer cover both.
 """
 
+import ui_rewards
 import ui_style as ui
 from content_blocks import obj, ref
 
@@ -137,7 +138,8 @@ def ui_root(screens=(), main_screen=None, top_bar=None):
         children.append(top_bar)
     children += [
         ui.dim_layer(),
-        obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]),
+        obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]
+            + ui_rewards.windows(APPLICATION_ID)),
         notification(),
     ]
     manager = {"type": "UIManager", "background": ref(ROOT + "/Background"),
@@ -159,4 +161,4 @@ def scene_objects(screens=(), main_screen=None, top_bar=None):
                                         ui.localization_base()]),
         obj("ShadowSetting", components=[{"type": "ShadowSetting", "mainLight": ref("Sun")}]),
         ui_root(screens, main_screen, top_bar),
-    ]
+    ] + ui_rewards.scene_objects()

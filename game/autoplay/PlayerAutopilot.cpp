@@ -1,5 +1,6 @@
 #include "game/autoplay/PlayerAutopilot.h"
 
+#include <fmt/format.h>
 #include <cstdlib>
 
 #include <algorithm>
@@ -33,13 +34,17 @@
 #include "game/characters/TutorialManager.h"
 #include "game/characters/ViewTargetLine.h"
 #include "game/core/Planar.h"
+#include "game/economy/CheckAds.h"
+#include "game/economy/GetMoneyWindow.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/RouletteUI.h"
 #include "game/match/FinishZone.h"
 #include "game/match/GameManager.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
+#include "game/services/AndroidRateWindow.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -87,6 +92,14 @@ constexpr double kSecondChanceWait = 4.0;
 constexpr int kLeaveVideoPercent = 15;
 constexpr float kLeaveFrom = 0.8f;
 constexpr float kLeaveTo = 3.0f;
+// The reward windows: video spins on this share of roulettes (one or two), the coins window opened
+// from this share of menu visits and its video taken on this share, the rating answered with
+// stars on this share of prompts (closed otherwise).
+constexpr int kVideoSpinPercent = 35;
+constexpr int kOpenCoinsPercent = 12;
+constexpr int kWatchCoinsPercent = 70;
+constexpr int kRatePercent = 60;
+constexpr const char* kButtonGetMoney = "ButtonGetMoney";
 // Now and then a sublevel is paused: this share of them, this many real seconds in; the window
 // is looked at this long before its continue is tapped.
 constexpr int kPausePercent = 25;
@@ -343,16 +356,69 @@ bool PlayerAutopilot::UseSecondChance(engine::World& world, double now) {
     return true;
 }
 
+bool PlayerAutopilot::UseRewardWindow(engine::World& world, const engine::GameObject& window, double now) {
+    const auto tap = [&](std::string_view name) {
+        if (const auto found = ScreenButtons::Find(world, name, &window)) {
+            Tap(world, found->centre, now);
+        }
+        return true;
+    };
+    const bool fresh = plannedWindow != &window;
+    plannedWindow = &window;
+    if (const auto* roulette = window.GetComponent<RouletteUI>()) {
+        if (fresh) {
+            videoSpinsPlanned = random.Range(0, 100) < kVideoSpinPercent ? random.Range(1, 3) : 0;
+        }
+        if (roulette->banButtonSpin) {
+            return true;  // the wheel is turning
+        }
+        if (roulette->isFreeSpin) {
+            return tap("ButtonSpin");
+        }
+        const auto* ads = window.GetComponent<CheckAds>();
+        if (videoSpinsPlanned > 0 && roulette->currentCountSpinForAds > 0 && ads && ads->IsAvailable()) {
+            --videoSpinsPlanned;
+            return tap("ButtonSpin");
+        }
+        return tap("ButtonClose");
+    }
+    if (window.GetComponent<GetMoneyWindow>()) {
+        const auto* ads = window.GetComponent<CheckAds>();
+        if (fresh) {
+            watchPlanned = random.Range(0, 100) < kWatchCoinsPercent;
+        }
+        return tap(watchPlanned && ads && ads->IsAvailable() ? "ButtonAccept" : "ButtonClose");
+    }
+    if (const auto* rate = window.GetComponent<AndroidRateWindow>()) {
+        if (fresh) {
+            starsPlanned = random.Range(0, 100) < kRatePercent ? random.Range(1, 6) : 0;
+        }
+        if (starsPlanned == 0) {
+            return tap("ButtonClose");
+        }
+        if (rate->currentCountStars != starsPlanned) {
+            return tap(fmt::format("Star{}", starsPlanned - 1));
+        }
+        return tap("ButtonRate");
+    }
+    return false;
+}
+
 bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manager, double now) {
     if (UseAdOverlay(world, now)) {
         return true;
     }
     const UIManager* ui = UIManager::Find();
-    if (const engine::GameObject* window = ui ? ui->TopWindow() : nullptr) {
+    const engine::GameObject* window = ui ? ui->TopWindow() : nullptr;
+    if (!window) {
+        plannedWindow = nullptr;
+    }
+    if (window) {
         // A window (the pause) waits for its continue, or its close.
         EnterPhase(EnPhase::MENU, now);
         Release(world);
-        if (now - phaseStarted >= skill.reactionDelay + kWindowLook) {
+        if (now - phaseStarted >= skill.reactionDelay + kWindowLook &&
+            !UseRewardWindow(world, *window, now)) {
             for (const char* name : kWindowButtons) {
                 if (const auto found = ScreenButtons::Find(world, name, window)) {
                     Tap(world, found->centre, now);
@@ -384,6 +450,9 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
         Tap(world, found->centre, now);
         return true;
     }
+    if (sublevelSeen) {
+        menuVisitPlanned = false;
+    }
     sublevelSeen = false;
     if (manager.IsNextSublevelPending()) {
         return false;
@@ -395,6 +464,16 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
     }
     if (UseSecondChance(world, now)) {
         return true;
+    }
+    if (const auto coins = ScreenButtons::Find(world, kButtonGetMoney)) {
+        // Once per visit to the menu.
+        if (!menuVisitPlanned) {
+            menuVisitPlanned = true;
+            if (random.Range(0, 100) < kOpenCoinsPercent) {
+                Tap(world, coins->centre, now);
+                return true;
+            }
+        }
     }
     if (UseMenu(world, now)) {
         return true;

@@ -57,6 +57,9 @@ private:
     void PlanPause(double now);
     // A full-screen ad: watched to its end (now and then left early), then closed by its button.
     bool UseAdOverlay(engine::World& world, double now);
+    // The roulette (free spin, a video spin now and then, close), the coins window (its video or
+    // close) and the rating (stars and rate, or close); false for any other window.
+    bool UseRewardWindow(engine::World& world, const engine::GameObject& window, double now);
     // The lose screen: now and then the second chance while its video looks ready.
     bool UseSecondChance(engine::World& world, double now);
     // Between levels in the menu: opens a box that is ready, now and then a locked one for a
@@ -124,4 +127,9 @@ private:
     bool boxVideoTapped = false;
     int shopTab = 0;
     bool shopDone = false;
+    const engine::GameObject* plannedWindow = nullptr;  // the window the plans below were made for
+    int videoSpinsPlanned = 0;
+    bool watchPlanned = false;
+    int starsPlanned = 0;  // 0: the rating is closed
+    bool menuVisitPlanned = false;
 };

@@ -16,10 +16,13 @@ struct Shortcut {
     std::string_view screenUnder;
 };
 
-constexpr std::array<Shortcut, 3> kShortcuts{{
+constexpr std::array<Shortcut, 6> kShortcuts{{
     {"pause", "/UI/Windows/PauseWindow", UIManager::EnTypeUI::WINDOW, "game"},
     {"settings", "/UI/Windows/SettingsWindow", UIManager::EnTypeUI::WINDOW, ""},
     {"name", "/UI/Windows/LoginWindow", UIManager::EnTypeUI::WINDOW, ""},
+    {"roulette", "/UI/Windows/RouletteWindow", UIManager::EnTypeUI::WINDOW, ""},
+    {"coins", "/UI/Windows/GetMoneyWindow", UIManager::EnTypeUI::WINDOW, ""},
+    {"rate", "/UI/Windows/AndroidRateWindow", UIManager::EnTypeUI::WINDOW, ""},
 }};
 
 const Shortcut* Find(const std::string& name) {

@@ -185,6 +185,8 @@ TEST_F(Executable, AutoplayAndLevelsFlags) {
 
 TEST_F(Executable, ScreenOpensAWindowOverTheScreenItBelongsTo) {
     const std::string save = (scratch / "s.db").string();
+    // A first launch of its own: a later one opens the day's roulette over the menu.
+    const std::string pauseSave = (scratch / "p.db").string();
     const FlagCase cases[] = {
         {{"--help"}, 0, "pause, settings, name"},
         {{"--headless", "--screen", "credits", "--save", save}, 2, "unknown screen 'credits'"},
@@ -192,7 +194,8 @@ TEST_F(Executable, ScreenOpensAWindowOverTheScreenItBelongsTo) {
           save},
          0,
          R"("open":["SettingsWindow"])"},
-        {{"--headless", "--scene", "Game", "--screen", "pause", "--frames", "90", "--trace", "--save", save},
+        {{"--headless", "--scene", "Game", "--screen", "pause", "--frames", "90", "--trace", "--save",
+          pauseSave},
          0,
          R"("open":["PauseWindow"])"},
     };

@@ -27,6 +27,8 @@ protected:
         const auto settings = world.Content()->Load<engine::AdNetworkSettings>("Ads/Network");
         ASSERT_TRUE(settings);
         network = engine::AdNetwork::Install(world, *settings, fill, 21);
+        // Rated already: the rating prompt that follows a continue on its levels stays away.
+        store->SetInt("TBRateUs", 1);
     }
     void SetUp() override {
         GameSceneFixture::SetUp();

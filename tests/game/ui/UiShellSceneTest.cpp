@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Clock.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Light.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SaveManager.h"
 #include "game/services/Localizations.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
@@ -144,6 +147,9 @@ TEST_F(UiShellSceneTest, ARestartButtonReloadsTheSceneAfresh) {
     Frames(30);
     UIManager::HideAllWindows();
     Frames(30);
+    // The reload is a later start: the day's roulette has been offered already.
+    world.services.Set(std::make_unique<engine::Clock>())->SetToday({2025, 5, 1});
+    SaveManager::SetKey(SaveKeys::kNumberDayReward, engine::LocalDate{2025, 5, 1}.DayOfYear());
     Tap("UI/ButtonRestart");
     Frames(2);
     EXPECT_FALSE(oldRoot) << "everything not kept across loads starts afresh";
