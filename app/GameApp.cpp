@@ -12,6 +12,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/IconRenderer.h"
 #include "app/ScreenOpener.h"
 #include "app/Window.h"
 #include "engine/audio/AudioBackend.h"
@@ -121,6 +122,10 @@ bool GameApp::Setup() {
         world->services.Set(engine::UrlOpener::System());
     }
     auto clock = std::make_unique<engine::Clock>();
+    if (options.headless) {
+        // The virtual clock drives the calendar too: a box's cooldown passes in game time.
+        clock->SetNow(clock->Now());
+    }
     clock->SetDayOffset(options.clockOffsetDays);
     world->services.Set(std::move(clock));
     // --lang stands for the device's language; the game's rule then picks Russian or English.
@@ -225,6 +230,9 @@ int GameApp::Run() {
         return 2;
     }
     TraceScene();
+    if (!options.iconsFolder.empty()) {
+        return RenderIcons();
+    }
     if (options.headless && !options.screenshotPath.empty()) {
         std::cerr << "towerball: --screenshot needs a window; drop --headless\n";
         return 2;
@@ -285,6 +293,29 @@ bool GameApp::RunnerFinished() const {
     return runner && runner->Done();
 }
 
+int GameApp::RenderIcons() {
+    Window window;
+    std::string error;
+    if (!window.Open(IconRenderer::kSize, IconRenderer::kSize, error)) {
+        std::cerr << "towerball: cannot open the window: " << error << "\n";
+        return 1;
+    }
+    engine::GLRenderer renderer;
+    if (!renderer.Init(engine::ContentLibrary::Of(*world)->Root(), error)) {
+        std::cerr << "towerball: cannot start the renderer: " << error << "\n";
+        return 1;
+    }
+    renderer.SetViewport(window.Width(), window.Height());
+    world->AddSystem(&renderer);
+    const int written = IconRenderer::RenderAll(*world, window, options.iconsFolder);
+    world->RemoveSystem(&renderer);
+    if (written < 0) {
+        return 1;
+    }
+    std::cout << fmt::format("towerball: {} icons in {}\n", written, options.iconsFolder.string());
+    return 0;
+}
+
 int GameApp::RunHeadless() {
     const double step = options.frameTime;
     // --levels alone runs until they have ended; --frames or --seconds still cap it.
@@ -292,11 +323,19 @@ int GameApp::RunHeadless() {
                            : options.seconds ? static_cast<int64_t>(std::ceil(*options.seconds / step - 1e-9))
                            : options.levels  ? std::numeric_limits<int64_t>::max()
                                              : static_cast<int64_t>(std::ceil(10.0 / step));
+    engine::Clock* clock = world->services.Get<engine::Clock>();
+    double clockCarry = 0.0;
     for (int64_t i = 0; i < frames && !RunnerFinished(); ++i) {
         if (runner) {
             runner->BeforeFrame(*world);
         }
         world->Tick(step);
+        clockCarry += step;
+        if (clock && clockCarry >= 1.0) {
+            const auto whole = static_cast<int64_t>(clockCarry);
+            clock->AdvanceSeconds(whole);
+            clockCarry -= static_cast<double>(whole);
+        }
         if (ContentFailed()) {
             ReportContentErrors();
             return 2;

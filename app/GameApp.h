@@ -25,6 +25,8 @@ public:
 private:
     bool Setup();
     int RunHeadless();
+    // --render-icons: the shop icons from the loaded scene, in a window of their size.
+    int RenderIcons();
     int RunWindowed();
     bool ContentFailed() const;
     void ReportContentErrors() const;

@@ -6,18 +6,79 @@
 #include "engine/core/World.h"
 #include "engine/platform/InterstitialAd.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/boxes/Box.h"
+#include "game/boxes/BoxesManager.h"
 #include "game/economy/RouletteUI.h"
 #include "game/match/GameManager.h"
+#include "game/match/MainScreen.h"
 #include "game/services/AdMob.h"
+#include "game/shop/ShopScreen.h"
 #include "game/ui/UIManager.h"
 
 std::vector<std::string> ScreenOpener::Names() {
+    return {"main",         "game",        "win",
+            "lose",         "after-level", "video",
+            "interstitial", "shop",        "shop-characters",
+            "shop-areas",   "boxes",       "box-ads",
+            "box-reward"};
     return {"main", "game", "win", "lose", "after-level", "video", "interstitial", "roulette-spin"};
 }
 
 bool ScreenOpener::IsKnown(const std::string& name) {
     const std::vector<std::string> names = Names();
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void ScreenOpener::OpenShop(GameManager& manager, int tab) {
+    MainScreen* main = manager.mainScreen.Get();
+    if (!main) {
+        return;
+    }
+    main->ButtonShop();
+    // The shop opens its first tab when it starts; the others once it has.
+    if (tab != 0) {
+        engine::Handle<engine::GameObject> screen(main->shopScreen.Get());
+        manager.Invoke(
+            0.2f,
+            [screen, tab] {
+                if (engine::GameObject* object = screen.Get()) {
+                    if (ShopScreen* shop = object->GetComponent<ShopScreen>()) {
+                        shop->ButtonTab(tab);
+                    }
+                }
+            },
+            true);
+    }
+}
+
+void ScreenOpener::OpenBoxes(GameManager& manager, const std::string& name) {
+    BoxesManager* boxes = manager.boxesManager.Get();
+    if (!boxes) {
+        return;
+    }
+    while (boxes->CanAddBox()) {
+        boxes->AddBox();
+    }
+    if (name == "boxes") {
+        return;
+    }
+    // The middle box, once it has landed: locked for the video offer, run out for the prize.
+    const bool free = name == "box-reward";
+    engine::Handle<BoxesManager> shown(boxes);
+    manager.Invoke(
+        0.8f,
+        [shown, free] {
+            BoxesManager* owner = shown.Get();
+            Box* box = owner && owner->boxes.size() > 1 ? owner->boxes[1].Get() : nullptr;
+            if (!box) {
+                return;
+            }
+            if (free) {
+                box->timer = 0.0f;
+            }
+            box->Tap();
+        },
+        true);
 }
 
 bool ScreenOpener::Open(const std::string& name) {
@@ -89,6 +150,10 @@ bool ScreenOpener::Open(const std::string& name) {
             true);
     } else if (name == "after-level") {
         UIManager::ShowScreen(manager->rewardAfterLevelScreen.Get(), std::nullopt, money, std::nullopt);
+    } else if (name.starts_with("shop")) {
+        OpenShop(*manager, name == "shop-characters" ? 1 : name == "shop-areas" ? 2 : 0);
+    } else if (name.starts_with("box")) {
+        OpenBoxes(*manager, name);
     }
     return true;
 }

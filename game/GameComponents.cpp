@@ -7,6 +7,10 @@
 #include "engine/platform/AdNetworkSettings.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "game/boxes/Box.h"
+#include "game/boxes/BoxAdsScreen.h"
+#include "game/boxes/BoxRewardScreen.h"
+#include "game/boxes/BoxesManager.h"
 #include "game/characters/AnimationController.h"
 #include "game/characters/ArrowSelectMove.h"
 #include "game/characters/Ball.h"
@@ -60,6 +64,14 @@
 #include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrateManager.h"
+#include "game/shop/AreaItem.h"
+#include "game/shop/BallItem.h"
+#include "game/shop/CharacterItem.h"
+#include "game/shop/CharacterSkin.h"
+#include "game/shop/ShopElement.h"
+#include "game/shop/ShopGroup.h"
+#include "game/shop/ShopManager.h"
+#include "game/shop/ShopScreen.h"
 #include "game/ui/BannerResizer.h"
 #include "game/ui/DontSleepMode.h"
 #include "game/ui/FPSDisplay.h"
@@ -157,4 +169,16 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<DontSleepMode>("DontSleepMode");
     registry.Register<FPSDisplay>("FPSDisplay");
     registry.Register<ScreenShot>("ScreenShot");
+    registry.RegisterRecord<BallItem>("BallItem");
+    registry.RegisterRecord<CharacterItem>("CharacterItem");
+    registry.RegisterRecord<AreaItem>("AreaItem");
+    registry.Register<CharacterSkin>("CharacterSkin");
+    registry.Register<ShopManager>("ShopManager");
+    registry.Register<ShopScreen>("ShopScreen");
+    registry.Register<ShopGroup>("ShopGroup");
+    registry.Register<ShopElement>("ShopElement");
+    registry.Register<Box>("Box");
+    registry.Register<BoxesManager>("BoxesManager");
+    registry.Register<BoxAdsScreen>("BoxAdsScreen");
+    registry.Register<BoxRewardScreen>("BoxRewardScreen");
 }

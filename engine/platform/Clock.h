@@ -1,7 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -16,6 +19,24 @@ struct LocalDate {
     bool operator==(const LocalDate&) const = default;
 };
 
+// A local date with the time of day, to the second. Stored as text in one culture-free form,
+// "YYYY-MM-DD HH:MM:SS", so a change of the device's language or region never makes a stored
+// moment unreadable.
+struct LocalDateTime {
+    LocalDate date;
+    int secondsOfDay = 0;  // 0..86399
+
+    std::string ToText() const;
+    // Reads exactly the form ToText writes; anything else (another culture's text, a bad day or
+    // time) gives nothing.
+    static std::optional<LocalDateTime> Parse(std::string_view text);
+    // Whole seconds from `earlier` to this moment; negative when `earlier` lies after it.
+    int64_t SecondsSince(const LocalDateTime& earlier) const;
+    // The moment `seconds` later (or earlier, when negative).
+    LocalDateTime Plus(int64_t seconds) const;
+    bool operator==(const LocalDateTime&) const = default;
+};
+
 // The local date and time of the running game. Game time and real time are the world's
 // (World::time); the calendar comes from here, so a test can put the game on any date and a soak
 // run can move it on by whole days. Without a set date it reads the system's local time.
@@ -23,6 +44,10 @@ class Clock {
 public:
     // Today in local time, moved on by the day offset.
     LocalDate Today() const;
+    // Today with the time of day, moved on by the day and second offsets. With a set moment it
+    // reads that moment (plus offsets), so a test can send the game to the background for exactly
+    // as long as it wants.
+    LocalDateTime Now() const;
 
     // Fixes "today" (before the offset); nothing reads the system calendar any more.
     void SetToday(const LocalDate& date) { fixedDate = date; }
@@ -31,10 +56,16 @@ public:
     // Moves the calendar on by `days` (a run that lasts past midnight, a test stepping days).
     void AdvanceDays(int days) { dayOffset += days; }
     int DayOffset() const { return dayOffset; }
+    // Fixes "now" (before the offsets).
+    void SetNow(const LocalDateTime& moment) { fixedMoment = moment; }
+    // Moves "now" on by whole seconds (time spent with the game closed, in a test or a soak).
+    void AdvanceSeconds(int64_t seconds) { secondOffset += seconds; }
 
 private:
     std::optional<LocalDate> fixedDate;
+    std::optional<LocalDateTime> fixedMoment;
     int dayOffset = 0;
+    int64_t secondOffset = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -130,8 +131,17 @@ void UiDrawList::Collect(const GameObject& object, glm::vec4 within) {
             items.push_back({g, within});
         }
     }
+    // A scroll view that clips shows its content only inside its own rect.
+    glm::vec4 childWithin = within;
+    if (const auto* scroll = object.GetComponent<ScrollRect>();
+        scroll && scroll->clipContent && scroll->IsActiveAndEnabled()) {
+        if (const auto* rect = object.GetComponent<RectTransform>()) {
+            const UiRect r = rect->ScreenRect();
+            childWithin = Intersect(within, {r.min.x, r.min.y, r.Max().x, r.Max().y});
+        }
+    }
     for (const auto& child : object.Children()) {
-        Collect(*child, within);
+        Collect(*child, childWithin);
     }
 }
 

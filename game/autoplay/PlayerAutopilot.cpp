@@ -1,6 +1,7 @@
 #include "game/autoplay/PlayerAutopilot.h"
 
 #include <fmt/format.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/AutoplayQueries.h"
 #include "game/autoplay/ScreenButtons.h"
@@ -34,6 +36,7 @@
 #include "game/core/Planar.h"
 #include "game/economy/CheckAds.h"
 #include "game/economy/GetMoneyWindow.h"
+#include "game/economy/MoneyManager.h"
 #include "game/economy/RouletteUI.h"
 #include "game/match/FinishZone.h"
 #include "game/match/GameManager.h"
@@ -69,7 +72,15 @@ constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
 // The buttons the screens offer, tried in this order, and a window's way back (the pause
 // window's continue, else any window's close).
-constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonStart"};
+constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonGet", "ButtonStart"};
+// The menu between levels: a locked box is opened for a video on this share of visits, the
+// shop on this share; the video offer is given up after this many seconds without a video.
+constexpr int kBoxVideoPercent = 20;
+constexpr int kShopPercent = 35;
+constexpr double kBoxVideoWait = 4.0;
+constexpr int kBoxSlots = 3;
+constexpr int kShopTabs = 3;
+constexpr int kShopCells = 8;
 constexpr const char* kWindowButtons[] = {"ButtonContinue", "ButtonClose"};
 constexpr const char* kButtonPause = "ButtonPause";
 // Second chances: taken on this share of lose screens whose video looks ready, waited for this
@@ -418,6 +429,7 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
         return true;
     }
     if (manager.IsGame) {
+        menuPlanned = false;
         if (!sublevelSeen) {
             sublevelSeen = true;
             PlanPause(now);
@@ -463,12 +475,124 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
             }
         }
     }
+    if (UseMenu(world, now)) {
+        return true;
+    }
     for (const char* name : kScreenButtons) {
         if (const auto found = ScreenButtons::Find(world, name)) {
             Tap(world, found->centre, now);
             break;
         }
     }
+    return true;
+}
+
+bool PlayerAutopilot::UseMenu(engine::World& world, double now) {
+    if (const auto back = ScreenButtons::Find(world, "ButtonBack")) {
+        return UseShop(world, back->centre, now);
+    }
+    if (const auto open = ScreenButtons::Find(world, "ButtonOpen")) {
+        // The video offer of a locked box: watch one, or give up on it after a while.
+        if (boxAdsSince < 0.0) {
+            boxAdsSince = now;
+            boxVideoTapped = false;
+        }
+        if (!boxVideoTapped) {
+            boxVideoTapped = true;
+            Tap(world, open->centre, now);
+        } else if (now - boxAdsSince > kBoxVideoWait) {
+            if (const auto later = ScreenButtons::Find(world, "ButtonNoThanks")) {
+                Tap(world, later->centre, now);
+            }
+        }
+        return true;
+    }
+    boxAdsSince = -1.0;
+    if (!ScreenButtons::Find(world, "ButtonStart")) {
+        return false;
+    }
+    if (!menuPlanned) {
+        menuPlanned = true;
+        planBoxVideo = random.Range(0, 100) < kBoxVideoPercent;
+        planShop = random.Range(0, 100) < kShopPercent;
+    }
+    // A box whose timer has run out shows no timer: open it.
+    std::optional<ScreenButtons::Found> locked;
+    for (int i = 0; i < kBoxSlots; ++i) {
+        const auto slot = ScreenButtons::Find(world, "Slot" + std::to_string(i));
+        if (!slot) {
+            continue;
+        }
+        const engine::GameObject* timer = slot->button->GetGameObject().FindChild("Timer");
+        if (!timer || !timer->ActiveInHierarchy()) {
+            Tap(world, slot->centre, now);
+            return true;
+        }
+        locked = locked ? locked : slot;
+    }
+    if (planBoxVideo && locked) {
+        planBoxVideo = false;
+        Tap(world, locked->centre, now);
+        return true;
+    }
+    if (planShop) {
+        planShop = false;
+        if (const auto shop = ScreenButtons::Find(world, "ButtonShop")) {
+            shopTab = 0;
+            shopDone = false;
+            Tap(world, shop->centre, now);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayerAutopilot::UseShop(engine::World& world, glm::vec2 back, double now) {
+    if (shopDone) {
+        Tap(world, back, now);
+        return true;
+    }
+    // What the cells show: a price plate with a coin and its price while the item is locked.
+    const MoneyManager* money = MoneyManager::Find();
+    const int balance = money ? money->Money() : 0;
+    std::optional<ScreenButtons::Found> cheapest;
+    int lowest = 0;
+    int cellsSeen = 0;
+    for (int i = 0; i < kShopCells; ++i) {
+        const auto cell = ScreenButtons::Find(world, "Cell" + std::to_string(i));
+        cellsSeen += cell ? 1 : 0;
+        const engine::GameObject* plate = cell ? cell->button->GetGameObject().FindChild("Cost") : nullptr;
+        if (!plate || !plate->ActiveInHierarchy()) {
+            continue;
+        }
+        const engine::GameObject* coin = plate->FindChild("Coin");
+        const engine::GameObject* value = plate->FindChild("Value");
+        const engine::Text* text = value ? value->GetComponent<engine::Text>() : nullptr;
+        if (!coin || !coin->ActiveInHierarchy() || !text) {
+            continue;
+        }
+        const int price = std::atoi(text->text.c_str());
+        if (price <= balance && (!cheapest || price < lowest)) {
+            cheapest = cell;
+            lowest = price;
+        }
+    }
+    if (cellsSeen == 0) {
+        return true;  // the page is still coming in
+    }
+    if (cheapest) {
+        shopDone = true;
+        Tap(world, cheapest->centre, now);
+        return true;
+    }
+    if (++shopTab < kShopTabs) {
+        if (const auto tab = ScreenButtons::Find(world, "Tab" + std::to_string(shopTab))) {
+            Tap(world, tab->centre, now);
+            return true;
+        }
+    }
+    shopDone = true;
+    Tap(world, back, now);
     return true;
 }
 

@@ -206,6 +206,9 @@ std::string SublevelTally::Line(const SublevelResult& r) {
     if (r.coins) {
         line += fmt::format(" coins {}", *r.coins);
     }
+    if (r.items) {
+        line += " items " + *r.items;
+    }
     if (r.secondChance) {
         line += " second-chance";
     }

@@ -1,5 +1,7 @@
 #include "game/match/GameManager.h"
 
+#include "game/boxes/BoxesManager.h"
+
 #include <spdlog/spdlog.h>
 
 #include <limits>
@@ -56,6 +58,7 @@ void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("winScreen", &GameManager::winScreen);
     s.Field("loseScreen", &GameManager::loseScreen);
     s.Field("rewardAfterLevelScreen", &GameManager::rewardAfterLevelScreen);
+    s.Field("boxesManager", &GameManager::boxesManager);
     s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation,
             engine::FieldRange::Between(-1.0, 1000.0));
     s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation,
@@ -115,6 +118,9 @@ void GameManager::Update() {
 
 void GameManager::StartGame() {
     inMenu = false;
+    if (BoxesManager* boxes = boxesManager.Get()) {
+        boxes->HideBoxes();
+    }
     if (colorsManager) {
         colorsManager->ChangeCurrentPair();
     }
@@ -213,6 +219,9 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         PlayBotAnimations(&AnimationController::Lose);
         if (winCracker) {
             winCracker->Play();
+        }
+        if (BoxesManager* boxes = boxesManager.Get()) {
+            boxes->AddBox();
         }
         const int completed = level;
         engine::Handle<GameManager> self(this);

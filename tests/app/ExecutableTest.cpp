@@ -111,7 +111,7 @@ TEST_F(Executable, HeadlessRunLeavesAStoreTheSqliteClientReads) {
 TEST_F(Executable, TraceShowsTheArenaAndThePlayersHalf) {
     // The app opens on the loading screen, which loads the game scene in the background.
     const RunResult run = RunTowerball(
-        {"--headless", "--frames", "60", "--trace", "--save", (scratch / "s.db").string()}, scratch);
+        {"--headless", "--frames", "120", "--trace", "--save", (scratch / "s.db").string()}, scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(R"("event":"sceneLoaded")"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"("event":"sideBuilt")"), std::string::npos) << run.out;
@@ -270,7 +270,8 @@ TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
         scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::regex line(
-        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+$)");
+        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+)"
+        R"( items balls \d+/12 characters \d+/12 arenas \d+/6$)");
     std::istringstream lines(run.out);
     int sublevels = 0;
     std::string last;

@@ -1,0 +1,417 @@
+#include "game/boxes/Box.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Clock.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/boxes/BoxesManager.h"
+#include "game/characters/PlayerInput.h"
+#include "game/core/GameTrace.h"
+#include "game/core/SaveManager.h"
+#include "game/match/CameraPosition.h"
+#include "game/match/GameManager.h"
+#include "game/match/MainScreen.h"
+#include "game/services/AdMob.h"
+#include "game/services/AnalyticsEventer.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrateManager.h"
+#include "game/shop/CharacterSkin.h"
+#include "game/shop/ShopManager.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+constexpr float kShowSeconds = 0.5f;
+constexpr float kPrizeTurnSeconds = 3.0f;
+
+std::string TwoDigits(long long value) {
+    if (value == 0) {
+        return "00";
+    }
+    if (value > 9) {
+        return std::to_string(value);
+    }
+    return "0" + std::to_string(value);
+}
+
+engine::LocalDateTime Now(engine::World& world) {
+    const engine::Clock* clock = world.services.Get<engine::Clock>();
+    return (clock ? *clock : engine::Clock()).Now();
+}
+
+void ShowScreen(engine::GameObject* screen) {
+    // No top-bar states: back, coins and settings stay hidden over the box screens.
+    UIManager::ShowScreen(screen, std::nullopt, std::nullopt, std::nullopt);
+}
+
+}  // namespace
+
+void Box::Describe(engine::Schema<Box>& s) {
+    s.Field("id", &Box::id);
+    s.Field("timer", &Box::timer);
+    s.Field("defaultPositionY", &Box::defaultPositionY);
+    s.Field("defaultRotateY", &Box::defaultRotateY);
+    s.Field("endPositionY", &Box::endPositionY);
+    s.Field("moveTime", &Box::moveTime);
+    s.Field("prependScaleTime", &Box::prependScaleTime);
+    s.Field("scaleTime", &Box::scaleTime);
+    s.Field("spawnPositionY", &Box::spawnPositionY);
+    s.Field("effect", &Box::effect);
+    s.Field("timerView", &Box::timerView);
+    s.Field("buttonTap", &Box::buttonTap);
+}
+
+std::string Box::KeyHeld() const {
+    return "Box" + std::to_string(id);
+}
+
+std::string Box::KeyTimer() const {
+    return KeyHeld() + "Timer";
+}
+
+std::string Box::KeyLastTime() const {
+    return KeyHeld() + "LastTime";
+}
+
+bool Box::IsSpawn() const {
+    return SaveManager::GetKey(KeyHeld(), false);
+}
+
+std::string Box::TimerText(float seconds) {
+    const double t = seconds;
+    const long long minutes = static_cast<long long>(t / 60.0);
+    const long long secondsShown = static_cast<long long>(std::fmod(t, 60.0));
+    return TwoDigits(minutes / 60) + ":" + TwoDigits(minutes % 60) + ":" + TwoDigits(secondsShown);
+}
+
+void Box::Awake() {
+    if (engine::Button* button = buttonTap.Get()) {
+        button->onClick.Subscribe([this] { Tap(); });
+    }
+}
+
+void Box::SaveTimer() {
+    SaveManager::SetKey(KeyTimer(), timer);
+    SaveManager::SetKey(KeyLastTime(), Now(GetWorld()).ToText());
+}
+
+void Box::LoadTimer() {
+    timer = SaveManager::GetKey(KeyTimer(), 0.0f);
+    const engine::LocalDateTime now = Now(GetWorld());
+    long long elapsed = 0;
+    if (SaveManager::HasKey(KeyLastTime())) {
+        const std::string stored = SaveManager::GetKey(KeyLastTime(), std::string());
+        if (const auto then = engine::LocalDateTime::Parse(stored)) {
+            elapsed = now.SecondsSince(*then);
+        } else if (!unreadableTimeLogged) {
+            // Neither open at once nor lock for ever: count it as no time passed. The next save
+            // writes a readable time.
+            unreadableTimeLogged = true;
+            std::fprintf(stderr, "Box %d: stored time \"%s\" is unreadable; counting no time passed\n", id,
+                         stored.c_str());
+            GameTrace("box-time-unreadable", {{"id", id}, {"stored", stored}});
+        }
+    }
+    timer -= static_cast<float>(elapsed);
+    if (timer <= 0.0f) {
+        timer = 0.0f;
+    }
+    ShowTimerView(timer != 0.0f);
+    if (engine::Text* view = timerView.Get()) {
+        view->text = TimerText(timer);
+    }
+}
+
+void Box::OnEnable() {
+    LoadTimer();
+    if (engine::Button* button = buttonTap.Get()) {
+        button->GetGameObject().SetActive(true);
+    }
+}
+
+void Box::OnDisable() {
+    SaveTimer();
+    if (engine::Button* button = buttonTap.Get()) {
+        button->GetGameObject().SetActive(false);
+    }
+    ShowTimerView(false);
+}
+
+void Box::OnApplicationPause(bool paused) {
+    if (paused) {
+        SaveTimer();
+    } else {
+        LoadTimer();
+    }
+}
+
+void Box::Update() {
+    if (timer == 0.0f) {
+        return;
+    }
+    if (timer > 0.0f) {
+        timer -= GetWorld().time.deltaTime;
+        if (timer <= 0.0f) {
+            timer = 0.0f;
+            ShowTimerView(false);
+        }
+    }
+    if (engine::Text* view = timerView.Get()) {
+        view->text = TimerText(timer);
+    }
+}
+
+void Box::ShowTimerView(bool show) {
+    if (engine::Text* view = timerView.Get()) {
+        view->GetGameObject().SetActive(show);
+    }
+}
+
+void Box::SetPlayerControl(bool active) {
+    if (GameManager* manager = GameManager::Find()) {
+        if (PlayerInput* input = manager->playerInput.Get()) {
+            input->GetGameObject().SetActive(active);
+        }
+    }
+}
+
+void Box::Spawn() {
+    SaveManager::SetKey(KeyHeld(), true);
+    const BoxesManager* manager = BoxesManager::Find();
+    timer = manager ? static_cast<float>(manager->cooldownSeconds) : 0.0f;
+    SaveTimer();
+    if (manager && manager->IsShow()) {
+        Show();
+    }
+}
+
+void Box::Show() {
+    if (!IsSpawn()) {
+        return;
+    }
+    engine::Transform& self = GetGameObject().GetTransform();
+    engine::Tweens::Kill(self);
+    self.SetLocalScale(glm::vec3(0.0f));
+    glm::vec3 position = self.Position();
+    position.y = spawnPositionY;
+    self.SetPosition(position);
+    GetGameObject().SetActive(true);
+    engine::Tweens::MoveY(self, defaultPositionY, kShowSeconds).SetEase(engine::EnEase::OUT_BOUNCE);
+    engine::Tweens::Scale(self, 1.0f, kShowSeconds);
+    engine::Tweens::Rotate(self, {0.0f, defaultRotateY, 0.0f}, kShowSeconds);
+    if (engine::GameObject* highlight = effect.Get()) {
+        highlight->SetActive(false);
+    }
+    ShowTimerView(timer != 0.0f);
+}
+
+void Box::Hide() {
+    if (!IsSpawn() || !GetGameObject().ActiveSelf()) {
+        return;
+    }
+    engine::Transform& self = GetGameObject().GetTransform();
+    engine::Tweens::Kill(self);
+    self.SetLocalScale(glm::vec3(1.0f));
+    glm::vec3 position = self.Position();
+    position.y = defaultPositionY;
+    self.SetPosition(position);
+    engine::GameObject* object = &GetGameObject();
+    engine::Tweens::MoveY(self, spawnPositionY, kShowSeconds).OnComplete([object] {
+        object->SetActive(false);
+    });
+    engine::Tweens::Scale(self, 0.0f, kShowSeconds);
+    engine::Tweens::Rotate(self, {0.0f, 0.0f, 0.0f}, kShowSeconds);
+    ShowTimerView(false);
+}
+
+void Box::Tap() {
+    BoxesManager* manager = BoxesManager::Find();
+    if (!manager || manager->CurrentBox()) {
+        return;
+    }
+    engine::Transform& self = GetGameObject().GetTransform();
+    if (timer != 0.0f) {
+        ShowScreen(manager->boxAdsScreen.Get());
+        MoveUp();
+        engine::Tweens::ShakeRotation(self, 2.0f, glm::vec3(5.0f), 2.0f, 90.0f, false)
+            .SetEase(engine::EnEase::LINEAR)
+            .SetLoops(-1)
+            .SetDelay(moveTime);
+    } else {
+        currentStateIsFree = true;
+        ShowScreen(manager->emptyScreen.Get());
+        MoveUp();
+        sequence = engine::Tweens::NewSequence();
+        sequence.AppendInterval(moveTime).AppendCallback([this] {
+            Open();
+            AnalyticsEventer::AddLog("OpenFreeBox");
+        });
+    }
+    if (engine::GameObject* highlight = effect.Get()) {
+        highlight->SetActive(true);
+    }
+    manager->SetCurrentBox(this);
+    SetPlayerControl(false);
+}
+
+void Box::MoveUp() {
+    SoundManager::Play("zoomBox");
+    ShowTimerView(false);
+    engine::Transform& self = GetGameObject().GetTransform();
+    engine::Tweens::Kill(self);
+    engine::Tweens::MoveY(self, endPositionY, moveTime);
+    engine::Tweens::Rotate(self, self.EulerAngles() + glm::vec3(0.0f, 720.0f, 0.0f), moveTime,
+                           engine::EnRotateMode::FAST_BEYOND_360);
+    engine::Transform* transform = &self;
+    const float half = moveTime * 0.5f;
+    engine::Tweens::Scale(self, glm::vec3(0.5f, 1.0f, 0.5f), half).OnComplete([transform, half] {
+        engine::Tweens::Scale(*transform, 1.0f, half);
+    });
+    const BoxesManager* manager = BoxesManager::Find();
+    CameraPosition* camera = GameManager::Find() ? GameManager::Find()->cameraPosition.Get() : nullptr;
+    if (manager && camera) {
+        if (const engine::Transform* pose = manager->boxCameraPosition.Get()) {
+            camera->MoveTo(pose->Position() + glm::vec3(self.Position().x, 0.0f, 0.0f), pose->EulerAngles());
+        }
+    }
+}
+
+void Box::OpenForAds() {
+    engine::Handle<Box> self(this);
+    AdMob::ShowRewardedVideo([self] {
+        Box* box = self.Get();
+        if (!box) {
+            return;
+        }
+        AnalyticsEventer::AddLog("OpenAdsBox");
+        box->currentStateIsFree = false;
+        box->Open();
+    });
+}
+
+void Box::MoveDown() {
+    engine::Transform& self = GetGameObject().GetTransform();
+    engine::Tweens::Kill(self);
+    sequence.Kill();
+    self.SetLocalScale(glm::vec3(1.0f));
+    engine::Tweens::MoveY(self, defaultPositionY, moveTime).OnComplete([this] {
+        ShowTimerView(timer != 0.0f);
+    });
+    engine::Tweens::Rotate(self, {0.0f, defaultRotateY, 0.0f}, moveTime);
+    if (engine::GameObject* highlight = effect.Get()) {
+        highlight->SetActive(false);
+    }
+    if (BoxesManager* manager = BoxesManager::Find()) {
+        manager->SetCurrentBox(nullptr);
+    }
+}
+
+void Box::Open() {
+    BoxesManager* manager = BoxesManager::Find();
+    if (manager) {
+        ShowScreen(manager->emptyScreen.Get());
+    }
+    engine::Transform& self = GetGameObject().GetTransform();
+    engine::Tweens::Kill(self);
+    sequence.Kill();
+    sequence = engine::Tweens::NewSequence();
+    sequence.Append(engine::Tweens::Scale(self, 1.1f, prependScaleTime))
+        .Join(engine::Tweens::ShakeRotation(self, prependScaleTime, glm::vec3(10.0f), 10.0f, 90.0f, false))
+        .Append(engine::Tweens::Scale(self, 0.0f, scaleTime))
+        .AppendCallback([this] { Reveal(); });
+    // The slot is empty from here on, whatever happens to the animation.
+    timer = 0.0f;
+    ShowTimerView(false);
+    SaveManager::SetKey(KeyHeld(), false);
+}
+
+void Box::Reveal() {
+    VibrateManager::VibratePop();
+    SoundManager::Play("open");
+    BoxesManager* manager = BoxesManager::Find();
+    ShopManager* shop = ShopManager::Find();
+    if (!manager) {
+        return;
+    }
+    const engine::Transform& self = GetGameObject().GetTransform();
+    const BoxesManager::Prize prize = manager->DrawPrize(currentStateIsFree);
+    spawnedIsMoney = prize.kind == BoxesManager::EnPrize::MONEY;
+    engine::GameObject* shown = nullptr;
+    if (prize.kind == BoxesManager::EnPrize::BALL && shop) {
+        const std::string& prefix = shop->ballData.savePrefix;
+        SaveManager::SetKey(ShopManager::KeyOwned(prefix, prize.index), true);
+        SaveManager::SetKey(ShopManager::KeySelected(prefix), prize.index);
+        if (shop->ballTemplate) {
+            shown = shop->ballTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
+            const BallItem* item = shop->ballData.Get(static_cast<size_t>(prize.index));
+            engine::MeshRenderer* renderer =
+                shown ? shown->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
+            if (renderer && item && item->material) {
+                renderer->SetSharedMaterial(item->material);
+            }
+        }
+    } else if (prize.kind == BoxesManager::EnPrize::CHARACTER && shop) {
+        const std::string& prefix = shop->characterData.savePrefix;
+        SaveManager::SetKey(ShopManager::KeyOwned(prefix, prize.index), true);
+        SaveManager::SetKey(ShopManager::KeySelected(prefix), prize.index);
+        const CharacterItem* item = shop->characterData.Get(static_cast<size_t>(prize.index));
+        if (shop->characterTemplate) {
+            shown = shop->characterTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
+            CharacterSkin* skin = shown ? shown->GetComponentInChildren<CharacterSkin>(true) : nullptr;
+            if (skin && item) {
+                skin->Wear(item->head, item->material);
+            }
+        }
+        if (item) {
+            shop->SetItemCharacter(item->head, item->material);
+        }
+    } else if (manager->moneyTemplate) {
+        shown = manager->moneyTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
+    }
+    spawnedRewardObject.Reset(shown ? &shown->GetTransform() : nullptr);
+    engine::GameObject* rewardScreen = manager->getBoxRewardScreen.Get();
+    if (shown) {
+        engine::Transform& prizeTransform = shown->GetTransform();
+        prizeTransform.SetLocalScale(glm::vec3(0.0f));
+        engine::Tweens::LocalRotate(prizeTransform,
+                                    prizeTransform.LocalEulerAngles() + glm::vec3(0.0f, 360.0f, 0.0f),
+                                    kPrizeTurnSeconds, engine::EnRotateMode::FAST_BEYOND_360)
+            .SetEase(engine::EnEase::LINEAR)
+            .SetLoops(-1);
+        engine::Tweens::Scale(prizeTransform, 1.0f, scaleTime).OnComplete([rewardScreen] {
+            ShowScreen(rewardScreen);
+        });
+    } else {
+        ShowScreen(rewardScreen);
+    }
+    if (GameManager* game = GameManager::Find()) {
+        if (MainScreen* main = game->mainScreen.Get()) {
+            main->ShowIconNewInShop();
+        }
+    }
+    engine::Tweens::Kill(GetGameObject().GetTransform());
+}
+
+void Box::HideSpawnedRewardObject() {
+    if (engine::Transform* prize = spawnedRewardObject.Get()) {
+        engine::Tweens::Kill(*prize);
+        engine::GameObject* object = &prize->GetGameObject();
+        engine::World* world = &GetWorld();
+        engine::Tweens::Scale(*prize, 0.0f, 0.5f).OnComplete([world, object] { world->Destroy(object); });
+    }
+    spawnedRewardObject.Reset(nullptr);
+    engine::Transform& self = GetGameObject().GetTransform();
+    engine::Tweens::Kill(self);
+    GetGameObject().SetActive(false);
+    self.SetLocalScale(glm::vec3(1.0f));
+    glm::vec3 position = self.Position();
+    position.y = defaultPositionY;
+    self.SetPosition(position);
+}

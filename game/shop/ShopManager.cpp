@@ -1,0 +1,210 @@
+#include "game/shop/ShopManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/SaveManager.h"
+#include "game/match/CameraPosition.h"
+#include "game/shop/CharacterSkin.h"
+
+namespace {
+
+constexpr float kTurnSeconds = 0.5f;
+
+}  // namespace
+
+void ShopManager::Describe(engine::Schema<ShopManager>& s) {
+    s.Field("ballData", &ShopManager::ballData);
+    s.Field("ballTemplate", &ShopManager::ballTemplate);
+    s.Field("spawnPosition", &ShopManager::spawnPosition);
+    s.Field("characterData", &ShopManager::characterData);
+    s.Field("player", &ShopManager::player);
+    s.Field("playerSkin", &ShopManager::playerSkin);
+    s.Field("characterTemplate", &ShopManager::characterTemplate);
+    s.Field("areaData", &ShopManager::areaData);
+    s.Field("areaMeshes", &ShopManager::areaMeshes);
+    s.Field("gateMeshes", &ShopManager::gateMeshes);
+    s.Field("background", &ShopManager::background);
+    s.Field("aimMaterial", &ShopManager::aimMaterial);
+    s.Field("timersViews", &ShopManager::timersViews);
+    s.Field("cameraPosition", &ShopManager::cameraPosition);
+}
+
+std::string ShopManager::KeySelected(std::string_view prefix) {
+    return "IndexSelected" + std::string(prefix);
+}
+
+std::string ShopManager::KeyOwned(std::string_view prefix, int index) {
+    return "Shop" + std::string(prefix) + std::to_string(index);
+}
+
+std::string ShopManager::KeyAdsLeft(std::string_view prefix, int index) {
+    return "Item" + std::string(prefix) + "Ads" + std::to_string(index);
+}
+
+int ShopManager::SelectedIndex(std::string_view prefix) {
+    return SaveManager::GetKey(KeySelected(prefix), 0);
+}
+
+bool ShopManager::IsOwned(std::string_view prefix, int index) {
+    return index == 0 || SaveManager::GetKey(KeyOwned(prefix, index), false);
+}
+
+void ShopManager::Start() {
+    LoadCharacterItem();
+    LoadAreaItem();
+}
+
+void ShopManager::LoadCharacterItem() {
+    if (const CharacterItem* item =
+            characterData.Get(static_cast<size_t>(SelectedIndex(characterData.savePrefix)))) {
+        SetItemCharacter(item->head, item->material);
+    }
+}
+
+void ShopManager::LoadAreaItem() {
+    if (const AreaItem* item = areaData.Get(static_cast<size_t>(SelectedIndex(areaData.savePrefix)))) {
+        SetItemArea(item->areaMaterial, item->gateMaterial, item->background, item->aimColor,
+                    item->timerColor);
+    }
+}
+
+void ShopManager::LoadBallItem(engine::MeshRenderer* ball) const {
+    const BallItem* item = ballData.Get(static_cast<size_t>(SelectedIndex(ballData.savePrefix)));
+    if (ball && item && item->material) {
+        ball->SetSharedMaterial(item->material);
+    }
+}
+
+void ShopManager::SetItemCharacter(const engine::MeshAsset& head,
+                                   const engine::Asset<engine::Material>& material) {
+    if (CharacterSkin* skin = playerSkin.Get()) {
+        skin->Wear(head, material);
+    }
+}
+
+void ShopManager::SetItemBall(const engine::Asset<engine::Material>& material) {
+    engine::GameObject* ball = spawnedBall.Get();
+    if (!ball || !material) {
+        return;
+    }
+    if (engine::MeshRenderer* renderer = ball->GetComponentInChildren<engine::MeshRenderer>()) {
+        renderer->SetSharedMaterial(material);
+    }
+}
+
+void ShopManager::SetItemArea(const engine::Asset<engine::Material>& areaMaterial,
+                              const engine::Asset<engine::Material>& gateMaterial,
+                              const std::string& backgroundSprite, engine::Color aimColor,
+                              engine::Color timerColor) {
+    if (areaMaterial) {
+        for (const auto& handle : areaMeshes) {
+            if (engine::MeshRenderer* renderer = handle.Get()) {
+                renderer->SetSharedMaterial(areaMaterial);
+            }
+        }
+    }
+    if (gateMaterial) {
+        for (const auto& handle : gateMeshes) {
+            engine::MeshRenderer* renderer = handle.Get();
+            if (!renderer) {
+                continue;
+            }
+            // Only the second material is the gate's look; the frame keeps the first.
+            std::vector<std::shared_ptr<const engine::Material>> list = renderer->SharedMaterials();
+            if (list.size() < 2) {
+                list.resize(2);
+            }
+            list[1] = gateMaterial.Shared();
+            renderer->SetSharedMaterials(list);
+        }
+    }
+    if (engine::Image* image = background.Get()) {
+        image->sprite = backgroundSprite;
+    }
+    if (aimMaterial) {
+        aimMaterial->SetColor(aimColor);
+    }
+    for (const auto& handle : timersViews) {
+        if (engine::Text* text = handle.Get()) {
+            text->color = timerColor;
+        }
+    }
+}
+
+int ShopManager::OpponentCharacter(int r, int selected, int count) {
+    if (r != selected) {
+        return r;
+    }
+    return selected + 1 < count ? selected + 1 : 0;
+}
+
+void ShopManager::SetRandomCharacterItem(engine::GameObject& character) {
+    const int count = static_cast<int>(characterData.Count());
+    if (count == 0) {
+        return;
+    }
+    const int r = GetWorld().random.Range(0, count);
+    const int index = OpponentCharacter(r, SelectedIndex(characterData.savePrefix), count);
+    const CharacterItem* item = characterData.Get(static_cast<size_t>(index));
+    CharacterSkin* skin = character.GetComponentInChildren<CharacterSkin>(true);
+    if (item && skin) {
+        skin->Wear(item->head, item->material);
+    }
+}
+
+void ShopManager::MoveCameraTo(const TabData& data) {
+    CameraPosition* camera = cameraPosition.Get();
+    const engine::Transform* pose = data.cameraPosition.Get();
+    if (camera && pose) {
+        camera->MoveTo(pose->Position(), pose->EulerAngles());
+    }
+}
+
+void ShopManager::SelectBallTab() {
+    if (ballTemplate) {
+        if (engine::GameObject* old = spawnedBall.Get()) {
+            GetWorld().Destroy(old);
+        }
+        engine::GameObject* ball =
+            ballTemplate->Instantiate(GetWorld(), spawnPosition, glm::quat(1, 0, 0, 0));
+        spawnedBall.Reset(ball);
+        if (ball) {
+            LoadBallItem(ball->GetComponentInChildren<engine::MeshRenderer>());
+        }
+    }
+    MoveCameraTo(ballData);
+    currentData = &ballData;
+}
+
+void ShopManager::DeselectBallTab() {
+    if (engine::GameObject* ball = spawnedBall.Get()) {
+        GetWorld().Destroy(ball);
+    }
+    spawnedBall.Reset(nullptr);
+}
+
+void ShopManager::SelectCharacterTab() {
+    if (engine::Transform* transform = player.Get()) {
+        engine::Tweens::Rotate(*transform, {0.0f, 180.0f, 0.0f}, kTurnSeconds);
+    }
+    MoveCameraTo(characterData);
+    currentData = &characterData;
+}
+
+void ShopManager::DeselectCharacterTab() {
+    if (engine::Transform* transform = player.Get()) {
+        engine::Tweens::Rotate(*transform, {0.0f, 0.0f, 0.0f}, kTurnSeconds);
+    }
+}
+
+void ShopManager::SelectAreaTab() {
+    MoveCameraTo(areaData);
+    currentData = &areaData;
+}
+
+void ShopManager::DeselectAreaTab() {}
