@@ -49,6 +49,8 @@
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/match/WinScreen.h"
+#include "game/missions/MissionData.h"
+#include "game/missions/MissionsManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/Analytics_OnClickSendEvent.h"
@@ -161,6 +163,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<FPSDisplay>("FPSDisplay");
     registry.Register<ScreenShot>("ScreenShot");
     registry.RegisterRecord<BallItem>("BallItem");
+    registry.RegisterRecord<MissionSystem::MissionData>("MissionSystem.MissionData");
+    registry.Register<MissionSystem::MissionsManager>("MissionSystem.MissionsManager");
     registry.RegisterRecord<CharacterItem>("CharacterItem");
     registry.RegisterRecord<AreaItem>("AreaItem");
     registry.Register<CharacterSkin>("CharacterSkin");

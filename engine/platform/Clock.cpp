@@ -15,7 +15,8 @@ std::chrono::sys_days ToDays(const LocalDate& date) {
 
 LocalDate FromDays(std::chrono::sys_days days) {
     const std::chrono::year_month_day ymd(days);
-    return {static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day())};
+    return {static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+            static_cast<unsigned>(ymd.day())};
 }
 
 std::tm LocalNow() {
@@ -56,10 +57,12 @@ std::optional<LocalDateTime> LocalDateTime::Parse(std::string_view text) {
     }
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!ReadNumber(text, 0, 4, year) || !ReadNumber(text, 5, 2, month) || !ReadNumber(text, 8, 2, day) ||
-        !ReadNumber(text, 11, 2, hour) || !ReadNumber(text, 14, 2, minute) || !ReadNumber(text, 17, 2, second)) {
+        !ReadNumber(text, 11, 2, hour) || !ReadNumber(text, 14, 2, minute) ||
+        !ReadNumber(text, 17, 2, second)) {
         return std::nullopt;
     }
-    const std::chrono::year_month_day ymd(std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+    const std::chrono::year_month_day ymd(std::chrono::year(year),
+                                          std::chrono::month(static_cast<unsigned>(month)),
                                           std::chrono::day(static_cast<unsigned>(day)));
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
@@ -95,7 +98,8 @@ LocalDate Clock::Today() const {
         today = *fixedDate;
     } else {
         const std::tm local = LocalNow();
-        today = {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)};
+        today = {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                 static_cast<unsigned>(local.tm_mday)};
     }
     return dayOffset == 0 ? today : FromDays(ToDays(today) + std::chrono::days(dayOffset));
 }
@@ -116,7 +120,8 @@ LocalDateTime Clock::Now() const {
         now = {*fixedDate, 0};
     } else {
         const std::tm local = LocalNow();
-        now = {{local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)},
+        now = {{local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                static_cast<unsigned>(local.tm_mday)},
                local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec};
     }
     return now.Plus(static_cast<int64_t>(dayOffset) * kSecondsPerDay + secondOffset);

@@ -223,7 +223,9 @@ void Box::Hide() {
     position.y = defaultPositionY;
     self.SetPosition(position);
     engine::GameObject* object = &GetGameObject();
-    engine::Tweens::MoveY(self, spawnPositionY, kShowSeconds).OnComplete([object] { object->SetActive(false); });
+    engine::Tweens::MoveY(self, spawnPositionY, kShowSeconds).OnComplete([object] {
+        object->SetActive(false);
+    });
     engine::Tweens::Scale(self, 0.0f, kShowSeconds);
     engine::Tweens::Rotate(self, {0.0f, 0.0f, 0.0f}, kShowSeconds);
     ShowTimerView(false);
@@ -299,7 +301,9 @@ void Box::MoveDown() {
     engine::Tweens::Kill(self);
     sequence.Kill();
     self.SetLocalScale(glm::vec3(1.0f));
-    engine::Tweens::MoveY(self, defaultPositionY, moveTime).OnComplete([this] { ShowTimerView(timer != 0.0f); });
+    engine::Tweens::MoveY(self, defaultPositionY, moveTime).OnComplete([this] {
+        ShowTimerView(timer != 0.0f);
+    });
     engine::Tweens::Rotate(self, {0.0f, defaultRotateY, 0.0f}, moveTime);
     if (engine::GameObject* highlight = effect.Get()) {
         highlight->SetActive(false);
@@ -347,7 +351,8 @@ void Box::Reveal() {
         if (shop->ballTemplate) {
             shown = shop->ballTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
             const BallItem* item = shop->ballData.Get(static_cast<size_t>(prize.index));
-            engine::MeshRenderer* renderer = shown ? shown->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
+            engine::MeshRenderer* renderer =
+                shown ? shown->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
             if (renderer && item && item->material) {
                 renderer->SetSharedMaterial(item->material);
             }
@@ -375,11 +380,14 @@ void Box::Reveal() {
     if (shown) {
         engine::Transform& prizeTransform = shown->GetTransform();
         prizeTransform.SetLocalScale(glm::vec3(0.0f));
-        engine::Tweens::LocalRotate(prizeTransform, prizeTransform.LocalEulerAngles() + glm::vec3(0.0f, 360.0f, 0.0f),
+        engine::Tweens::LocalRotate(prizeTransform,
+                                    prizeTransform.LocalEulerAngles() + glm::vec3(0.0f, 360.0f, 0.0f),
                                     kPrizeTurnSeconds, engine::EnRotateMode::FAST_BEYOND_360)
             .SetEase(engine::EnEase::LINEAR)
             .SetLoops(-1);
-        engine::Tweens::Scale(prizeTransform, 1.0f, scaleTime).OnComplete([rewardScreen] { ShowScreen(rewardScreen); });
+        engine::Tweens::Scale(prizeTransform, 1.0f, scaleTime).OnComplete([rewardScreen] {
+            ShowScreen(rewardScreen);
+        });
     } else {
         ShowScreen(rewardScreen);
     }

@@ -1,5 +1,7 @@
 #include "game/match/GameManager.h"
 
+#include "game/missions/MissionsManager.h"
+
 #include <spdlog/spdlog.h>
 
 #include "engine/content/ContentLibrary.h"
@@ -175,6 +177,16 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
                               {"result", won ? "win" : "lose"},
                               {"seconds", std::round(levelTime * 100.0f) / 100.0f}});
     if (won) {
+        for (const char* id : {"Score5Goals", "Score10Goals", "Score20Goals"}) {
+            MissionSystem::MissionsManager::AddLevel(id, 1.0f);
+        }
+        const SideManager* ownSide = playerSide.Get();
+        if (ownSide && ownSide->gate && ownSide->gate->IsOpen) {
+            MissionSystem::MissionsManager::AddLevel("WinWithOpenedGate", 1.0f);
+        }
+        if (levelTime < 60.0f) {
+            MissionSystem::MissionsManager::AddLevel("WinFor60Sec", 1.0f);
+        }
         SaveManager::SetKey(SaveKeys::kTutorialComplete, true);
         if (sublevel + 1 != countSublevelsInLevel) {
             sequenceNextSublevel = engine::Tweens::NewSequence();
@@ -192,6 +204,9 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
             sequenceNextSublevel.AppendInterval(0.5f).AppendCallback([this] { StartNextSublevel(); });
             sequenceNextSublevel.SetTarget(*this);
             return;
+        }
+        if (ownSide && ownSide->CountCrashesTowers == 0) {
+            MissionSystem::MissionsManager::AddLevel("ClearWin", 1.0f);
         }
         PlayPlayerAnimation(&AnimationController::Win);
         PlayBotAnimations(&AnimationController::Lose);

@@ -2,8 +2,8 @@
 
 #include "engine/ui/Button.h"
 #include "game/match/GameManager.h"
-#include "game/services/RateManager.h"
 #include "game/services/AdMob.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
 

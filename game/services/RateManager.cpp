@@ -23,7 +23,8 @@ bool RateManager::IsDue(int level) const {
     if (SaveManager::GetKey(SaveKeys::kRateUs, false)) {
         return false;
     }
-    const bool listed = std::find(specificLevels.begin(), specificLevels.end(), level) != specificLevels.end();
+    const bool listed =
+        std::find(specificLevels.begin(), specificLevels.end(), level) != specificLevels.end();
     // A divider of 0 or less would divide by zero: only the listed levels count then.
     const bool divisible = dividerLevel > 0 && level % dividerLevel == 0;
     return listed || divisible;

@@ -60,14 +60,16 @@ void ShopManager::Start() {
 }
 
 void ShopManager::LoadCharacterItem() {
-    if (const CharacterItem* item = characterData.Get(static_cast<size_t>(SelectedIndex(characterData.savePrefix)))) {
+    if (const CharacterItem* item =
+            characterData.Get(static_cast<size_t>(SelectedIndex(characterData.savePrefix)))) {
         SetItemCharacter(item->head, item->material);
     }
 }
 
 void ShopManager::LoadAreaItem() {
     if (const AreaItem* item = areaData.Get(static_cast<size_t>(SelectedIndex(areaData.savePrefix)))) {
-        SetItemArea(item->areaMaterial, item->gateMaterial, item->background, item->aimColor, item->timerColor);
+        SetItemArea(item->areaMaterial, item->gateMaterial, item->background, item->aimColor,
+                    item->timerColor);
     }
 }
 
@@ -78,7 +80,8 @@ void ShopManager::LoadBallItem(engine::MeshRenderer* ball) const {
     }
 }
 
-void ShopManager::SetItemCharacter(const engine::MeshAsset& head, const engine::Asset<engine::Material>& material) {
+void ShopManager::SetItemCharacter(const engine::MeshAsset& head,
+                                   const engine::Asset<engine::Material>& material) {
     if (CharacterSkin* skin = playerSkin.Get()) {
         skin->Wear(head, material);
     }
@@ -95,8 +98,9 @@ void ShopManager::SetItemBall(const engine::Asset<engine::Material>& material) {
 }
 
 void ShopManager::SetItemArea(const engine::Asset<engine::Material>& areaMaterial,
-                              const engine::Asset<engine::Material>& gateMaterial, const std::string& backgroundSprite,
-                              engine::Color aimColor, engine::Color timerColor) {
+                              const engine::Asset<engine::Material>& gateMaterial,
+                              const std::string& backgroundSprite, engine::Color aimColor,
+                              engine::Color timerColor) {
     if (areaMaterial) {
         for (const auto& handle : areaMeshes) {
             if (engine::MeshRenderer* renderer = handle.Get()) {
@@ -166,7 +170,8 @@ void ShopManager::SelectBallTab() {
         if (engine::GameObject* old = spawnedBall.Get()) {
             GetWorld().Destroy(old);
         }
-        engine::GameObject* ball = ballTemplate->Instantiate(GetWorld(), spawnPosition, glm::quat(1, 0, 0, 0));
+        engine::GameObject* ball =
+            ballTemplate->Instantiate(GetWorld(), spawnPosition, glm::quat(1, 0, 0, 0));
         spawnedBall.Reset(ball);
         if (ball) {
             LoadBallItem(ball->GetComponentInChildren<engine::MeshRenderer>());
