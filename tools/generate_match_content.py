@@ -123,6 +123,7 @@ from content_blocks import (block_collider_mesh, box_collider, box_mesh, cross, 
                             kinematic_body, obj, particles, ref, renderer, vec)
 import match_characters  # noqa: E402
 import ui_ads  # noqa: E402
+import ui_missions  # noqa: E402
 import ui_screens  # noqa: E402
 import ui_style  # noqa: E402
 import ui_windows  # noqa: E402
@@ -866,6 +867,7 @@ def scene(out):
     objects = [
         # First, so that it wakes first and puts the project's save prefix in force.
         obj("SaveManager", components=[{"type": "SaveManager", "nameProject": "TB", "isBanSave": False}]),
+        *ui_missions.scene_objects(),
         # Sounds by key, and the "touch" group the ball picks from (clips by tools/synthesize_sounds.py).
         obj("SoundManager", components=[{
             "type": "SoundManager",
@@ -963,6 +965,7 @@ def main():
     ball(out)
     gate(out)
     ui_screens.resources(out)
+    ui_missions.resources(out)
     ui_ads.resources(out)
     scene(out)
     loading_scene(out)

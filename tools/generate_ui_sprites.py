@@ -286,7 +286,8 @@ def sky():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, shade in ICONS.items():
+    import mission_sprites  # after ICONS, whose helpers it draws with
+    for name, shade in {**ICONS, **mission_sprites.ICONS}.items():
         write_png(os.path.join(OUT, name + ".png"), render(shade))
     rows, width, height = sky()
     write_png(os.path.join(OUT, "BackgroundSky.png"), rows, width, height)

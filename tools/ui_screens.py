@@ -8,6 +8,7 @@ or the bottom 160 units (notches, the banner, thumbs). Texts come from content/t
 in Russian and English; labels are sized for the Russian ones and shrink to fit their button.
 """
 
+import ui_missions
 import ui_style as ui
 from content_blocks import obj, ref
 from ui_windows import PAUSE_WINDOW, SCREENS, SETTINGS_WINDOW
@@ -75,8 +76,9 @@ def main_screen():
         ]),
         ui.button(MAIN_SCREEN + "/ButtonStart", transform=at(ACTION_AT, ui.MAIN_BUTTON),
                   style="primary", key="Main.Start", icon_sprite="Play"),
+        ui_missions.main_screen_button(MAIN_SCREEN),
     ], {"type": "MainScreen", "buttonStart": ref(MAIN_SCREEN + "/ButtonStart"),
-        "levelNumberView": ref(level + "/Number")}, active=True)
+        "levelNumberView": ref(level + "/Number"), **ui_missions.main_screen_fields(MAIN_SCREEN)}, active=True)
 
 
 def game_screen(level_strip):
@@ -134,7 +136,8 @@ def after_level_screen():
 
 def screens(level_strip):
     """`level_strip(path)` builds the level progress strip that the game screen shows at the top."""
-    return [main_screen(), game_screen(level_strip), win_screen(), lose_screen(), after_level_screen()]
+    return [main_screen(), game_screen(level_strip), win_screen(), lose_screen(), after_level_screen(),
+            ui_missions.mission_screen()]
 
 
 def money_animation():

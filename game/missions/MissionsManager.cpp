@@ -48,8 +48,9 @@ void MissionsManager::Init() {
     const int definitions = static_cast<int>(missionsData.size());
     countSameTimeMissions = std::max(0, std::min(countSameTimeMissions, definitions));
     if (definitions <= countSameTimeMissions) {
-        spdlog::error("MissionsManager: {} mission definitions for {} slots; a claimed mission can only come back",
-                      definitions, countSameTimeMissions);
+        spdlog::error(
+            "MissionsManager: {} mission definitions for {} slots; a claimed mission can only come back",
+            definitions, countSameTimeMissions);
     }
     if (!SaveManager::HasKey(SaveKeys::Mission(0))) {
         std::vector<engine::Asset<MissionData>> pool = missionsData;
@@ -62,8 +63,9 @@ void MissionsManager::Init() {
     } else {
         for (int slot = 0; slot < countSameTimeMissions; ++slot) {
             const std::string id = SaveManager::GetKey(SaveKeys::Mission(slot), std::string());
-            const auto found = std::find_if(missionsData.begin(), missionsData.end(),
-                                            [&id](const engine::Asset<MissionData>& data) { return data->id == id; });
+            const auto found =
+                std::find_if(missionsData.begin(), missionsData.end(),
+                             [&id](const engine::Asset<MissionData>& data) { return data->id == id; });
             if (found != missionsData.end()) {
                 missions.push_back(std::make_shared<Mission>(*found));
             }
@@ -114,20 +116,23 @@ float MissionsManager::GetLevelLocal(const std::string& id) const {
 }
 
 Mission* MissionsManager::GetMission(const std::string& id) const {
-    const auto found = std::find_if(missions.begin(), missions.end(),
-                                    [&id](const std::shared_ptr<Mission>& mission) { return mission->Data().id == id; });
+    const auto found =
+        std::find_if(missions.begin(), missions.end(),
+                     [&id](const std::shared_ptr<Mission>& mission) { return mission->Data().id == id; });
     return found != missions.end() ? found->get() : nullptr;
 }
 
 const MissionData* MissionsManager::GetMissionData(const std::string& id) const {
-    const auto found = std::find_if(missionsData.begin(), missionsData.end(),
-                                    [&id](const engine::Asset<MissionData>& data) { return data && data->id == id; });
+    const auto found =
+        std::find_if(missionsData.begin(), missionsData.end(),
+                     [&id](const engine::Asset<MissionData>& data) { return data && data->id == id; });
     return found != missionsData.end() ? found->Get() : nullptr;
 }
 
 void MissionsManager::ChangeMission(const Mission& oldMission) {
-    const auto slotAt = std::find_if(missions.begin(), missions.end(),
-                                     [&oldMission](const std::shared_ptr<Mission>& m) { return m.get() == &oldMission; });
+    const auto slotAt =
+        std::find_if(missions.begin(), missions.end(),
+                     [&oldMission](const std::shared_ptr<Mission>& m) { return m.get() == &oldMission; });
     if (slotAt == missions.end()) {
         return;
     }

@@ -43,7 +43,8 @@ struct MissionWorld {
     // With a file the store outlives the world, as it does a restart.
     explicit MissionWorld(const std::filesystem::path& file = {}, uint64_t seed = 1) {
         world.random.SetSeed(seed);
-        store = world.services.Set(file.empty() ? engine::SaveStore::OpenInMemory() : engine::SaveStore::Open(file));
+        store = world.services.Set(file.empty() ? engine::SaveStore::OpenInMemory()
+                                                : engine::SaveStore::Open(file));
         world.services.Set(std::make_unique<engine::TraceLog>(trace));
         haptics = world.services.Set(std::make_unique<engine::Haptics>());
         audiotest::InstallSilent(world);

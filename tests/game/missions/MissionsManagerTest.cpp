@@ -30,8 +30,8 @@ std::vector<std::string> OpenIds(const MissionsManager& manager) {
 }
 
 std::filesystem::path TempStore(const std::string& name) {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("towerball-" + name + "-" + std::to_string(getpid()) + ".db");
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("towerball-" + name + "-" + std::to_string(getpid()) + ".db");
     std::filesystem::remove(file);
     return file;
 }
@@ -105,7 +105,8 @@ TEST(MissionsManager, AClaimPaysReplacesTheSlotAndCounts) {
     const int money = scene.money->Money();
     std::vector<std::string> log;
     std::shared_ptr<Mission> claimed = manager->Missions()[2];
-    claimed->UpdateViewEvent().Subscribe([&] { log.push_back("claimed view, slot holds " + OpenIds(*manager)[2]); });
+    claimed->UpdateViewEvent().Subscribe(
+        [&] { log.push_back("claimed view, slot holds " + OpenIds(*manager)[2]); });
     manager->ChangeMissionEvent().Subscribe([&](int slot) { log.push_back("slot " + std::to_string(slot)); });
     manager->UpdateCountCompleteMissions().Subscribe(
         [&] { log.push_back("count " + std::to_string(manager->CountCompleteMissions())); });
@@ -134,7 +135,8 @@ TEST(MissionsManager, TheFifthClaimCallsForTheChestBeforeTheCountChanges) {
     MissionsManager* manager = scene.Manager(Definitions(10));
     std::vector<std::string> log;
     manager->GetMissionRewards().Subscribe([&] {
-        log.push_back("chest, saved " + std::to_string(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, -1)));
+        log.push_back("chest, saved " +
+                      std::to_string(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, -1)));
     });
     manager->UpdateCountCompleteMissions().Subscribe(
         [&] { log.push_back("count " + std::to_string(manager->CountCompleteMissions())); });
@@ -174,7 +176,8 @@ TEST(MissionsManager, SetLevelFollowsTheNoDecreaseSwitches) {
         data->rewardCash.targetValue = 5.0f;
         data->dontDecreaseValue = c.dontDecrease;
         data->dontDecreaseValueAfterCompletion = c.dontDecreaseAfterCompletion;
-        MissionsManager* manager = scene.Manager({engine::Asset<MissionData>("Missions/Score5Goals", data)}, 1);
+        MissionsManager* manager =
+            scene.Manager({engine::Asset<MissionData>("Missions/Score5Goals", data)}, 1);
         Mission& mission = *manager->Missions()[0];
         mission.SetCurrentValue(c.start);
         int refreshes = 0;
