@@ -58,6 +58,8 @@ void LevelRunner::Print(SublevelResult result) {
     if (const MoneyManager* money = MoneyManager::Find()) {
         result.coins = money->Money();
     }
+    result.missionsClaimed = tally.MissionsClaimed();
+    result.chestsOpened = tally.ChestsOpened();
     out << SublevelTally::Line(result) << std::endl;
     if (result.endsLevel) {
         ++levelsPrinted;

@@ -59,6 +59,9 @@ private:
     bool UseAdOverlay(engine::World& world, double now);
     // The lose screen: now and then the second chance while its video looks ready.
     bool UseSecondChance(engine::World& world, double now);
+    // Now and then the menu's missions button; on the mission screen the claimable rows one by
+    // one, the chest watched to its end, then back.
+    bool UseMissions(engine::World& world, double now);
     void Run(engine::World& world, GameManager& manager, PlayerInput& input, const Ball* ball, double now);
     void Aim(engine::World& world, GameManager& manager, PlayerInput& input, double now);
     void MeasureArena(engine::World& world, const GameManager& manager);
@@ -88,6 +91,8 @@ private:
     bool buttonTapped = false;
     double pauseAt = -1.0;  // a pause planned for this sublevel (real time), or none
     bool sublevelSeen = false;
+    bool menuVisitDecided = false;
+    bool visitMissions = false;
     bool fingerDown = false;
     int framesUntouched = 0;
     glm::vec2 finger{0.0f};

@@ -34,7 +34,8 @@ engine::TweenHandle Fade(const engine::Handle<engine::CanvasGroup>& group, float
         alpha, seconds);
 }
 
-engine::TweenHandle MoveTo(const engine::Handle<engine::RectTransform>& rect, glm::vec2 position, float seconds) {
+engine::TweenHandle MoveTo(const engine::Handle<engine::RectTransform>& rect, glm::vec2 position,
+                           float seconds) {
     if (!rect) {
         return engine::Tweens::NewSequence().AppendInterval(seconds);
     }
@@ -116,7 +117,8 @@ MissionChestAnimation::EnPrize MissionChestAnimation::PrizeFor(int r, int ballSh
     return EnPrize::COINS;
 }
 
-void MissionChestAnimation::SelectAnimation(MissionProgressViewManager* viewManager, std::function<void()> done) {
+void MissionChestAnimation::SelectAnimation(MissionProgressViewManager* viewManager,
+                                            std::function<void()> done) {
     manager.Reset(viewManager);
     func = std::move(done);
     const engine::Handle<MissionChestAnimation> self(this);
@@ -149,7 +151,8 @@ void MissionChestAnimation::OpenAnimation() {
     const engine::Handle<MissionChestAnimation> self(this);
     engine::Transform& chest = GetTransform();
     sequence = engine::Tweens::NewSequence();
-    sequence.Append(engine::Tweens::ShakeRotation(chest, 1.0f, glm::vec3(0.0f, 0.0f, 10.0f), 20.0f, 30.0f, false))
+    sequence
+        .Append(engine::Tweens::ShakeRotation(chest, 1.0f, glm::vec3(0.0f, 0.0f, 10.0f), 20.0f, 30.0f, false))
         .Join(ScaleY(chest, 0.9f, 1.0f))
         .Append(ScaleY(chest, 1.0f, kOpenAt - 1.0f))
         .AppendCallback([self, item] {
@@ -170,8 +173,8 @@ void MissionChestAnimation::OpenAnimation() {
             const int coins = strip ? strip->DrawRewardMoney() : 0;
             const engine::RectTransform* rect = open->rectTransform.Get();
             if (MoneyManager* money = MoneyManager::Instance(); money && coins > 0) {
-                money->AddMoneyWithAnimation(coins, rect ? std::optional<glm::vec2>(rect->WorldPosition()) : std::nullopt,
-                                             false);
+                money->AddMoneyWithAnimation(
+                    coins, rect ? std::optional<glm::vec2>(rect->WorldPosition()) : std::nullopt, false);
             }
         });
     if (item) {

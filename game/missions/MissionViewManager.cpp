@@ -47,8 +47,10 @@ void MissionViewManager::Fill(MissionView& view, const std::shared_ptr<Mission>&
         }
     });
     const MissionData& data = mission->Data();
-    view.SetIcon(data.icon).SetName("Mission_" + data.id).SetRewards(data.iconReward).SetUpdateEvent(
-        mission->UpdateViewEvent());
+    view.SetIcon(data.icon)
+        .SetName("Mission_" + data.id)
+        .SetRewards(data.iconReward)
+        .SetUpdateEvent(mission->UpdateViewEvent());
 }
 
 void MissionViewManager::CreateView(const std::shared_ptr<Mission>& mission) {
