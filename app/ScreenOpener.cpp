@@ -4,14 +4,30 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/boxes/Box.h"
+#include "game/boxes/BoxesManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/MainScreen.h"
 #include "game/missions/MissionsManager.h"
+#include "game/shop/ShopScreen.h"
 #include "game/ui/UIManager.h"
 
 std::vector<std::string> ScreenOpener::Names() {
-    return {"main",          "game",          "win", "lose", "after-level", "missions", "missions-claimable",
-            "missions-fade", "missions-chest"};
+    return {"main",
+            "game",
+            "win",
+            "lose",
+            "after-level",
+            "shop",
+            "shop-characters",
+            "shop-areas",
+            "boxes",
+            "box-ads",
+            "box-reward",
+            "missions",
+            "missions-claimable",
+            "missions-fade",
+            "missions-chest"};
 }
 
 bool ScreenOpener::IsKnown(const std::string& name) {
@@ -50,6 +66,58 @@ void ScreenOpener::OpenMissions(GameManager& manager, const std::string& name) {
         true);
 }
 
+void ScreenOpener::OpenShop(GameManager& manager, int tab) {
+    MainScreen* main = manager.mainScreen.Get();
+    if (!main) {
+        return;
+    }
+    main->ButtonShop();
+    // The shop opens its first tab when it starts; the others once it has.
+    if (tab != 0) {
+        engine::Handle<engine::GameObject> screen(main->shopScreen.Get());
+        manager.Invoke(
+            0.2f,
+            [screen, tab] {
+                if (engine::GameObject* object = screen.Get()) {
+                    if (ShopScreen* shop = object->GetComponent<ShopScreen>()) {
+                        shop->ButtonTab(tab);
+                    }
+                }
+            },
+            true);
+    }
+}
+
+void ScreenOpener::OpenBoxes(GameManager& manager, const std::string& name) {
+    BoxesManager* boxes = manager.boxesManager.Get();
+    if (!boxes) {
+        return;
+    }
+    while (boxes->CanAddBox()) {
+        boxes->AddBox();
+    }
+    if (name == "boxes") {
+        return;
+    }
+    // The middle box, once it has landed: locked for the video offer, run out for the prize.
+    const bool free = name == "box-reward";
+    engine::Handle<BoxesManager> shown(boxes);
+    manager.Invoke(
+        0.8f,
+        [shown, free] {
+            BoxesManager* owner = shown.Get();
+            Box* box = owner && owner->boxes.size() > 1 ? owner->boxes[1].Get() : nullptr;
+            if (!box) {
+                return;
+            }
+            if (free) {
+                box->timer = 0.0f;
+            }
+            box->Tap();
+        },
+        true);
+}
+
 bool ScreenOpener::Open(const std::string& name) {
     GameManager* manager = GameManager::Find();
     const UIManager* ui = UIManager::Find();
@@ -84,6 +152,10 @@ bool ScreenOpener::Open(const std::string& name) {
         OpenMissions(*manager, name);
     } else if (name == "after-level") {
         UIManager::ShowScreen(manager->rewardAfterLevelScreen.Get(), std::nullopt, money, std::nullopt);
+    } else if (name.starts_with("shop")) {
+        OpenShop(*manager, name == "shop-characters" ? 1 : name == "shop-areas" ? 2 : 0);
+    } else {
+        OpenBoxes(*manager, name);
     }
     return true;
 }

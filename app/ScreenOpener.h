@@ -7,8 +7,10 @@ class GameManager;
 
 // The match screens that --screen opens (the windows are the UI shell's shortcuts): each comes
 // with the match state it frames. The game screen starts a level; the win and lose screens start
-// one and then show their screen; the after-level screen is shown over the menu; the mission screen
-// with a claimable mission, a claim or the chest.
+// one and then show their screen; the after-level screen is shown over the menu. The shop opens
+// on a tab through its main-screen button; "boxes" fills every box slot, "box-ads" and
+// "box-reward" then tap the middle box, locked or run out; the mission screen with a claimable
+// mission ("missions-claimable"), a claim ("missions-fade") or the claim that opens the chest.
 class ScreenOpener {
 public:
     static std::vector<std::string> Names();
@@ -18,4 +20,6 @@ public:
 
 private:
     static void OpenMissions(GameManager& manager, const std::string& name);
+    static void OpenShop(GameManager& manager, int tab);
+    static void OpenBoxes(GameManager& manager, const std::string& name);
 };

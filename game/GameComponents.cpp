@@ -73,7 +73,10 @@
 #include "game/shop/BallItem.h"
 #include "game/shop/CharacterItem.h"
 #include "game/shop/CharacterSkin.h"
+#include "game/shop/ShopElement.h"
+#include "game/shop/ShopGroup.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ShopScreen.h"
 #include "game/ui/BannerResizer.h"
 #include "game/ui/DontSleepMode.h"
 #include "game/ui/FPSDisplay.h"
@@ -181,6 +184,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.RegisterRecord<AreaItem>("AreaItem");
     registry.Register<CharacterSkin>("CharacterSkin");
     registry.Register<ShopManager>("ShopManager");
+    registry.Register<ShopScreen>("ShopScreen");
+    registry.Register<ShopGroup>("ShopGroup");
+    registry.Register<ShopElement>("ShopElement");
     registry.Register<Box>("Box");
     registry.Register<BoxesManager>("BoxesManager");
     registry.Register<BoxAdsScreen>("BoxAdsScreen");

@@ -122,6 +122,7 @@ PORTRAIT_ASPECT = 9.0 / 16.0
 from content_blocks import (block_collider_mesh, box_collider, box_mesh, cross, dot, dump, instance,  # noqa: E402
                             kinematic_body, obj, particles, ref, renderer, vec)
 import match_characters  # noqa: E402
+import shop_content  # noqa: E402
 import ui_ads  # noqa: E402
 import ui_missions  # noqa: E402
 import ui_screens  # noqa: E402
@@ -726,6 +727,7 @@ def camera_rig(camera_position, pitch):
         obj("MenuPosition", position=menu_position, rotation=(menu_pitch, 0, 0)),
         obj("GamePosition", position=camera_position, rotation=(pitch, 0, 0)),
         obj("AimPosition", position=aim_position, rotation=(pitch + 4.0, 0, 0)),
+        *shop_content.camera_views(),
     ])
     return [rig, views]
 
@@ -883,7 +885,7 @@ def scene(out):
             "playerInput": ref("GameScreen/InputPanel"), "playerCharacterMove": ref("PlayerCharacter"),
             "playerBallController": ref("PlayerCharacter/TakeBall"),
             "ballTemplate": "Ball/Ball", "winCracker": ref("WinCracker"), "countEnemyLocation": 30,
-            **ui_screens.game_manager_fields()}]),
+            **ui_screens.game_manager_fields(), **shop_content.game_manager_fields()}]),
         obj("ColorsManager", components=[{
             "type": "ColorsManager",
             "pairs": [{"firstColor": a, "secondColor": b} for a, b in COLOR_PAIRS],
@@ -919,7 +921,9 @@ def scene(out):
                                           os.path.join(ROOT, "content", "project.json")),
         game_screen(),
         ui_screens.money_manager(),
-        *ui_windows.scene_objects(screens=ui_screens.screens(level_strip), main_screen=ui_screens.MAIN_SCREEN,
+        *shop_content.scene_objects("PlayerCharacter", ["Arena/PlayerGate/StaticGate/Goal", "Arena/EnemyGate/StaticGate/Goal"]),
+        *ui_windows.scene_objects(screens=ui_screens.screens(level_strip) + shop_content.screens(),
+                                  main_screen=ui_screens.MAIN_SCREEN,
                                   top_bar=ui_screens.top_bar()),
         *ui_ads.scene_objects(),
         obj("WinCracker", position=(0, 0.2, HALF_LENGTH - 2.0), rotation=(-90, 0, 0), components=[particles(
@@ -967,6 +971,7 @@ def main():
     ui_screens.resources(out)
     ui_missions.resources(out)
     ui_ads.resources(out)
+    shop_content.resources(out)
     scene(out)
     loading_scene(out)
 

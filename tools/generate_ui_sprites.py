@@ -262,11 +262,50 @@ def home(x, y):
     return None
 
 
+def cart(x, y):
+    """A shopping cart: the handle, the basket and two wheels (y grows downwards)."""
+    if bar(x, y, (0.08, 0.22), (0.2, 0.22), 0.045) or bar(x, y, (0.2, 0.22), (0.3, 0.62), 0.045):
+        return WHITE
+    if in_triangle(x, y, (0.26, 0.3), (0.9, 0.3), (0.8, 0.6)) or in_triangle(x, y, (0.26, 0.3), (0.8, 0.6), (0.33, 0.6)):
+        return WHITE
+    if bar(x, y, (0.3, 0.68), (0.8, 0.68), 0.04):
+        return WHITE
+    if circle(x, y, 0.38, 0.82, 0.075) or circle(x, y, 0.74, 0.82, 0.075):
+        return WHITE
+    return None
+
+
+def check(x, y):
+    if bar(x, y, (0.2, 0.52), (0.42, 0.74), 0.09) or bar(x, y, (0.42, 0.74), (0.82, 0.28), 0.09):
+        return WHITE
+    return None
+
+
+def ball_tab(x, y):
+    """A ball with a curved seam."""
+    if not circle(x, y, 0.5, 0.5, 0.38):
+        return None
+    seam = abs(math.hypot(x - 0.5, y - 1.05) - 0.6) < 0.035 or abs(math.hypot(x - 0.5, y + 0.05) - 0.6) < 0.035
+    return None if seam else WHITE
+
+
+def arena_tab(x, y):
+    """The pitch from above: the outline, the centre line and circle, both goals."""
+    inside = rounded_box(x, y, 0.16, 0.08, 0.84, 0.92, 0.06)
+    if not inside:
+        return None
+    edge = not rounded_box(x, y, 0.22, 0.14, 0.78, 0.86, 0.03)
+    line = abs(y - 0.5) < 0.025
+    ring = abs(math.hypot(x - 0.5, y - 0.5) - 0.12) < 0.025
+    goal = rounded_box(x, y, 0.38, 0.14, 0.62, 0.22, 0.0) or rounded_box(x, y, 0.38, 0.78, 0.62, 0.86, 0.0)
+    return WHITE if edge or line or ring or goal else None
+
+
 ICONS = {"Coin": coin, "Gear": gear, "Pause": pause, "Play": play, "PlayOff": crossed(play), "Lock": lock, "Video": video,
          "Close": close, "Speaker": speaker, "SpeakerOff": crossed(speaker), "Note": note,
          "NoteOff": crossed(note), "Vibration": vibration, "VibrationOff": crossed(vibration), "Sun": sun,
          "SunOff": crossed(sun), "Star": star, "Gamepad": gamepad, "Shield": shield, "Person": person,
-         "Home": home}
+         "Home": home, "Cart": cart, "Check": check, "TabBall": ball_tab, "TabArena": arena_tab}
 
 
 def lerp_color(a, b, t):

@@ -161,6 +161,14 @@ def model(side):
         for path, materials in BODY_PARTS})
 
 
+def skin(root=""):
+    """The parts a catalogue character changes: the face takes its head mesh, the suit its
+    material. `root` is the character's path in a scene, empty in its own prefab."""
+    model = (root + "/" if root else "") + "Model/"
+    return {"type": "CharacterSkin", "head": ref(model + "Hips/Head/Face"),
+            "body": [ref(model + path) for path, _ in BODY_PARTS]}
+
+
 def trigger(ball_radius, take_ball, judge, children=None, tag=None, radius=TRIGGER_RADIUS,
             centre=TRIGGER_CENTRE_AHEAD):
     """The pickup trigger: a sphere ahead of the body that holds the carried ball's spot. The
@@ -198,7 +206,7 @@ def player_character(start, ball_radius, input_panel, project_file):
          "animationController": ref(root)}) + [
         {"type": "AnimationController", "isPlayAudio": True},
         {"type": "ViewTargetLine", "sphereTemplate": AIM_DOT, "countSpawnSpheres": AIM_DOTS, "length": AIM_LENGTH,
-         "mask": layer_bits(project_file, AIM_STOP_LAYERS)}], children=[
+         "mask": layer_bits(project_file, AIM_STOP_LAYERS)}, skin(root)], children=[
         model("PLAYER"),
         trigger(ball_radius, {"control": ref(input_panel), "ballController": ref(root + "/TakeBall"),
                               "animationController": ref(root)},
@@ -211,7 +219,7 @@ def npc(name, side, tag, move, controller, ball_radius, position=None, rotation=
     trigger's aiming handler, the bots' catch judge sits on the trigger."""
     return obj(name, tag=tag, layer="Character", position=position, rotation=rotation,
                components=rig_components(dict({"type": "CharacterMove"}, **move, animationController=ref(""))) + [
-                   {"type": "AnimationController", "isPlayAudio": False}, controller],
+                   {"type": "AnimationController", "isPlayAudio": False}, controller, skin()],
                children=[model(side), trigger(ball_radius, {"control": ref(""), "ballController": ref("TakeBall"),
                                                             "animationController": ref("")},
                                               {"type": "BotBallController"}, radius=NPC_TRIGGER_RADIUS,

@@ -1,6 +1,6 @@
 """The missions' pictures for tools/generate_ui_sprites.py: one per mission family (ball for
 goals, tower, catching hand, open gate, stopwatch, clean-sheet badge), the main screen's
-checklist, the tick of a claimable mission and a reached point, and the chest drawn in its
+checklist, and the chest drawn in its
 colours as a body and a lid, so that its animation can lift the lid.
 """
 import math
@@ -84,12 +84,6 @@ def badge(x, y):
     return None
 
 
-def check(x, y):
-    if bar(x, y, (0.18, 0.52), (0.4, 0.74), 0.085) or bar(x, y, (0.4, 0.74), (0.82, 0.28), 0.085):
-        return WHITE
-    return None
-
-
 def checklist(x, y):
     """A clipboard with two ticked lines."""
     if rounded_box(x, y, 0.2, 0.12, 0.8, 0.9, 0.07) and not rounded_box(x, y, 0.27, 0.22, 0.73, 0.83, 0.03):
@@ -151,7 +145,7 @@ def disc(color):
 
 
 ICONS = {"MissionBall": ball, "MissionTower": tower, "MissionCatch": hand, "MissionGate": gate,
-         "MissionTimer": stopwatch, "MissionClean": badge, "Check": check, "Checklist": checklist,
+         "MissionTimer": stopwatch, "MissionClean": badge, "Checklist": checklist,
          "ChestBody": chest_body, "ChestLid": chest_lid, "Gift": gift,
          "RewardPlate": plate((174, 185, 204, 255)), "RewardPlateActive": plate((60, 203, 90, 255)),
          "PointOff": disc((230, 236, 245, 255)), "PointOn": disc((60, 203, 90, 255))}

@@ -179,7 +179,8 @@ def chest():
                                  {"type": "MissionSystem.MissionChestAnimation",
                                   "background": ref(BODY + "/ChestBackground"), "rewardBackground": ref(BODY + "/RewardPanel"),
                                   "finishLine": ref(STRIP + "/FinishLine"), "iconReward": ref(BODY + "/RewardPanel/Icon"),
-                                  "rewardSpawnOffset": vec(*REWARD_OFFSET)}], children=[
+                                  "rewardSpawnOffset": vec(*REWARD_OFFSET),
+                                  "shopScreen": ref(SCREENS + "/ShopScreen")}], children=[
             obj("Body", components=[ui.rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, size * 0.62)),
                                     ui.image(ui.WHITE, sprite=sprite("ChestBody"))]),
             obj("Lid", components=[ui.rect((0, 0), (1, 0), pivot=(0.06, 0.0), position=(0, size * 0.36), size=(0, size * 0.46)),

@@ -8,6 +8,7 @@ or the bottom 160 units (notches, the banner, thumbs). Texts come from content/t
 in Russian and English; labels are sized for the Russian ones and shrink to fit their button.
 """
 
+import shop_content
 import ui_missions
 import ui_style as ui
 from content_blocks import obj, ref
@@ -67,6 +68,7 @@ def banner(title_key, color=ui.NAVY, height=250):
 
 def main_screen():
     level = MAIN_SCREEN + "/Level"
+    shop_button, shop_fields = shop_content.main_screen_shop_button(ACTION_AT)
     return screen("MainScreen", [
         obj("Level", components=[at(LEVEL_AT, (620, 300)), ui.image(PANEL, 70)], children=[
             ui.label("Caption", key="Main.Level", size=60, color=ui.NAVY_SOFT,
@@ -74,11 +76,14 @@ def main_screen():
             ui.label("Number", value="1", size=150, color=ui.NAVY,
                      transform=ui.rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 24), size=(-60, 170))),
         ]),
+        *shop_content.main_screen_children(),
         ui.button(MAIN_SCREEN + "/ButtonStart", transform=at(ACTION_AT, ui.MAIN_BUTTON),
                   style="primary", key="Main.Start", icon_sprite="Play"),
+        shop_button,
         ui_missions.main_screen_button(MAIN_SCREEN),
-    ], {"type": "MainScreen", "buttonStart": ref(MAIN_SCREEN + "/ButtonStart"),
-        "levelNumberView": ref(level + "/Number"), **ui_missions.main_screen_fields(MAIN_SCREEN)}, active=True)
+    ], dict({"type": "MainScreen", "buttonStart": ref(MAIN_SCREEN + "/ButtonStart"),
+             "levelNumberView": ref(level + "/Number")}, **shop_fields, **ui_missions.main_screen_fields(MAIN_SCREEN)),
+        active=True)
 
 
 def game_screen(level_strip):

@@ -12,6 +12,7 @@ void ScrollRect::Describe(Schema<ScrollRect>& s) {
     s.Field("content", &ScrollRect::content);
     s.Field("horizontal", &ScrollRect::horizontal);
     s.Field("vertical", &ScrollRect::vertical);
+    s.Field("clipContent", &ScrollRect::clipContent);
 }
 
 namespace {
@@ -44,6 +45,20 @@ void ScrollRect::MoveContent(const glm::vec2& delta) {
         fix.y = Clamped(r.min.y, r.size.y, v.min.y, v.size.y) - r.min.y;
     }
     c->anchoredPosition += fix;
+}
+
+std::optional<UiRect> ScrollRect::ClipForChildren(const GameObject& object,
+                                                  const std::optional<UiRect>& inherited) {
+    const ScrollRect* scroll = object.GetComponent<ScrollRect>();
+    if (!scroll || !scroll->clipContent || !scroll->IsActiveAndEnabled()) {
+        return inherited;
+    }
+    const RectTransform* view = object.GetComponent<RectTransform>();
+    if (!view) {
+        return inherited;
+    }
+    const UiRect r = view->ScreenRect();
+    return inherited ? inherited->Intersect(r) : r;
 }
 
 glm::vec2 ScrollRect::NormalizedPosition() const {
@@ -79,9 +94,9 @@ void ScrollRect::SetNormalizedPosition(const glm::vec2& value) {
     MoveContent(delta);
 }
 
-void ScrollRect::OnBeginDrag(const PointerEventData& /*data*/) {
+void ScrollRect::OnBeginDrag(const PointerEventData& data) {
     dragging = true;
-    onBeginDrag.Raise();
+    onBeginDrag.Raise(data);
 }
 
 void ScrollRect::OnDrag(const PointerEventData& data) {
@@ -90,9 +105,9 @@ void ScrollRect::OnDrag(const PointerEventData& data) {
     MoveContent(data.delta / k);
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData& /*data*/) {
+void ScrollRect::OnEndDrag(const PointerEventData& data) {
     dragging = false;
-    onEndDrag.Raise();
+    onEndDrag.Raise(data);
 }
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
@@ -22,10 +25,17 @@ public:
     Handle<RectTransform> content;
     bool horizontal = true;
     bool vertical = false;
-    Event<> onBeginDrag;
-    Event<> onEndDrag;
+    // What lies outside the view is neither drawn nor hit.
+    bool clipContent = true;
+    // With the pointer as it began or ended the drag (window pixels).
+    Event<const PointerEventData&> onBeginDrag;
+    Event<const PointerEventData&> onEndDrag;
 
     bool IsDragging() const { return dragging; }
+    // The window-pixel rect that clips the children of `object`, given the clip `object` itself
+    // is under: narrowed to the view when `object` is a clipping scroll view.
+    static std::optional<UiRect> ClipForChildren(const GameObject& object,
+                                                 const std::optional<UiRect>& inherited);
     // 0 with the content's left (bottom) edge at the view's, 1 at its right (top) edge.
     glm::vec2 NormalizedPosition() const;
     void SetNormalizedPosition(const glm::vec2& value);

@@ -5,10 +5,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FitInParent.h"
+#include "engine/ui/FollowWorldPoint.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PagePoints.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollViewAlign.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiStateAnimator.h"
 
@@ -23,6 +26,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");
     registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<ScrollViewAlign>("ScrollViewAlign");
+    registry.Register<PagePoints>("PagePoints");
+    registry.Register<FollowWorldPoint>("FollowWorldPoint");
     registry.Register<InputField>("InputField");
     registry.Register<UiStateAnimator>("UiStateAnimator");
 }

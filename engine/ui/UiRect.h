@@ -14,6 +14,12 @@ struct UiRect {
     bool Contains(const glm::vec2& p) const {
         return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
     }
+    // The overlap of two rects; empty (zero size) when they do not meet.
+    UiRect Intersect(const UiRect& other) const {
+        const glm::vec2 lo = glm::max(min, other.min);
+        const glm::vec2 hi = glm::min(Max(), other.Max());
+        return {lo, glm::max(hi - lo, glm::vec2(0.0f))};
+    }
     bool operator==(const UiRect&) const = default;
 };
 

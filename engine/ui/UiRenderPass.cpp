@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/FontCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -124,17 +126,27 @@ glm::vec4 TurnOf(const RectTransform& element) {
     return {std::cos(angle), std::sin(angle), shift.x, shift.y};
 }
 
-void CollectGraphics(const GameObject& object, std::vector<const Graphic*>& out) {
+struct ClippedGraphic {
+    const Graphic* graphic;
+    std::optional<UiRect> clip;  // window pixels; nothing for no clip
+};
+
+void CollectGraphics(const GameObject& object, std::vector<ClippedGraphic>& out,
+                     const std::optional<UiRect>& clip = std::nullopt) {
     if (!object.ActiveInHierarchy() || object.IsDestroying()) {
+        return;
+    }
+    if (clip && (clip->size.x <= 0.0f || clip->size.y <= 0.0f)) {
         return;
     }
     for (const Graphic* g : object.GetComponents<Graphic>()) {
         if (g->IsActiveAndEnabled()) {
-            out.push_back(g);
+            out.push_back({g, clip});
         }
     }
+    const std::optional<UiRect> childClip = ScrollRect::ClipForChildren(object, clip);
     for (const auto& child : object.Children()) {
-        CollectGraphics(*child, out);
+        CollectGraphics(*child, out, childClip);
     }
 }
 
@@ -219,15 +231,29 @@ void UiRenderPass::Render(World& world) {
     const GLint turnLocation = glGetUniformLocation(program, "turn");
 
     for (const Canvas* canvas : canvases) {
-        std::vector<const Graphic*> graphics;
+        std::vector<ClippedGraphic> graphics;
         CollectGraphics(canvas->GetGameObject(), graphics);
         const float scale = canvas->ScaleFactor();
-        for (const Graphic* g : graphics) {
+        for (const ClippedGraphic& entry : graphics) {
+            const Graphic* g = entry.graphic;
             const RectTransform* rect = g->Rect();
             if (!rect) {
                 continue;
             }
             const UiRect pixels = rect->ScreenRect();
+            if (entry.clip) {
+                if (entry.clip->Intersect(pixels).size.x <= 0.0f ||
+                    entry.clip->Intersect(pixels).size.y <= 0.0f) {
+                    continue;
+                }
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(std::floor(entry.clip->min.x)),
+                          static_cast<GLint>(std::floor(entry.clip->min.y)),
+                          static_cast<GLsizei>(std::ceil(entry.clip->size.x)),
+                          static_cast<GLsizei>(std::ceil(entry.clip->size.y)));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
             const glm::vec4 turn = TurnOf(*rect);
             glUniform4f(turnLocation, turn.x, turn.y, turn.z, turn.w);
             if (const auto* image = dynamic_cast<const Image*>(g)) {
@@ -239,6 +265,7 @@ void UiRenderPass::Render(World& world) {
         }
     }
 
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
     if (depth) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 
@@ -40,13 +42,15 @@ struct Hit {
     size_t order;
 };
 
-void Collect(const GameObject& object, const glm::vec2& pixel, size_t& order, std::vector<Hit>& hits) {
+void Collect(const GameObject& object, const glm::vec2& pixel, size_t& order, std::vector<Hit>& hits,
+             const std::optional<UiRect>& clip = std::nullopt) {
     if (!object.ActiveInHierarchy() || object.IsDestroying()) {
         return;
     }
+    const bool clippedOut = clip && !clip->Contains(pixel);
     for (Graphic* g : object.GetComponents<Graphic>()) {
         ++order;
-        if (!g->raycastTarget || !g->IsActiveAndEnabled()) {
+        if (clippedOut || !g->raycastTarget || !g->IsActiveAndEnabled()) {
             continue;
         }
         const RectTransform* rect = g->Rect();
@@ -58,8 +62,9 @@ void Collect(const GameObject& object, const glm::vec2& pixel, size_t& order, st
             hits.push_back({g, canvas->sortOrder, order});
         }
     }
+    const std::optional<UiRect> childClip = ScrollRect::ClipForChildren(object, clip);
     for (const auto& child : object.Children()) {
-        Collect(*child, pixel, order, hits);
+        Collect(*child, pixel, order, hits, childClip);
     }
 }
 

@@ -23,6 +23,14 @@ void BoxesManager::Describe(engine::Schema<BoxesManager>& s) {
     s.Field("rewardAds", &BoxesManager::rewardAds);
 }
 
+Box* BoxesManager::CurrentBox() const {
+    return currentBox.Get();
+}
+
+void BoxesManager::SetCurrentBox(Box* box) {
+    currentBox.Reset(box);
+}
+
 void BoxesManager::Start() {
     ShowBoxes();
 }

@@ -46,8 +46,8 @@ public:
     BoxReward rewardFree;
     BoxReward rewardAds;
 
-    Box* CurrentBox() const { return currentBox.Get(); }
-    void SetCurrentBox(Box* box) { currentBox.Reset(box); }
+    Box* CurrentBox() const;
+    void SetCurrentBox(Box* box);
     bool IsShow() const { return isShow; }
     bool CanAddBox() const;
 

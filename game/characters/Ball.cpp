@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/characters/IBot.h"
 #include "game/core/GameTrace.h"
@@ -17,6 +18,7 @@
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/services/SoundManager.h"
+#include "game/shop/ShopManager.h"
 
 namespace {
 
@@ -52,6 +54,10 @@ void Ball::Describe(engine::Schema<Ball>& s) {
 }
 
 void Ball::Start() {
+    // The ball wears the shop's selection from the moment it is made.
+    if (const ShopManager* shop = ShopManager::Find()) {
+        shop->LoadBallItem(GetGameObject().GetComponentInChildren<engine::MeshRenderer>());
+    }
     rig.Reset(GetComponent<engine::Rigidbody>());
     trail.Reset(GetComponent<engine::TrailRenderer>());
     SetSide(EnPlayingSide::PLAYER);

@@ -10,6 +10,7 @@
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TakeBall.h"
+#include "game/shop/ShopManager.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ void BotInput::Awake() {
 }
 
 void BotInput::Start() {
+    // Opponents wear a character from the shop, never the player's own.
+    if (ShopManager* shop = ShopManager::Find()) {
+        shop->SetRandomCharacterItem(GetGameObject());
+    }
     if (!animationController) {
         return;  // no entry animation to wait for
     }

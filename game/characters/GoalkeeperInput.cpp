@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TakeBall.h"
+#include "game/shop/ShopManager.h"
 
 void GoalkeeperInput::Describe(engine::Schema<GoalkeeperInput>& s) {
     s.Field("points", &GoalkeeperInput::points);
@@ -10,6 +11,10 @@ void GoalkeeperInput::Describe(engine::Schema<GoalkeeperInput>& s) {
 }
 
 void GoalkeeperInput::Start() {
+    // Opponents wear a character from the shop, never the player's own.
+    if (ShopManager* shop = ShopManager::Find()) {
+        shop->SetRandomCharacterItem(GetGameObject());
+    }
     if (points.empty()) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "game/match/GameManager.h"
 
+#include "game/boxes/BoxesManager.h"
 #include "game/missions/MissionsManager.h"
 
 #include <spdlog/spdlog.h>
@@ -52,6 +53,7 @@ void GameManager::Describe(engine::Schema<GameManager>& s) {
     s.Field("winScreen", &GameManager::winScreen);
     s.Field("loseScreen", &GameManager::loseScreen);
     s.Field("rewardAfterLevelScreen", &GameManager::rewardAfterLevelScreen);
+    s.Field("boxesManager", &GameManager::boxesManager);
     s.Field("indexSpawnPlayerLocation", &GameManager::indexSpawnPlayerLocation);
     s.Field("indexSpawnEnemyLocation", &GameManager::indexSpawnEnemyLocation);
 }
@@ -102,6 +104,9 @@ void GameManager::Update() {
 
 void GameManager::StartGame() {
     inMenu = false;
+    if (BoxesManager* boxes = boxesManager.Get()) {
+        boxes->HideBoxes();
+    }
     if (colorsManager) {
         colorsManager->ChangeCurrentPair();
     }
@@ -212,6 +217,9 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         PlayBotAnimations(&AnimationController::Lose);
         if (winCracker) {
             winCracker->Play();
+        }
+        if (BoxesManager* boxes = boxesManager.Get()) {
+            boxes->AddBox();
         }
         const int completed = level;
         engine::Handle<GameManager> self(this);

@@ -28,6 +28,7 @@ class CharacterMove;
 class PlayerBallController;
 class AnimationController;
 class MainScreen;
+class BoxesManager;
 
 // Runs the match: the persisted level counter and the sublevel counter, the start of a level,
 // the end of each sublevel when the ball enters a finish zone, second chances, and the way
@@ -68,6 +69,7 @@ public:
     int countSublevelsInLevel = 3;
     engine::Handle<engine::ParticleSystem> winCracker;
     engine::Handle<MainScreen> mainScreen;
+    engine::Handle<BoxesManager> boxesManager;
     engine::Handle<engine::GameObject> gameScreen;
     engine::Handle<engine::GameObject> winScreen;
     engine::Handle<engine::GameObject> loseScreen;

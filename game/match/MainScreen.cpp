@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/boxes/BoxesManager.h"
 #include "game/characters/PlayerInput.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
@@ -68,6 +69,9 @@ void MainScreen::ButtonShop() {
     UIManager::ShowScreen(shopScreen.Get(), std::nullopt,
                           UIManager::ElementState().SetShow(UIManager::ElementState::EnTypeShow::CUSTOM),
                           std::nullopt);
+    if (BoxesManager* boxes = BoxesManager::Find()) {
+        boxes->HideBoxes();
+    }
     // The character cannot be steered while the shop is open; the shop gives it back.
     if (GameManager* manager = GameManager::Find()) {
         if (PlayerInput* input = manager->playerInput.Get()) {

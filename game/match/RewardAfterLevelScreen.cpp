@@ -1,6 +1,7 @@
 #include "game/match/RewardAfterLevelScreen.h"
 
 #include "engine/ui/Button.h"
+#include "game/boxes/BoxesManager.h"
 #include "game/match/GameManager.h"
 #include "game/services/AdMob.h"
 #include "game/services/RateManager.h"
@@ -23,6 +24,9 @@ void RewardAfterLevelScreen::ButtonContinue() {
     GameManager* manager = GameManager::Find();
     if (manager) {
         manager->ResetLevel();
+        if (BoxesManager* boxes = manager->boxesManager.Get()) {
+            boxes->ShowBoxes();
+        }
     }
     RateManager::ShowRateWindow();
     // From the fourth level on, an interstitial between levels (the façade keeps the cap).

@@ -15,6 +15,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrateManager.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ShopScreen.h"
 
 namespace MissionSystem {
 
@@ -84,6 +85,7 @@ void MissionChestAnimation::Describe(engine::Schema<MissionChestAnimation>& s) {
     s.Field("finishLine", &MissionChestAnimation::finishLine);
     s.Field("iconReward", &MissionChestAnimation::iconReward);
     s.Field("rewardSpawnOffset", &MissionChestAnimation::rewardSpawnOffset);
+    s.Field("shopScreen", &MissionChestAnimation::shopScreen);
 }
 
 void MissionChestAnimation::Start() {
@@ -250,6 +252,9 @@ std::optional<std::string> MissionChestAnimation::GetReward(MissionProgressViewM
 std::string MissionChestAnimation::Unlock(ShopManager& shop, bool ball, int index) {
     const TabData& tab = ball ? static_cast<const TabData&>(shop.ballData) : shop.characterData;
     SaveManager::SetKey(ShopManager::KeyOwned(tab.savePrefix, index), true);
+    if (ShopScreen* screen = shopScreen.Get()) {
+        screen->UpdateSelectedInAllElements();
+    }
     const Item* item = tab.At(static_cast<size_t>(index));
     return item ? item->icon : std::string();
 }

@@ -19,6 +19,7 @@ class RectTransform;
 }  // namespace engine
 
 class ShopManager;
+class ShopScreen;
 
 namespace MissionSystem {
 
@@ -45,6 +46,7 @@ public:
     engine::Handle<engine::Image> iconReward;
     glm::vec2 rewardStartPosition{0.0f};
     glm::vec2 rewardSpawnOffset{0.0f};
+    engine::Handle<ShopScreen> shopScreen;  // refreshed once an item is won
     engine::Handle<engine::Animator> animator;
     engine::Handle<engine::RectTransform> rectTransform;
     glm::vec2 startPosition{0.0f};

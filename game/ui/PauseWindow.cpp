@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "game/boxes/BoxesManager.h"
 #include "game/match/GameManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
@@ -47,4 +48,7 @@ void PauseWindow::ButtonMenu() {
     UIManager::BackToMainScreen();
     StopResume();
     GetWorld().time.SetTimeScale(1.0f);
+    if (BoxesManager* boxes = BoxesManager::Find()) {
+        boxes->ShowBoxes();
+    }
 }

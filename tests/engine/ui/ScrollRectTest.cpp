@@ -19,8 +19,8 @@ struct ScrollScene {
         item = scene.AddImage(&content->GetGameObject(), "Item", {0, 0}, {1080, 400})
                    ->GetGameObject()
                    .AddComponent<Button>();
-        scroll->onBeginDrag.Subscribe([this] { ++begins; });
-        scroll->onEndDrag.Subscribe([this] { ++ends; });
+        scroll->onBeginDrag.Subscribe([this](const engine::PointerEventData&) { ++begins; });
+        scroll->onEndDrag.Subscribe([this](const engine::PointerEventData&) { ++ends; });
         item->onClick.Subscribe([this] { ++clicks; });
     }
 

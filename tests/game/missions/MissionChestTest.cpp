@@ -35,15 +35,9 @@ TEST(MissionChestAnimation, TheDrawSplitsIntoBallCharacterAndCoins) {
     };
     const std::vector<Case> cases{
         // Every ball owned: the character takes the first quarter, coins the rest.
-        {0, 0, 25, Prize::CHARACTER},
-        {24, 0, 25, Prize::CHARACTER},
-        {25, 0, 25, Prize::COINS},
-        {99, 0, 25, Prize::COINS},
-        {0, 25, 25, Prize::BALL},
-        {24, 25, 25, Prize::BALL},
-        {25, 25, 25, Prize::CHARACTER},
-        {49, 25, 25, Prize::CHARACTER},
-        {50, 25, 25, Prize::COINS},
+        {0, 0, 25, Prize::CHARACTER},   {24, 0, 25, Prize::CHARACTER},  {25, 0, 25, Prize::COINS},
+        {99, 0, 25, Prize::COINS},      {0, 25, 25, Prize::BALL},       {24, 25, 25, Prize::BALL},
+        {25, 25, 25, Prize::CHARACTER}, {49, 25, 25, Prize::CHARACTER}, {50, 25, 25, Prize::COINS},
         {0, 0, 0, Prize::COINS},
     };
     for (const Case& c : cases) {
@@ -89,8 +83,8 @@ struct ChestWorld : missiontest::MissionWorld {
         chest->background.Reset(background);
         chest->rewardBackground.Reset(reward);
         chest->finishLine.Reset(finishLine);
-        chest->iconReward.Reset(world.CreateObject("Icon", &reward->GetGameObject())
-                                    ->AddComponent<engine::Image>());
+        chest->iconReward.Reset(
+            world.CreateObject("Icon", &reward->GetGameObject())->AddComponent<engine::Image>());
         chest->rewardSpawnOffset = {0.0f, 300.0f};
         strip = world.CreateObject("Strip", screen)->AddComponent<MissionProgressViewManager>();
         strip->chestAnimation.Reset(chest);
@@ -174,9 +168,8 @@ TEST(MissionChestAnimation, TheFifthClaimPlaysTheChestBlockingInputFromHalfASeco
         int count;
     };
     // Coins: select 1.5 s, open 1.05 s and a 2 s pause, then the way back, whose second 1 resets.
-    const std::vector<Sample> samples{{0.45, false, 5}, {0.55, true, 5}, {2.5, true, 5},
-                                      {4.5, true, 5},   {4.6, false, 5}, {5.5, false, 5},
-                                      {5.6, false, 0},  {6.2, false, 0}};
+    const std::vector<Sample> samples{{0.45, false, 5}, {0.55, true, 5}, {2.5, true, 5},  {4.5, true, 5},
+                                      {4.6, false, 5},  {5.5, false, 5}, {5.6, false, 0}, {6.2, false, 0}};
     double elapsed = 0.0;
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.at);

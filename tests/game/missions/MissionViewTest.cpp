@@ -57,7 +57,9 @@ struct RowWorld : missiontest::MissionWorld {
         row->textReward.Reset(world.CreateObject("Amount", object)->AddComponent<engine::Text>());
         row->Awake();
         Mission& mission = *manager->Missions()[0];
-        row->SetData(manager->Missions()[0]).SetName("Mission_Score5Goals").SetRewards(mission.Data().iconReward);
+        row->SetData(manager->Missions()[0])
+            .SetName("Mission_Score5Goals")
+            .SetRewards(mission.Data().iconReward);
         row->SetUpdateEvent(mission.UpdateViewEvent());
     }
     MissionsManager* manager = nullptr;
@@ -89,7 +91,9 @@ TEST(MissionViewUI, ProgressPrintsWithoutTrailingZeros) {
         float target;
         const char* text;
     };
-    for (const Case& c : std::vector<Case>{{3, 5, "T 3/5"}, {0, 100, "T 0/100"}, {2.5f, 10, "T 2.5/10"},
+    for (const Case& c : std::vector<Case>{{3, 5, "T 3/5"},
+                                           {0, 100, "T 0/100"},
+                                           {2.5f, 10, "T 2.5/10"},
                                            {1234567, 2000000, "T 1234567/2000000"}}) {
         EXPECT_EQ(MissionViewUI::HeaderText("T", c.value, c.target), c.text);
     }
