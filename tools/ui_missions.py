@@ -127,8 +127,8 @@ def chest_animator(out):
         "clips": {
             "Idle": clip(2.0, [[0.0, 0, 0, 0], [1.0, 0, 0, 4], [2.0, 0, 0, 0]]),
             "Select": clip(0.3, [[0.0, 0, 0, 0], [0.1, 0, 0, 8], [0.2, 0, 0, -3], [0.3, 0, 0, 0]]),
-            "Open": clip(0.35, [[0.0, 0, 0, 0], [0.25, 0, 0, 62], [0.35, 0, 0, 55]]),
-            "Reset": clip(0.3, [[0.0, 0, 0, 55], [0.3, 0, 0, 0]]),
+            "Open": clip(0.35, [[0.0, 0, 0, 0], [0.25, 0, 0, 40], [0.35, 0, 0, 34]]),
+            "Reset": clip(0.3, [[0.0, 0, 0, 34], [0.3, 0, 0, 0]]),
         }}}, comment="The mission chest's animations, driven by its triggers.")
 
 
@@ -150,7 +150,10 @@ def strip():
              "background": ref(path), "iconBackgroundOn": sprite("PointOn"), "iconBackgroundOff": sprite("PointOff"),
              "activeChecks": [ref(path + "/Tick")]}], children=[
             ui.label("Number", value=str(i + 1), size=56, color=ui.NAVY_SOFT, transform=ui.stretch()),
-            obj("Tick", active=False, components=[ui.rect(size=(70, 70)), ui.image(ui.WHITE, sprite=sprite("Check"))]),
+            # A green badge on the point's corner, clear of its number.
+            obj("Tick", active=False, components=[ui.rect((1, 1), position=(-12, -12), size=(56, 56)),
+                                                  ui.image(GREEN_EDGE, 28)], children=[
+                obj("Mark", components=[ui.rect(size=(40, 40)), ui.image(ui.WHITE, sprite=sprite("Check"))])]),
         ]))
     line_from, line_to = POINT_X0, CHEST_AT[0]
     return obj("Strip", components=[ui.rect(position=(0, STRIP_Y), size=(1000, 200)), ui.canvas_group(1.0)], children=[

@@ -189,7 +189,7 @@ TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
         scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::regex line(
-        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+$)");
+        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+ missions \d+ chests \d+$)");
     std::istringstream lines(run.out);
     int sublevels = 0;
     std::string last;
