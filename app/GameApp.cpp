@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/IconRenderer.h"
 #include "app/ScreenOpener.h"
 #include "app/Window.h"
 #include "engine/audio/AudioBackend.h"
@@ -28,11 +29,13 @@
 #include "engine/platform/TraceLog.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiRenderPass.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 #include "game/autoplay/AutopilotSkill.h"
 #include "game/autoplay/PlayerAutopilot.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UIShortcuts.h"
 
 #ifndef TOWERBALL_CONTENT_DIR
@@ -107,6 +110,10 @@ bool GameApp::Setup() {
         world->services.Set(engine::UrlOpener::System());
     }
     auto clock = std::make_unique<engine::Clock>();
+    if (options.headless) {
+        // The virtual clock drives the calendar too: a box's cooldown passes in game time.
+        clock->SetNow(clock->Now());
+    }
     clock->SetDayOffset(options.clockOffsetDays);
     world->services.Set(std::move(clock));
     // --lang stands for the device's language; the game's rule then picks Russian or English.
@@ -205,6 +212,9 @@ int GameApp::Run() {
         return 2;
     }
     TraceScene();
+    if (!options.iconsFolder.empty()) {
+        return RenderIcons();
+    }
     if (options.headless && !options.screenshotPath.empty()) {
         std::cerr << "towerball: --screenshot needs a window; drop --headless\n";
         return 2;
@@ -239,14 +249,52 @@ bool GameApp::SetupRunner() {
 
 void GameApp::OpenAskedScreen() {
     // After a frame, so that the game scene's UI manager has started and shown the main screen.
-    if (!screenOpened && !options.screen.empty()) {
-        screenOpened = ScreenOpener::IsKnown(options.screen) ? ScreenOpener::Open(options.screen)
-                                                             : UIShortcuts::Open(options.screen);
+    if (screenOpened || options.screen.empty()) {
+        return;
     }
+    if (ScreenOpener::IsKnown(options.screen)) {
+        screenOpened = ScreenOpener::Open(options.screen);
+        return;
+    }
+    // A window that belongs over another screen waits until that one is in place.
+    const std::string under = UIShortcuts::ScreenUnder(options.screen);
+    if (!under.empty() && !screenUnderOpened) {
+        screenUnderOpened = ScreenOpener::Open(under);
+        return;
+    }
+    const UIManager* ui = UIManager::Find();
+    const engine::CanvasGroup* root = ui ? ui->MainCanvasGroup() : nullptr;
+    if (!under.empty() && root && !root->interactable) {
+        return;
+    }
+    screenOpened = UIShortcuts::Open(options.screen);
 }
 
 bool GameApp::RunnerFinished() const {
     return runner && runner->Done();
+}
+
+int GameApp::RenderIcons() {
+    Window window;
+    std::string error;
+    if (!window.Open(IconRenderer::kSize, IconRenderer::kSize, error)) {
+        std::cerr << "towerball: cannot open the window: " << error << "\n";
+        return 1;
+    }
+    engine::GLRenderer renderer;
+    if (!renderer.Init(world->Content()->Root(), error)) {
+        std::cerr << "towerball: cannot start the renderer: " << error << "\n";
+        return 1;
+    }
+    renderer.SetViewport(window.Width(), window.Height());
+    world->AddSystem(&renderer);
+    const int written = IconRenderer::RenderAll(*world, window, options.iconsFolder);
+    world->RemoveSystem(&renderer);
+    if (written < 0) {
+        return 1;
+    }
+    std::cout << fmt::format("towerball: {} icons in {}\n", written, options.iconsFolder.string());
+    return 0;
 }
 
 int GameApp::RunHeadless() {
@@ -256,11 +304,19 @@ int GameApp::RunHeadless() {
                            : options.seconds ? static_cast<int64_t>(std::ceil(*options.seconds / step - 1e-9))
                            : options.levels  ? std::numeric_limits<int64_t>::max()
                                              : static_cast<int64_t>(std::ceil(10.0 / step));
+    engine::Clock* clock = world->services.Get<engine::Clock>();
+    double clockCarry = 0.0;
     for (int64_t i = 0; i < frames && !RunnerFinished(); ++i) {
         if (runner) {
             runner->BeforeFrame(*world);
         }
         world->Tick(step);
+        clockCarry += step;
+        if (clock && clockCarry >= 1.0) {
+            const auto whole = static_cast<int64_t>(clockCarry);
+            clock->AdvanceSeconds(whole);
+            clockCarry -= static_cast<double>(whole);
+        }
         if (ContentFailed()) {
             ReportContentErrors();
             return 2;

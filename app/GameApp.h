@@ -25,6 +25,8 @@ public:
 private:
     bool Setup();
     int RunHeadless();
+    // --render-icons: the shop icons from the loaded scene, in a window of their size.
+    int RenderIcons();
     int RunWindowed();
     bool ContentFailed() const;
     void ReportContentErrors() const;
@@ -43,4 +45,5 @@ private:
     std::ofstream traceFile;
     std::unique_ptr<LevelRunner> runner;
     bool screenOpened = false;
+    bool screenUnderOpened = false;
 };

@@ -69,6 +69,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         ->check(CLI::IsMember({"network", "always", "never"}))
         ->capture_default_str();
     cli.add_flag("--validate", options.validateOnly, "Check every content file and exit (2 on errors)");
+    cli.add_option("--render-icons", options.iconsFolder,
+                   "Render the shop's item icons from their models into this folder and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -22,6 +22,7 @@ struct LaunchOptions {
     int width = 540;
     int height = 960;
     bool validateOnly = false;
+    std::filesystem::path iconsFolder;     // --render-icons: write the shop icons there and exit
     std::filesystem::path screenshotPath;  // windowed runs: the last frame as PNG; empty for none
     bool autoplay = false;                 // the autopilot plays the player's side
     std::string autoplaySkill;             // a record Autopilot/<name> in content; empty: the default

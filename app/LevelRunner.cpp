@@ -1,10 +1,13 @@
 #include "app/LevelRunner.h"
 
+#include <fmt/format.h>
+
 #include <iostream>
 
 #include "engine/core/World.h"
 #include "game/economy/MoneyManager.h"
 #include "game/match/GameManager.h"
+#include "game/shop/ShopManager.h"
 
 namespace {
 
@@ -60,6 +63,19 @@ void LevelRunner::Print(SublevelResult result) {
     }
     result.missionsClaimed = tally.MissionsClaimed();
     result.chestsOpened = tally.ChestsOpened();
+    if (const ShopManager* shop = ShopManager::Find()) {
+        std::string items;
+        for (const auto& [name, group] : {std::pair<const char*, const TabData*>{"balls", &shop->ballData},
+                                          {"characters", &shop->characterData},
+                                          {"arenas", &shop->areaData}}) {
+            int owned = 0;
+            for (int i = 0; i < static_cast<int>(group->Count()); ++i) {
+                owned += ShopManager::IsOwned(group->savePrefix, i) ? 1 : 0;
+            }
+            items += fmt::format("{}{} {}/{}", items.empty() ? "" : " ", name, owned, group->Count());
+        }
+        result.items = items;
+    }
     out << SublevelTally::Line(result) << std::endl;
     if (result.endsLevel) {
         ++levelsPrinted;

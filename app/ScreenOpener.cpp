@@ -2,32 +2,30 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/InterstitialAd.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/boxes/Box.h"
 #include "game/boxes/BoxesManager.h"
+#include "game/economy/RouletteUI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MainScreen.h"
 #include "game/missions/MissionsManager.h"
+#include "game/services/AdMob.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/UIManager.h"
 
 std::vector<std::string> ScreenOpener::Names() {
-    return {"main",
-            "game",
-            "win",
-            "lose",
-            "after-level",
-            "shop",
-            "shop-characters",
-            "shop-areas",
-            "boxes",
-            "box-ads",
-            "box-reward",
-            "missions",
-            "missions-claimable",
-            "missions-fade",
-            "missions-chest"};
+    return {"main",          "game",
+            "win",           "lose",
+            "after-level",   "video",
+            "interstitial",  "roulette-spin",
+            "shop",          "shop-characters",
+            "shop-areas",    "boxes",
+            "box-ads",       "box-reward",
+            "missions",      "missions-claimable",
+            "missions-fade", "missions-chest"};
 }
 
 bool ScreenOpener::IsKnown(const std::string& name) {
@@ -128,7 +126,44 @@ bool ScreenOpener::Open(const std::string& name) {
     if (const engine::CanvasGroup* group = ui->MainCanvasGroup(); group && !group->interactable) {
         return false;
     }
+    // The ads wait for their load: the test video over the lost sublevel, the interstitial over
+    // the menu as after a level.
+    AdMob* ads = AdMob::Instance();
+    if (name == "video" && !(ads && ads->IsRewardedVideoAvailable())) {
+        return false;
+    }
+    if (name == "interstitial") {
+        if (!ads || !ads->Interstitial() || !ads->Interstitial()->IsLoaded()) {
+            return false;
+        }
+        ads->ShowInterstitial();
+        return true;
+    }
     const UIManager::Request money = UIManager::ElementState();
+    if (name == "roulette-spin") {
+        // The daily roulette, its free spin started once the window has popped in.
+        engine::GameObject* window = engine::World::Current()->Find("/UI/Windows/RouletteWindow");
+        RouletteUI* roulette = window ? window->GetComponent<RouletteUI>() : nullptr;
+        if (!roulette) {
+            return false;
+        }
+        UIManager::ShowWindow(window);
+        engine::Handle<RouletteUI> spun(roulette);
+        manager->Invoke(
+            ui->timeAnimationWindow + 0.1f,
+            [spun] {
+                if (RouletteUI* r = spun.Get()) {
+                    r->ButtonSpin();
+                }
+            },
+            true);
+        return true;
+    }
+    if (name == "video") {
+        return Open("lose") &&
+               manager->Invoke(
+                   ui->timeAnimationScreen * 2 + 0.5f, [] { AdMob::ShowRewardedVideo([] {}); }, true) != 0;
+    }
     if (name == "win" || name == "lose") {
         manager->SetSublevel(manager->countSublevelsInLevel - 1);  // the last sublevel: no tutorial hint
     }
@@ -154,7 +189,7 @@ bool ScreenOpener::Open(const std::string& name) {
         UIManager::ShowScreen(manager->rewardAfterLevelScreen.Get(), std::nullopt, money, std::nullopt);
     } else if (name.starts_with("shop")) {
         OpenShop(*manager, name == "shop-characters" ? 1 : name == "shop-areas" ? 2 : 0);
-    } else {
+    } else if (name.starts_with("box")) {
         OpenBoxes(*manager, name);
     }
     return true;

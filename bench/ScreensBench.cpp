@@ -10,6 +10,10 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AdNetwork.h"
+#include "engine/platform/AdRequest.h"
+#include "engine/platform/BannerView.h"
+#include "engine/platform/RewardedAd.h"
 #include "engine/platform/SaveStore.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/tween/TweenManager.h"
@@ -138,6 +142,39 @@ void BM_RenderWinScreenCoins(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_RenderWinScreenCoins)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The lose screen under the ad network's overlays: the bottom banner strip and a rewarded video
+// playing over everything (its picture moving, its bar filling, its countdown rewritten).
+void BM_RenderBannerAndVideoOverlay(benchmark::State& state) {
+    std::unique_ptr<engine::BannerView> banner;
+    std::unique_ptr<engine::RewardedAd> video;
+    RenderScreen(state, [&](ScreensScene& scene) {
+        engine::AdNetworkSettings settings;
+        settings.rewardedSeconds = 3600.0f;  // still counting down in every measured frame
+        engine::AdNetwork* network =
+            engine::AdNetwork::Install(scene.world, settings, engine::AdFillMode::ALWAYS, 1);
+        GameManager* manager = GameManager::Find();
+        manager->StartGame();
+        scene.Frames(10);
+        UIManager::ShowScreen(manager->loseScreen.Get(), std::nullopt, std::nullopt, std::nullopt);
+        banner =
+            std::make_unique<engine::BannerView>(*network, "bench/banner", engine::BannerView::EnSize::BANNER,
+                                                 engine::BannerView::EnPosition::BOTTOM);
+        video = std::make_unique<engine::RewardedAd>(*network, "bench/video");
+        banner->LoadAd(engine::AdRequest{});
+        video->LoadAd(engine::AdRequest{});
+        scene.Frames(2);
+        video->Show();
+        scene.Frames(30);
+        if (!network->Overlay().BannerVisible() || !network->Overlay().IsShowing()) {
+            state.SkipWithError("the banner or the video is not on screen");
+        }
+    });
+}
+BENCHMARK(BM_RenderBannerAndVideoOverlay)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The main screen's UI per frame, headless: pointer routing (the finger pressed on the level
 // panel, dragged across and lifted twice a second), the layout of every active rect (as the UI

@@ -28,6 +28,7 @@
 #include "game/core/StartLoadingScreen.h"
 #include "game/economy/CheckAds.h"
 #include "game/economy/CheckAdsController.h"
+#include "game/economy/GetMoneyWindow.h"
 #include "game/economy/MoneyAnimation.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RouletteUI.h"
@@ -119,6 +120,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RouletteUI>("RouletteUI");
     registry.Register<RouletteWindow>("RouletteWindow");
     registry.Register<StartReward>("StartReward");
+    registry.Register<GetMoneyWindow>("GetMoneyWindow");
     registry.Register<RateManager>("RateManager");
     registry.Register<AndroidRateWindow>("AndroidRateWindow");
     registry.Register<IosRateWindow>("IosRateWindow");

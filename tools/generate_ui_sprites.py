@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 """Draws the UI icons into content/sprites/ as PNGs: coin, gear, pause, play, lock, video, and
 the window icons (close cross, speaker, note, phone vibration, sun for shadows, each switch with an
-"off" twin crossed by a slash; star, gamepad, shield, person, home), plus the sky background.
+"off" twin crossed by a slash; star, gamepad, shield, person, home, the top bar's plus), plus the
+sky background and the roulette's wheel and pointer. The wheel's sectors come from
+tools/ui_rewards.py, the list the roulette pays from.
 
 White shapes on transparency (the coin keeps its gold) so an Image colour tints them; drawn at
 256 px, twice the largest size they are shown at, and anti-aliased by supersampling.
-Standard library only.
+Standard library and the UI tools beside it only.
 """
 import math
 import os
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ui_rewards  # noqa: E402
 
 SIZE = 256
 SAMPLES = 3
@@ -29,16 +35,16 @@ def write_png(path, pixels, width=SIZE, height=SIZE):
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def render(shade):
+def render(shade, size=SIZE):
     """shade(x, y) -> (r, g, b, a) or None, x and y in 0..1 with y down."""
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    c = shade((px + (sx + 0.5) / SAMPLES) / SIZE, (py + (sy + 0.5) / SAMPLES) / SIZE)
+                    c = shade((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size)
                     if c:
                         a = c[3] / 255.0
                         for i in range(3):
@@ -301,11 +307,64 @@ def arena_tab(x, y):
     return WHITE if edge or line or ring or goal else None
 
 
+def plus(x, y):
+    return WHITE if bar(x, y, (0.5, 0.2), (0.5, 0.8), 0.1) or bar(x, y, (0.2, 0.5), (0.8, 0.5), 0.1) else None
+
+
+def pointer(x, y):
+    """The roulette's pointer: a gold drop pointing down, with a navy rim."""
+    tip, left, right = (0.5, 0.97), (0.1, 0.3), (0.9, 0.3)
+    if circle(x, y, 0.5, 0.3, 0.3) or in_triangle(x, y, tip, left, right):
+        inner = circle(x, y, 0.5, 0.3, 0.22) or in_triangle(x, y, (0.5, 0.85), (0.2, 0.34), (0.8, 0.34))
+        if circle(x, y, 0.5, 0.3, 0.08):
+            return NAVY
+        return GOLD if inner else NAVY
+    return None
+
+
+WHEEL_SIZE = 512
+NAVY = (0x1F, 0x2A, 0x44, 255)
+GOLD = (0xFF, 0xC8, 0x3D, 255)
+
+
+def hex_color(text):
+    return (int(text[1:3], 16), int(text[3:5], 16), int(text[5:7], 16), 255)
+
+
+def wheel(x, y):
+    """Sector k spans k * 360 / n .. (k + 1) * 360 / n degrees clockwise from the top, the angles
+    under the pointer while the roulette's turn lies in sector k's range."""
+    dx, dy = x - 0.5, y - 0.5
+    r = math.hypot(dx, dy)
+    if r > 0.5:
+        return None
+    if r > 0.465:
+        # The rim with a light between every two sectors.
+        n = len(ui_rewards.SECTORS)
+        clockwise = math.degrees(math.atan2(dx, -dy)) % 360.0
+        nearest = round(clockwise / (360.0 / n)) * (360.0 / n)
+        a = math.radians(nearest)
+        lx, ly = 0.5 + 0.4825 * math.sin(a), 0.5 - 0.4825 * math.cos(a)
+        return WHITE if circle(x, y, lx, ly, 0.012) else NAVY
+    n = len(ui_rewards.SECTORS)
+    clockwise = math.degrees(math.atan2(dx, -dy)) % 360.0
+    k = int(clockwise / (360.0 / n)) % n
+    # A thin white line along every border.
+    border = min(clockwise % (360.0 / n), (360.0 / n) - clockwise % (360.0 / n))
+    if math.radians(border) * r < 0.006:
+        return WHITE
+    face = hex_color(ui_rewards.SECTOR_COLORS[k % len(ui_rewards.SECTOR_COLORS)])
+    # Lighter towards the hub.
+    t = max(0.0, 1.0 - r / 0.465) * 0.25
+    return tuple(round(face[i] + (255 - face[i]) * t) for i in range(3)) + (255,)
+
+
 ICONS = {"Coin": coin, "Gear": gear, "Pause": pause, "Play": play, "PlayOff": crossed(play), "Lock": lock, "Video": video,
          "Close": close, "Speaker": speaker, "SpeakerOff": crossed(speaker), "Note": note,
          "NoteOff": crossed(note), "Vibration": vibration, "VibrationOff": crossed(vibration), "Sun": sun,
          "SunOff": crossed(sun), "Star": star, "Gamepad": gamepad, "Shield": shield, "Person": person,
-         "Home": home, "Cart": cart, "Check": check, "TabBall": ball_tab, "TabArena": arena_tab}
+         "Home": home, "Cart": cart, "Check": check, "TabBall": ball_tab, "TabArena": arena_tab, "Plus": plus,
+         "Pointer": pointer}
 
 
 def lerp_color(a, b, t):
@@ -328,6 +387,7 @@ def main():
     import mission_sprites  # after ICONS, whose helpers it draws with
     for name, shade in {**ICONS, **mission_sprites.ICONS}.items():
         write_png(os.path.join(OUT, name + ".png"), render(shade))
+    write_png(os.path.join(OUT, "Wheel.png"), render(wheel, WHEEL_SIZE), WHEEL_SIZE, WHEEL_SIZE)
     rows, width, height = sky()
     write_png(os.path.join(OUT, "BackgroundSky.png"), rows, width, height)
 

@@ -4,8 +4,9 @@ character, coin pile, shop page, page dot), `scene_objects()` the shop manager, 
 slots and their manager, `camera_views()` the showcase and box camera poses, `screens()` the
 shop and box screens, `main_screen_children()` the box timers and tap areas on the main screen.
 
-Icons are rendered from the models by the game itself: `towerball --render-icons content/sprites/Shop`
-writes one PNG per item (see README.md). The catalogue's prices climb: coin items from 150 to
+Icons are rendered from the models by the game itself (app/IconRenderer): rerun
+`towerball --scene Game --render-icons content/sprites/Shop` (SDL_VIDEODRIVER=offscreen works)
+after changing the catalogue, and commit the PNGs. The catalogue's prices climb: coin items from 150 to
 2600, video items from 2 to 6 videos.
 """
 
@@ -179,8 +180,8 @@ def camera_views():
     """Showcase poses: the display ball over the player's half, the player turned to face the
     camera, the arena from high up; and the pose that looks at a box (shifted by its x)."""
     return [
-        obj("ShopBall", position=(0, 3.2, -9.5), rotation=(14, 0, 0)),
-        obj("ShopCharacter", position=(0, 2.3, -8.6), rotation=(12, 0, 0)),
+        obj("ShopBall", position=(0, 3.9, -11.5), rotation=(27, 0, 0)),
+        obj("ShopCharacter", position=(0, 2.2, -11.0), rotation=(15, 0, 0)),
         obj("ShopArea", position=(0, 16, -14), rotation=(48, 0, 0)),
         obj("BoxView", position=(0, 21.6, -12.4), rotation=(22, 0, 0)),
     ]
@@ -298,7 +299,7 @@ def shop_screen():
             ui.rect(position=(x, 0), size=(200, 200)), ui.image("#FFFFFF00", 48, raycast=True),
             {"type": "Button", "face": ref(tab + "/Icon"), "pressedScale": 0.95}], children=[
             ui.icon("Icon", sprite, 130, ui.WHITE)]))
-        tabs.append({"button": ref(tab), "icon": ref(tab + "/Icon"), "colorOn": ui.NAVY, "colorOff": "#FFFFFF"})
+        tabs.append({"button": ref(tab), "icon": ref(tab + "/Icon"), "colorOn": ui.NAVY, "colorOff": "#1F2A44A6"})
     panel = path + "/Panel"
     return screen("ShopScreen", [
         obj("Tabs", components=[ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, -300), size=(720, 200))],

@@ -62,7 +62,9 @@ def persistent_objects():
 def scene_objects():
     return persistent_objects() + [
         obj("CheckAdsController", components=[{"type": "CheckAdsController", "checkTime": 1.5}]),
-        obj("DebugTools", components=[{"type": "DontSleepMode"}, {"type": "ScreenShot", "multiply": 1}]),
+        # The frame-time label is off; switch it on here to see it in the top-left corner.
+        obj("DebugTools", components=[{"type": "DontSleepMode"}, {"type": "ScreenShot", "multiply": 1},
+                                      {"type": "FPSDisplay", "enabled": False}]),
     ]
 
 

@@ -12,6 +12,7 @@ import shop_content
 import ui_missions
 import ui_style as ui
 from content_blocks import obj, ref
+from ui_rewards import GET_MONEY_WINDOW
 from ui_windows import PAUSE_WINDOW, SCREENS, SETTINGS_WINDOW
 
 ROOT = SCREENS.split("/")[0]
@@ -28,7 +29,8 @@ PANEL = "#FFFFFFE6"
 
 # The top bar's row: the gear and the coin pill, clear of the top 120 units.
 BAR_TOP = -150
-PILL_SIZE = (340, 116)
+PILL_SIZE = (400, 116)
+PLUS_SIZE = (92, 92)
 # "+N" waits behind the pill and slides out to just under it.
 ADD_LABEL_UP = -58.0
 ADD_LABEL_DOWN = -172.0
@@ -155,13 +157,15 @@ def money_animation():
 
 
 def top_bar():
-    """The settings gear at the top left, the white coin pill at the top right."""
+    """The settings gear at the top left, the white coin pill at the top right with the green "+"
+    that opens the coins-for-a-video window."""
     money = TOP_BAR + "/Money"
     return obj("TopBar", components=[ui.stretch(), {
         "type": "UpBarManager", "buttonSettings": ref(TOP_BAR + "/ButtonSettings"),
         "settingsWindow": ref(SETTINGS_WINDOW), "moneyParent": ref(money),
         "textCountMoney": ref(money + "/Pill/Balance"), "textCountAddMoney": ref(money + "/Added"),
         "backgroundMoney": ref(money + "/Pill"), "notEnoughMoneyColor": RED,
+        "buttonGetMoney": ref(money + "/Pill/ButtonGetMoney"), "getMoneyWindow": ref(GET_MONEY_WINDOW),
         "upPositionAddMoneyView": ADD_LABEL_UP, "downPositionAddMoneyView": ADD_LABEL_DOWN}], children=[
         ui.square_button(TOP_BAR + "/ButtonSettings", "Gear",
                          transform=ui.rect((0, 1), pivot=(0, 1), position=(40, BAR_TOP), size=(150, 150)),
@@ -177,7 +181,11 @@ def top_bar():
                 obj("Pill", components=[ui.stretch(), ui.image(ui.WHITE, PILL_SIZE[1] / 2)], children=[
                     ui.icon("Coin", "Coin", 100, ui.WHITE, ui.rect((0, 0.5), position=(62, 0), size=(100, 100))),
                     ui.label("Balance", value="100", size=64, color=ui.NAVY,
-                             transform=ui.rect((0, 0), (1, 1), position=(55, 0), size=(-150, 0))),
+                             transform=ui.rect((0, 0), (1, 1), position=(-2, 0), size=(-240, 0))),
+                    # More coins for a video, on the screens that ask for it (the main one).
+                    ui.button(money + "/Pill/ButtonGetMoney", size=PLUS_SIZE, style="primary", icon_sprite="Plus",
+                              icon_size=56, radius=PLUS_SIZE[0] / 2,
+                              transform=ui.rect((1, 0.5), position=(-12 - PLUS_SIZE[0] / 2, 0), size=PLUS_SIZE)),
                 ]),
             ]),
         money_animation(),

@@ -34,7 +34,7 @@ STYLES = {
     "danger": ("#FF5A5F", "#C8383D", WHITE, "#A52A2F"),
     "coin": ("#FFC83D", "#E09A1B", WHITE, "#B8770F"),
     # A video action while no video is ready.
-    "unavailable": ("#B8BFCC", "#969EAD", "#F4F6FA", "#8A92A1"),
+    "unavailable": ("#9AA3B3", "#7C8596", WHITE, "#6B7384"),
 }
 
 # --- measures

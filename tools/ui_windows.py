@@ -8,6 +8,7 @@ their own module and are passed in: they go under UI/Screens (SCREENS), the top 
 screens and the dim layer, so that windows and their dim layer cover both.
 """
 
+import ui_rewards
 import ui_style as ui
 from content_blocks import obj, ref
 
@@ -31,20 +32,15 @@ TIME_WINDOW = 0.25
 TIME_NOTIFICATION = 0.2
 TIME_NOTIFICATION_SHOWN = 1.5
 
-# Names that `--screen` accepts for the windows, with their objects.
-WINDOW_NAMES = {"pause": PAUSE_WINDOW, "settings": SETTINGS_WINDOW, "name": LOGIN_WINDOW}
-
 
 def pause_window():
     path = PAUSE_WINDOW
     height = 680
     content = [
         ui.button(path + "/Body/Panel/ButtonContinue", transform=ui.rect(position=(0, 75), size=ui.MAIN_BUTTON),
-                  style="primary",
-                  key="Pause.Continue", icon_sprite="Play"),
+                  style="primary", key="Pause.Continue", icon_sprite="Play"),
         ui.button(path + "/Body/Panel/ButtonMenu", transform=ui.rect(position=(0, -165), size=ui.MAIN_BUTTON),
-                  style="secondary",
-                  key="Pause.Menu", icon_sprite="Home"),
+                  style="secondary", key="Pause.Menu", icon_sprite="Home"),
     ]
     # No close button: leaving the pause any other way than continue or menu would keep time stopped.
     return ui.window(path, height, "Pause.Title", content, close=False, components=[{
@@ -142,7 +138,8 @@ def ui_root(screens=(), main_screen=None, top_bar=None):
         children.append(top_bar)
     children += [
         ui.dim_layer(),
-        obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]),
+        obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]
+            + ui_rewards.windows(APPLICATION_ID)),
         notification(),
     ]
     manager = {"type": "UIManager", "background": ref(ROOT + "/Background"),
@@ -164,4 +161,4 @@ def scene_objects(screens=(), main_screen=None, top_bar=None):
                                         ui.localization_base()]),
         obj("ShadowSetting", components=[{"type": "ShadowSetting", "mainLight": ref("Sun")}]),
         ui_root(screens, main_screen, top_bar),
-    ]
+    ] + ui_rewards.scene_objects()

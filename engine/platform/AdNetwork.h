@@ -66,6 +66,9 @@ public:
     glm::vec2 WindowSize() const;
     float Density() const;
 
+    // Expires with the network: ads that outlive it (held past their world) stop touching it.
+    std::weak_ptr<void> Lifetime() const { return token; }
+
     AdOverlay& Overlay() { return overlay; }
     const AdOverlay& Overlay() const { return overlay; }
 

@@ -224,6 +224,7 @@ void AdOverlay::BuildFullScreen() {
     canvas->referenceResolution = glm::vec2(1080.0f, 1920.0f);
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortOrder = kFullScreenSortOrder;
+    canvas->coversScreen = true;
     root->AddComponent<RectTransform>()->Stretch();
     // Opaque and catching every touch: nothing of the game answers under an ad.
     Fill(*root, "#12151CFF", 0.0f, true);

@@ -6,7 +6,7 @@
 namespace engine {
 
 AdUnit::AdUnit(AdNetwork& network, std::string unitId, AdFormat format)
-    : network(network), unitId(std::move(unitId)), format(format) {}
+    : network(network), networkLifetime(network.Lifetime()), unitId(std::move(unitId)), format(format) {}
 
 void AdUnit::RequestLoad(const AdRequest& request, std::function<void(bool, const std::string&)> answer) {
     const int generation = ++loadGeneration;

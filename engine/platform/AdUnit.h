@@ -35,10 +35,13 @@ protected:
     std::weak_ptr<void> Token() const { return token; }
     void CancelLoads() { ++loadGeneration; }
 
+    bool NetworkAlive() const { return !networkLifetime.expired(); }
+
     AdNetwork& network;
     bool loaded = false;
 
 private:
+    std::weak_ptr<void> networkLifetime;
     std::string unitId;
     AdFormat format;
     std::shared_ptr<int> token = std::make_shared<int>(0);

@@ -13,7 +13,9 @@ BannerView::BannerView(AdNetwork& network, std::string unitId, EnSize size, EnPo
 }
 
 BannerView::~BannerView() {
-    network.Overlay().HideBanner(std::static_pointer_cast<void>(Token().lock()));
+    if (NetworkAlive()) {
+        network.Overlay().HideBanner(std::static_pointer_cast<void>(Token().lock()));
+    }
 }
 
 void BannerView::LoadAd(const AdRequest& request) {

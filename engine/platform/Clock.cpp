@@ -104,14 +104,6 @@ LocalDate Clock::Today() const {
     return dayOffset == 0 ? today : FromDays(ToDays(today) + std::chrono::days(dayOffset));
 }
 
-int Clock::SecondsOfDay() const {
-    if (fixedDate) {
-        return 0;
-    }
-    const std::tm local = LocalNow();
-    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
 LocalDateTime Clock::Now() const {
     LocalDateTime now;
     if (fixedMoment) {

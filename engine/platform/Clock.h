@@ -44,8 +44,6 @@ class Clock {
 public:
     // Today in local time, moved on by the day offset.
     LocalDate Today() const;
-    // The local time of day of the system clock, seconds since midnight (0 for a set date).
-    int SecondsOfDay() const;
     // Today with the time of day, moved on by the day and second offsets. With a set moment it
     // reads that moment (plus offsets), so a test can send the game to the background for exactly
     // as long as it wants.
@@ -55,7 +53,7 @@ public:
     void SetToday(const LocalDate& date) { fixedDate = date; }
     // Whole days added to every date read (a run can span days of calendar).
     void SetDayOffset(int days) { dayOffset = days; }
-    // Moves a set date, or the offset, one day on.
+    // Moves the calendar on by `days` (a run that lasts past midnight, a test stepping days).
     void AdvanceDays(int days) { dayOffset += days; }
     int DayOffset() const { return dayOffset; }
     // Fixes "now" (before the offsets).

@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -571,6 +572,11 @@ void GLRenderer::Render(World& world) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, viewportWidth, viewportHeight);
     const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
+    if (Canvas::CoveringSortOrder(world)) {
+        // A full-screen UI (an ad) hides the scene: the UI pass draws the whole frame.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     Camera* camera = Camera::Main(world);
     glClear(GL_DEPTH_BUFFER_BIT);
     if (!camera || camera->clearFlags != EnCameraClear::DEPTH_ONLY) {

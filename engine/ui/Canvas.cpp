@@ -12,6 +12,7 @@ void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("referenceResolution", &Canvas::referenceResolution);
     s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     s.Field("sortOrder", &Canvas::sortOrder);
+    s.Field("coversScreen", &Canvas::coversScreen);
 }
 
 glm::vec2 Canvas::WindowSize() const {
@@ -47,6 +48,18 @@ Canvas* Canvas::RootOf(const GameObject& object) {
         }
     }
     return found;
+}
+
+std::optional<int> Canvas::CoveringSortOrder(const World& world) {
+    std::optional<int> top;
+    for (const auto& root : world.Roots()) {
+        // Covering canvases are roots of their own: only the top level is looked at.
+        const Canvas* canvas = root->GetComponent<Canvas>();
+        if (canvas && canvas->coversScreen && canvas->IsActiveAndEnabled() && !root->IsDestroying()) {
+            top = top ? std::max(*top, canvas->sortOrder) : canvas->sortOrder;
+        }
+    }
+    return top;
 }
 
 }  // namespace engine

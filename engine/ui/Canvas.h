@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
@@ -17,6 +18,9 @@ public:
     float matchWidthOrHeight = 0.5f;
     // Higher sort orders draw on top and receive the pointer first.
     int sortOrder = 0;
+    // Its root draws opaque over the whole window (a full-screen ad): nothing under it, the 3D
+    // scene included, needs drawing while it is up.
+    bool coversScreen = false;
 
     // Window size in pixels, from the world's UiSystem (the reference resolution without one).
     glm::vec2 WindowSize() const;
@@ -27,6 +31,8 @@ public:
     glm::vec2 Size() const;
     // The outermost canvas above (or on) an object, the one whose settings apply.
     static Canvas* RootOf(const GameObject& object);
+    // The highest sort order of an active root canvas that covers the screen, if any.
+    static std::optional<int> CoveringSortOrder(const World& world);
 };
 
 }  // namespace engine

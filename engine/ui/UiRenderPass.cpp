@@ -215,6 +215,10 @@ void UiRenderPass::Render(World& world) {
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // What a covering canvas hides is not drawn.
+    if (const std::optional<int> cover = Canvas::CoveringSortOrder(world)) {
+        std::erase_if(canvases, [&](const Canvas* c) { return c->sortOrder < *cover; });
+    }
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     const GLboolean cull = glIsEnabled(GL_CULL_FACE);

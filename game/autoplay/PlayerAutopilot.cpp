@@ -1,5 +1,7 @@
 #include "game/autoplay/PlayerAutopilot.h"
 
+#include <fmt/format.h>
+#include <cstdlib>
 #include "game/missions/Mission.h"
 #include "game/missions/MissionChestAnimation.h"
 #include "game/missions/MissionScreen.h"
@@ -24,6 +26,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/AutoplayQueries.h"
 #include "game/autoplay/ScreenButtons.h"
@@ -35,12 +38,17 @@
 #include "game/characters/TutorialManager.h"
 #include "game/characters/ViewTargetLine.h"
 #include "game/core/Planar.h"
+#include "game/economy/CheckAds.h"
+#include "game/economy/GetMoneyWindow.h"
+#include "game/economy/MoneyManager.h"
+#include "game/economy/RouletteUI.h"
 #include "game/match/FinishZone.h"
 #include "game/match/GameManager.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
+#include "game/services/AndroidRateWindow.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -68,7 +76,15 @@ constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
 // The buttons the screens offer, tried in this order, and a window's way back (the pause
 // window's continue, else any window's close).
-constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonStart"};
+constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonGet", "ButtonStart"};
+// The menu between levels: a locked box is opened for a video on this share of visits, the
+// shop on this share; the video offer is given up after this many seconds without a video.
+constexpr int kBoxVideoPercent = 20;
+constexpr int kShopPercent = 35;
+constexpr double kBoxVideoWait = 4.0;
+constexpr int kBoxSlots = 3;
+constexpr int kShopTabs = 3;
+constexpr int kShopCells = 8;
 constexpr const char* kWindowButtons[] = {"ButtonContinue", "ButtonClose"};
 constexpr const char* kButtonPause = "ButtonPause";
 // The missions are looked at on this share of the menu's visits.
@@ -84,6 +100,14 @@ constexpr double kSecondChanceWait = 4.0;
 constexpr int kLeaveVideoPercent = 15;
 constexpr float kLeaveFrom = 0.8f;
 constexpr float kLeaveTo = 3.0f;
+// The reward windows: video spins on this share of roulettes (one or two), the coins window opened
+// from this share of menu visits and its video taken on this share, the rating answered with
+// stars on this share of prompts (closed otherwise).
+constexpr int kVideoSpinPercent = 35;
+constexpr int kOpenCoinsPercent = 12;
+constexpr int kWatchCoinsPercent = 70;
+constexpr int kRatePercent = 60;
+constexpr const char* kButtonGetMoney = "ButtonGetMoney";
 // Now and then a sublevel is paused: this share of them, this many real seconds in; the window
 // is looked at this long before its continue is tapped.
 constexpr int kPausePercent = 25;
@@ -340,16 +364,69 @@ bool PlayerAutopilot::UseSecondChance(engine::World& world, double now) {
     return true;
 }
 
+bool PlayerAutopilot::UseRewardWindow(engine::World& world, const engine::GameObject& window, double now) {
+    const auto tap = [&](std::string_view name) {
+        if (const auto found = ScreenButtons::Find(world, name, &window)) {
+            Tap(world, found->centre, now);
+        }
+        return true;
+    };
+    const bool fresh = plannedWindow != &window;
+    plannedWindow = &window;
+    if (const auto* roulette = window.GetComponent<RouletteUI>()) {
+        if (fresh) {
+            videoSpinsPlanned = random.Range(0, 100) < kVideoSpinPercent ? random.Range(1, 3) : 0;
+        }
+        if (roulette->banButtonSpin) {
+            return true;  // the wheel is turning
+        }
+        if (roulette->isFreeSpin) {
+            return tap("ButtonSpin");
+        }
+        const auto* ads = window.GetComponent<CheckAds>();
+        if (videoSpinsPlanned > 0 && roulette->currentCountSpinForAds > 0 && ads && ads->IsAvailable()) {
+            --videoSpinsPlanned;
+            return tap("ButtonSpin");
+        }
+        return tap("ButtonClose");
+    }
+    if (window.GetComponent<GetMoneyWindow>()) {
+        const auto* ads = window.GetComponent<CheckAds>();
+        if (fresh) {
+            watchPlanned = random.Range(0, 100) < kWatchCoinsPercent;
+        }
+        return tap(watchPlanned && ads && ads->IsAvailable() ? "ButtonAccept" : "ButtonClose");
+    }
+    if (const auto* rate = window.GetComponent<AndroidRateWindow>()) {
+        if (fresh) {
+            starsPlanned = random.Range(0, 100) < kRatePercent ? random.Range(1, 6) : 0;
+        }
+        if (starsPlanned == 0) {
+            return tap("ButtonClose");
+        }
+        if (rate->currentCountStars != starsPlanned) {
+            return tap(fmt::format("Star{}", starsPlanned - 1));
+        }
+        return tap("ButtonRate");
+    }
+    return false;
+}
+
 bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manager, double now) {
     if (UseAdOverlay(world, now)) {
         return true;
     }
     const UIManager* ui = UIManager::Find();
-    if (const engine::GameObject* window = ui ? ui->TopWindow() : nullptr) {
+    const engine::GameObject* window = ui ? ui->TopWindow() : nullptr;
+    if (!window) {
+        plannedWindow = nullptr;
+    }
+    if (window) {
         // A window (the pause) waits for its continue, or its close.
         EnterPhase(EnPhase::MENU, now);
         Release(world);
-        if (now - phaseStarted >= skill.reactionDelay + kWindowLook) {
+        if (now - phaseStarted >= skill.reactionDelay + kWindowLook &&
+            !UseRewardWindow(world, *window, now)) {
             for (const char* name : kWindowButtons) {
                 if (const auto found = ScreenButtons::Find(world, name, window)) {
                     Tap(world, found->centre, now);
@@ -361,6 +438,7 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
     }
     if (manager.IsGame) {
         menuVisitDecided = false;
+        menuPlanned = false;
         if (!sublevelSeen) {
             sublevelSeen = true;
             PlanPause(now);
@@ -381,6 +459,9 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
         Tap(world, found->centre, now);
         return true;
     }
+    if (sublevelSeen) {
+        menuVisitPlanned = false;
+    }
     sublevelSeen = false;
     if (manager.IsNextSublevelPending()) {
         return false;
@@ -396,6 +477,23 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
     if (UseMissions(world, now)) {
         return true;
     }
+    if (const auto coins = ScreenButtons::Find(world, kButtonGetMoney)) {
+        // Once per visit to the menu.
+        if (!menuVisitPlanned) {
+            menuVisitPlanned = true;
+            if (random.Range(0, 100) < kOpenCoinsPercent) {
+                Tap(world, coins->centre, now);
+                return true;
+            }
+        }
+    }
+    if (UseMenu(world, now)) {
+        return true;
+    }
+    // Once nothing else in the menu wants a tap.
+    if (UseMissionsButton(world, now)) {
+        return true;
+    }
     for (const char* name : kScreenButtons) {
         if (const auto found = ScreenButtons::Find(world, name)) {
             Tap(world, found->centre, now);
@@ -408,20 +506,7 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
 bool PlayerAutopilot::UseMissions(engine::World& world, double now) {
     const MissionScreen* screen = world.FindObjectOfType<MissionScreen>();
     if (!screen || !screen->GetGameObject().ActiveInHierarchy()) {
-        if (!ScreenButtons::Find(world, "ButtonStart")) {
-            return false;
-        }
-        if (!menuVisitDecided) {
-            menuVisitDecided = true;
-            visitMissions = random.Range(0, 100) < kMissionsPercent;
-        }
-        const auto button = visitMissions ? ScreenButtons::Find(world, kButtonMission) : std::nullopt;
-        if (!button) {
-            return false;
-        }
-        visitMissions = false;
-        Tap(world, button->centre, now);
-        return true;
+        return false;
     }
     for (const auto* chest : world.FindObjectsOfType<MissionSystem::MissionChestAnimation>()) {
         if (chest->IsPlaying()) {
@@ -445,6 +530,132 @@ bool PlayerAutopilot::UseMissions(engine::World& world, double now) {
         return true;
     }
     // The screen is still fading in.
+    return true;
+}
+
+bool PlayerAutopilot::UseMissionsButton(engine::World& world, double now) {
+    if (!ScreenButtons::Find(world, "ButtonStart")) {
+        return false;
+    }
+    if (!menuVisitDecided) {
+        menuVisitDecided = true;
+        visitMissions = random.Range(0, 100) < kMissionsPercent;
+    }
+    const auto button = visitMissions ? ScreenButtons::Find(world, kButtonMission) : std::nullopt;
+    if (!button) {
+        return false;
+    }
+    visitMissions = false;
+    Tap(world, button->centre, now);
+    return true;
+}
+
+bool PlayerAutopilot::UseMenu(engine::World& world, double now) {
+    if (const auto back = ScreenButtons::Find(world, "ButtonBack")) {
+        return UseShop(world, back->centre, now);
+    }
+    if (const auto open = ScreenButtons::Find(world, "ButtonOpen")) {
+        // The video offer of a locked box: watch one, or give up on it after a while.
+        if (boxAdsSince < 0.0) {
+            boxAdsSince = now;
+            boxVideoTapped = false;
+        }
+        if (!boxVideoTapped) {
+            boxVideoTapped = true;
+            Tap(world, open->centre, now);
+        } else if (now - boxAdsSince > kBoxVideoWait) {
+            if (const auto later = ScreenButtons::Find(world, "ButtonNoThanks")) {
+                Tap(world, later->centre, now);
+            }
+        }
+        return true;
+    }
+    boxAdsSince = -1.0;
+    if (!ScreenButtons::Find(world, "ButtonStart")) {
+        return false;
+    }
+    if (!menuPlanned) {
+        menuPlanned = true;
+        planBoxVideo = random.Range(0, 100) < kBoxVideoPercent;
+        planShop = random.Range(0, 100) < kShopPercent;
+    }
+    // A box whose timer has run out shows no timer: open it.
+    std::optional<ScreenButtons::Found> locked;
+    for (int i = 0; i < kBoxSlots; ++i) {
+        const auto slot = ScreenButtons::Find(world, "Slot" + std::to_string(i));
+        if (!slot) {
+            continue;
+        }
+        const engine::GameObject* timer = slot->button->GetGameObject().FindChild("Timer");
+        if (!timer || !timer->ActiveInHierarchy()) {
+            Tap(world, slot->centre, now);
+            return true;
+        }
+        locked = locked ? locked : slot;
+    }
+    if (planBoxVideo && locked) {
+        planBoxVideo = false;
+        Tap(world, locked->centre, now);
+        return true;
+    }
+    if (planShop) {
+        planShop = false;
+        if (const auto shop = ScreenButtons::Find(world, "ButtonShop")) {
+            shopTab = 0;
+            shopDone = false;
+            Tap(world, shop->centre, now);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayerAutopilot::UseShop(engine::World& world, glm::vec2 back, double now) {
+    if (shopDone) {
+        Tap(world, back, now);
+        return true;
+    }
+    // What the cells show: a price plate with a coin and its price while the item is locked.
+    const MoneyManager* money = MoneyManager::Find();
+    const int balance = money ? money->Money() : 0;
+    std::optional<ScreenButtons::Found> cheapest;
+    int lowest = 0;
+    int cellsSeen = 0;
+    for (int i = 0; i < kShopCells; ++i) {
+        const auto cell = ScreenButtons::Find(world, "Cell" + std::to_string(i));
+        cellsSeen += cell ? 1 : 0;
+        const engine::GameObject* plate = cell ? cell->button->GetGameObject().FindChild("Cost") : nullptr;
+        if (!plate || !plate->ActiveInHierarchy()) {
+            continue;
+        }
+        const engine::GameObject* coin = plate->FindChild("Coin");
+        const engine::GameObject* value = plate->FindChild("Value");
+        const engine::Text* text = value ? value->GetComponent<engine::Text>() : nullptr;
+        if (!coin || !coin->ActiveInHierarchy() || !text) {
+            continue;
+        }
+        const int price = std::atoi(text->text.c_str());
+        if (price <= balance && (!cheapest || price < lowest)) {
+            cheapest = cell;
+            lowest = price;
+        }
+    }
+    if (cellsSeen == 0) {
+        return true;  // the page is still coming in
+    }
+    if (cheapest) {
+        shopDone = true;
+        Tap(world, cheapest->centre, now);
+        return true;
+    }
+    if (++shopTab < kShopTabs) {
+        if (const auto tab = ScreenButtons::Find(world, "Tab" + std::to_string(shopTab))) {
+            Tap(world, tab->centre, now);
+            return true;
+        }
+    }
+    shopDone = true;
+    Tap(world, back, now);
     return true;
 }
 

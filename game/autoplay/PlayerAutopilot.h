@@ -57,11 +57,22 @@ private:
     void PlanPause(double now);
     // A full-screen ad: watched to its end (now and then left early), then closed by its button.
     bool UseAdOverlay(engine::World& world, double now);
+    // The roulette (free spin, a video spin now and then, close), the coins window (its video or
+    // close) and the rating (stars and rate, or close); false for any other window.
+    bool UseRewardWindow(engine::World& world, const engine::GameObject& window, double now);
     // The lose screen: now and then the second chance while its video looks ready.
     bool UseSecondChance(engine::World& world, double now);
-    // Now and then the menu's missions button; on the mission screen the claimable rows one by
-    // one, the chest watched to its end, then back.
+    // On the mission screen: the claimable rows one by one, the chest watched to its end, then
+    // back.
     bool UseMissions(engine::World& world, double now);
+    // Now and then the menu's missions button.
+    bool UseMissionsButton(engine::World& world, double now);
+    // Between levels in the menu: opens a box that is ready, now and then a locked one for a
+    // video, and sometimes visits the shop; true while it has something to do there.
+    bool UseMenu(engine::World& world, double now);
+    // In the shop: buys the cheapest item it can afford on the first page of a tab, trying the
+    // tabs in turn, then leaves.
+    bool UseShop(engine::World& world, glm::vec2 back, double now);
     void Run(engine::World& world, GameManager& manager, PlayerInput& input, const Ball* ball, double now);
     void Aim(engine::World& world, GameManager& manager, PlayerInput& input, double now);
     void MeasureArena(engine::World& world, const GameManager& manager);
@@ -115,4 +126,17 @@ private:
     double loseScreenSince = -1.0;  // the second chance has been on screen since then
     bool takeSecondChance = false;
     bool secondChanceTapped = false;
+    // The menu's plan for this visit, drawn when the main screen is first seen.
+    bool menuPlanned = false;
+    bool planBoxVideo = false;
+    bool planShop = false;
+    double boxAdsSince = -1.0;  // the video offer of a locked box has been up since then
+    bool boxVideoTapped = false;
+    int shopTab = 0;
+    bool shopDone = false;
+    const engine::GameObject* plannedWindow = nullptr;  // the window the plans below were made for
+    int videoSpinsPlanned = 0;
+    bool watchPlanned = false;
+    int starsPlanned = 0;  // 0: the rating is closed
+    bool menuVisitPlanned = false;
 };

@@ -129,16 +129,20 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         return WatchScreens(world);
     }
     if (!playing) {
+        if (manager->IsInMenu()) {
+            chanceOpen = false;  // the lost level will be played again from its start
+        }
         if (!manager->IsGame) {
             return WatchScreens(world);
         }
-        if (!results.empty() && results.back().result == EnSublevelResult::LOSE && results.back().endsLevel &&
-            results.back().level == manager->Level()) {
-            // Play goes on after a lost sublevel: a second chance, so the level has not ended.
+        if (chanceOpen && !results.empty() && results.back().result == EnSublevelResult::LOSE) {
+            // Back in play after a lost sublevel without the menu between: a second chance, so
+            // the level has not ended.
             results.back().endsLevel = false;
             results.back().secondChance = true;
             --levelsEnded;
         }
+        chanceOpen = false;
         playing = true;
         held = false;
         current = SublevelResult{};
@@ -174,6 +178,7 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
             current.result = EnSublevelResult::LOSE;
         }
         current.endsLevel = current.result == EnSublevelResult::LOSE || !manager->IsNextSublevelPending();
+        chanceOpen = current.result == EnSublevelResult::LOSE;
         levelsEnded += current.endsLevel;
     }
     playing = false;
@@ -220,6 +225,9 @@ std::string SublevelTally::Line(const SublevelResult& r) {
                                    r.level, r.sublevel, ResultName(r.result), r.seconds, r.catches, r.throws);
     if (r.coins) {
         line += fmt::format(" coins {}", *r.coins);
+    }
+    if (r.items) {
+        line += " items " + *r.items;
     }
     line += fmt::format(" missions {} chests {}", r.missionsClaimed, r.chestsOpened);
     if (r.secondChance) {

@@ -65,6 +65,7 @@ private:
     std::optional<int> firstChestLevel;
 
     bool playing = false;
+    bool chanceOpen = false;  // the latest sublevel was lost and the menu has not come since
     bool held = false;
     SublevelResult current;
 };

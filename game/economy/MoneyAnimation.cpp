@@ -10,6 +10,9 @@
 
 namespace {
 
+// How far the flight's curve bows out, as a share of the way in.
+constexpr float kArcBow = 0.25f;
+
 engine::TweenHandle MoveInCanvas(engine::RectTransform& rect, glm::vec2 to, float seconds) {
     engine::Handle<engine::RectTransform> moved(&rect);
     return engine::Tweens::To<glm::vec2>(
@@ -24,6 +27,29 @@ engine::TweenHandle MoveInCanvas(engine::RectTransform& rect, glm::vec2 to, floa
             }
         },
         to, seconds);
+}
+
+// The flight in: along a quadratic curve from `from` to `to` that bows away from `outward` (the
+// burst's centre), so the coins swing round to the counter instead of sliding straight at it.
+engine::TweenHandle ArcInCanvas(engine::RectTransform& rect, glm::vec2 from, glm::vec2 to, glm::vec2 outward,
+                                float seconds) {
+    const glm::vec2 chord = to - from;
+    glm::vec2 side(-chord.y, chord.x);
+    const float along = glm::dot(side, from - outward);
+    if (along < 0.0f) {
+        side = -side;
+    }
+    const glm::vec2 control = (from + to) * 0.5f + side * kArcBow;
+    engine::Handle<engine::RectTransform> moved(&rect);
+    return engine::Tweens::To<float>(
+        rect, [] { return 0.0f; },
+        [moved, from, to, control](const float& t) {
+            if (engine::RectTransform* r = moved.Get()) {
+                const float u = 1.0f - t;
+                r->SetWorldPosition(from * (u * u) + control * (2.0f * u * t) + to * (t * t));
+            }
+        },
+        1.0f, seconds);
 }
 
 }  // namespace
@@ -92,7 +118,7 @@ void MoneyAnimation::SpawnIcon(glm::vec2 start) {
     engine::SequenceHandle sequence = engine::Tweens::NewSequence();
     sequence.Append(MoveInCanvas(*rect, burst, burstSeconds))
         .Join(engine::Tweens::Scale(icon->GetTransform(), 1.0f, burstSeconds))
-        .Append(MoveInCanvas(*rect, end, flightSeconds))
+        .Append(ArcInCanvas(*rect, burst, end, start, flightSeconds))
         .SetTarget(*icon);
     sequence.OnComplete([flying, self] {
         MoneyAnimation* animation = self.Get();

@@ -17,7 +17,7 @@ class RectTransform;
 class Transform;
 }  // namespace engine
 
-// Flying coins: icons burst one after another around a start point, then fly in to the coin
+// Flying coins: icons burst one after another around a start point, then fly in arcs to the coin
 // counter, which pulses as each lands. Positions are UI world units (RectTransform::WorldPosition).
 class MoneyAnimation : public engine::Component {
 public:

@@ -8,6 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
+#include "game/economy/CheckAds.h"
+#include "game/services/AdMob.h"
+#include "game/services/AnalyticsEventer.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -24,7 +27,16 @@ void Roulette::Awake() {
     OnCreate();
 }
 
+void Roulette::OnEnable() {
+    // Hidden, the spin button's look heard no availability broadcasts: shown, it is right at once.
+    if (CheckAds* ads = checkAds.Get()) {
+        const AdMob* facade = AdMob::Instance();
+        ads->UpdateState(facade && facade->IsRewardedVideoAvailable());
+    }
+}
+
 void Roulette::OnCreate() {
+    checkAds = GetGameObject().GetComponent<CheckAds>();
     finishRotate.Subscribe([this] {
         banButtonSpin = false;
         GetReward();
@@ -50,8 +62,25 @@ void Roulette::ButtonSpin() {
         Spin();
         return;
     }
-    // No rewarded video can be shown in this build of the game yet.
-    SoundManager::Play("noUse");
+    const CheckAds* ads = checkAds.Get();
+    if (!ads || !ads->IsAvailable()) {
+        SoundManager::Play("noUse");
+        return;
+    }
+    if (currentCountSpinForAds <= 0) {
+        spinNotAvailable.Raise();
+        return;
+    }
+    AdMob::ShowRewardedVideo([self = engine::Handle<Roulette>(this)] {
+        Roulette* roulette = self.Get();
+        if (!roulette) {
+            return;
+        }
+        AnalyticsEventer::AddLog("RouletteForAds");
+        roulette->Spin();
+        --roulette->currentCountSpinForAds;
+        roulette->UpdateViewButtonSpin();
+    });
 }
 
 void Roulette::Spin() {

@@ -8,6 +8,8 @@
 #include "engine/core/Handle.h"
 #include "game/economy/RewardGiftScreen.h"
 
+class CheckAds;
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -43,7 +45,8 @@ public:
     int countSpinForAds = 2;
     int currentCountSpinForAds = 0;
     bool isFreeSpin = true;
-    bool banButtonSpin = false;  // a spin is running
+    bool banButtonSpin = false;         // a spin is running
+    engine::Handle<CheckAds> checkAds;  // on the same object
 
     engine::Event<>& StartRotate() { return startRotate; }
     engine::Event<>& FinishRotate() { return finishRotate; }
@@ -66,6 +69,7 @@ public:
     float WheelAngle() const;
 
     void Awake() override;
+    void OnEnable() override;
 
 private:
     engine::Event<> startRotate;

@@ -459,8 +459,9 @@ glm::vec2 GameManager::PlayerCharacterPosition() const {
 
 void GameManager::ShowScreenThen(const engine::Handle<engine::GameObject>& screen, const char* name,
                                  bool withMoney, std::function<void()> onShown) {
-    if (!UIManager::Find()) {
-        // The UI manager traces the screens it shows; without one, say which it would have been.
+    if (!UIManager::Find() || !screen) {
+        // The UI manager traces the screens it shows; without one (or without the screen), say
+        // which it would have been and go on as if it had appeared.
         GameTrace("screen", {{"name", name}});
         if (onShown) {
             onShown();

@@ -115,7 +115,7 @@ public:
 
 private:
     // Shows a screen (with the top bar's balance when `withMoney`) and runs `onShown` once it has
-    // appeared; without a UI manager in the scene it counts as appeared at once.
+    // appeared; without a UI manager or that screen in the scene it counts as appeared at once.
     void ShowScreenThen(const engine::Handle<engine::GameObject>& screen, const char* name, bool withMoney,
                         std::function<void()> onShown);
     void TraceSideBuilt(const SideManager& side, int layout, int gateSettings) const;

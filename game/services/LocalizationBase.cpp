@@ -13,7 +13,7 @@ void LocalizationBase::Describe(engine::Schema<LocalizationBase>& s) {
 }
 
 std::optional<std::string> LocalizationBase::GetTranslate(const std::string& key) {
-    if (const LocalizationBase* base = Instance()) {
+    if (const LocalizationBase* base = Find()) {
         return base->GetTranslateLocal(key);
     }
     return std::nullopt;

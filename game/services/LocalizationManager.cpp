@@ -25,7 +25,7 @@ std::string LocalizationManager::SystemLanguageCode() {
 }
 
 LocalizationManager::EnTypeLocalization LocalizationManager::GetLanguage() {
-    const LocalizationManager* manager = Instance();
+    const LocalizationManager* manager = Find();
     const EnTypeLocalization setting =
         manager ? manager->typeLocalization : EnTypeLocalization::AUTOMATICALLY;
     return Resolve(setting, SystemLanguageCode());

@@ -50,6 +50,18 @@ void FPSDisplay::Start() {
     label.Reset(t);
 }
 
+void FPSDisplay::OnEnable() {
+    if (engine::Canvas* c = canvas.Get()) {
+        c->GetGameObject().SetActive(true);
+    }
+}
+
+void FPSDisplay::OnDisable() {
+    if (engine::Canvas* c = canvas.Get()) {
+        c->GetGameObject().SetActive(false);
+    }
+}
+
 void FPSDisplay::Update() {
     deltaTime += (GetWorld().time.unscaledDeltaTime - deltaTime) * 0.1f;
     if (engine::Canvas* c = canvas.Get()) {

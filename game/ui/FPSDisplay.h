@@ -27,6 +27,8 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     engine::Handle<engine::Canvas> canvas;

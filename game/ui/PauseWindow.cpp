@@ -41,7 +41,7 @@ void PauseWindow::StopResume() {
 
 void PauseWindow::ButtonMenu() {
     SoundManager::Play("tap");
-    if (GameManager* manager = GameManager::Instance()) {
+    if (GameManager* manager = GameManager::Find()) {
         manager->ResetLevel();
     }
     UIManager::HideWindow();

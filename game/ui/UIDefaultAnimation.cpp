@@ -87,7 +87,7 @@ void UIDefaultAnimation::AddProcess(engine::GameObject& obj, bool state, UIManag
     engine::CanvasGroup* group = GroupOf(obj, 1.0f);
     const UIManager* manager = GetComponent<UIManager>();
     if (!manager) {
-        manager = UIManager::Instance();
+        manager = UIManager::Find();
     }
     const float duration = manager ? manager->Duration(typeUI) : 0.2f;
     AnimationProcess process(mainCanvasGroup.Get(), group, state ? 0.0f : 1.0f, state ? 1.0f : 0.0f, duration,

@@ -59,43 +59,43 @@ float UIManager::Duration(EnTypeUI type) const {
 
 void UIManager::ShowScreen(engine::GameObject* screen, const Request& viewBack, const Request& viewMoney,
                            const Request& viewSettings, std::function<void()> func) {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->ShowScreenLocal(screen, viewBack, viewMoney, viewSettings, std::move(func));
     }
 }
 
 void UIManager::BackToMainScreen() {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->BackToMainScreenLocal();
     }
 }
 
 void UIManager::ShowWindow(engine::GameObject* window) {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->ShowWindowLocal(window);
     }
 }
 
 void UIManager::HideWindow() {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->HideWindowLocal();
     }
 }
 
 void UIManager::HideAllWindows() {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->HideAllWindowsLocal();
     }
 }
 
 void UIManager::ShowNotification(const std::string& text) {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->ShowNotificationLocal(text);
     }
 }
 
 void UIManager::HideNotification() {
-    if (UIManager* manager = Instance()) {
+    if (UIManager* manager = Find()) {
         manager->HideNotificationLocal();
     }
 }
@@ -128,6 +128,18 @@ void UIManager::HideByAnimation(engine::GameObject& element, EnTypeUI type) {
 
 // --- screens
 
+bool UIManager::IsInPlace(const engine::GameObject& element) const {
+    if (!element.ActiveSelf()) {
+        return false;
+    }
+    if (const auto* own = element.GetComponent<UIOverrideAnimation>()) {
+        return own->IsShow;
+    }
+    const auto* group = element.GetComponent<engine::CanvasGroup>();
+    const UIDefaultAnimation* fader = defaultAnimation.Get();
+    return (!group || group->alpha == 1.0f) && !(fader && fader->IsFading(element));
+}
+
 void UIManager::ShowMainScreen() {
     ShowScreenLocal(mainScreen.Get(), ElementState().SetShow(ElementState::EnTypeShow::HIDE),
                     ElementState().SetShow(ElementState::EnTypeShow::CUSTOM),
@@ -150,11 +162,19 @@ void UIManager::ShowScreenLocal(engine::GameObject* screen, const Request& viewB
             shared->SetActive(picture != nullptr);
         }
     }
-    if (engine::GameObject* previous = currentScreen.Get()) {
+    const bool again = currentScreen == screen;
+    if (engine::GameObject* previous = currentScreen.Get(); previous && !again) {
         HideByAnimation(*previous, EnTypeUI::SCREEN);
     }
     currentScreen.Reset(screen);
-    ShowByAnimation(*screen, EnTypeUI::SCREEN, std::move(func));
+    if (again && IsInPlace(*screen)) {
+        // Asked for the screen already shown: it stays, rather than fading out under its own show.
+        if (func) {
+            func();
+        }
+    } else {
+        ShowByAnimation(*screen, EnTypeUI::SCREEN, std::move(func));
+    }
     GameTrace("screen", {{"name", screen->name}});
     ChangeViewBack.Raise(viewBack);
     ChangeViewSettings.Raise(viewSettings);

@@ -82,7 +82,7 @@ public:
     engine::CanvasGroup* MainCanvasGroup() const;
     float Duration(EnTypeUI type) const;
 
-    // The running scene's manager; each does nothing without one.
+    // On the running scene's manager; each does nothing without one (none is made on the spot).
     static void ShowScreen(engine::GameObject* screen, const Request& viewBack, const Request& viewMoney,
                            const Request& viewSettings, std::function<void()> func = {});
     static void BackToMainScreen();
@@ -108,6 +108,8 @@ private:
     void ShowByAnimation(engine::GameObject& element, EnTypeUI type, std::function<void()> func);
     void HideByAnimation(engine::GameObject& element, EnTypeUI type);
     void ShowMainScreen();
+    // Shown, fully, with no transition running on it.
+    bool IsInPlace(const engine::GameObject& element) const;
     void TraceWindows(std::string_view change) const;
 
     engine::Handle<engine::GameObject> currentScreen;

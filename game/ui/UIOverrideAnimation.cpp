@@ -13,7 +13,7 @@ float SpeedFor(float time) {
 }
 
 void SetRootInteractable(bool value) {
-    if (const UIManager* manager = UIManager::Instance()) {
+    if (const UIManager* manager = UIManager::Find()) {
         if (engine::CanvasGroup* root = manager->MainCanvasGroup()) {
             root->interactable = value;
         }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/World.h"
+#include "game/match/GameScreen.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -12,12 +13,16 @@ struct Shortcut {
     std::string_view name;
     std::string_view path;
     UIManager::EnTypeUI kind;
+    std::string_view screenUnder;
 };
 
-constexpr std::array<Shortcut, 3> kShortcuts{{
-    {"pause", "/UI/Windows/PauseWindow", UIManager::EnTypeUI::WINDOW},
-    {"settings", "/UI/Windows/SettingsWindow", UIManager::EnTypeUI::WINDOW},
-    {"name", "/UI/Windows/LoginWindow", UIManager::EnTypeUI::WINDOW},
+constexpr std::array<Shortcut, 6> kShortcuts{{
+    {"pause", "/UI/Windows/PauseWindow", UIManager::EnTypeUI::WINDOW, "game"},
+    {"settings", "/UI/Windows/SettingsWindow", UIManager::EnTypeUI::WINDOW, ""},
+    {"name", "/UI/Windows/LoginWindow", UIManager::EnTypeUI::WINDOW, ""},
+    {"roulette", "/UI/Windows/RouletteWindow", UIManager::EnTypeUI::WINDOW, ""},
+    {"coins", "/UI/Windows/GetMoneyWindow", UIManager::EnTypeUI::WINDOW, ""},
+    {"rate", "/UI/Windows/AndroidRateWindow", UIManager::EnTypeUI::WINDOW, ""},
 }};
 
 const Shortcut* Find(const std::string& name) {
@@ -43,17 +48,26 @@ bool UIShortcuts::IsKnown(const std::string& name) {
     return Find(name) != nullptr;
 }
 
+std::string UIShortcuts::ScreenUnder(const std::string& name) {
+    const Shortcut* shortcut = Find(name);
+    return shortcut ? std::string(shortcut->screenUnder) : std::string();
+}
+
 bool UIShortcuts::Open(const std::string& name) {
     const Shortcut* shortcut = Find(name);
     engine::World* world = engine::World::Current();
-    if (!shortcut || !world || !world->FindObjectOfType<UIManager>()) {
+    const UIManager* ui = UIManager::Find();
+    if (!shortcut || !world || !ui) {
         return false;
     }
     engine::GameObject* object = world->Find(shortcut->path);
     if (!object) {
         return false;
     }
-    if (shortcut->kind == UIManager::EnTypeUI::WINDOW) {
+    const engine::GameObject* current = ui->CurrentScreen();
+    if (GameScreen* game = current ? current->GetComponent<GameScreen>() : nullptr; game && name == "pause") {
+        game->ButtonPause();
+    } else if (shortcut->kind == UIManager::EnTypeUI::WINDOW) {
         UIManager::ShowWindow(object);
     } else {
         UIManager::ShowScreen(object, std::nullopt, std::nullopt, std::nullopt);

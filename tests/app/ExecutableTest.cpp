@@ -111,7 +111,7 @@ TEST_F(Executable, HeadlessRunLeavesAStoreTheSqliteClientReads) {
 TEST_F(Executable, TraceShowsTheArenaAndThePlayersHalf) {
     // The app opens on the loading screen, which loads the game scene in the background.
     const RunResult run = RunTowerball(
-        {"--headless", "--frames", "60", "--trace", "--save", (scratch / "s.db").string()}, scratch);
+        {"--headless", "--frames", "120", "--trace", "--save", (scratch / "s.db").string()}, scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(R"("event":"sceneLoaded")"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"("event":"sideBuilt")"), std::string::npos) << run.out;
@@ -183,13 +183,37 @@ TEST_F(Executable, AutoplayAndLevelsFlags) {
     }
 }
 
+TEST_F(Executable, ScreenOpensAWindowOverTheScreenItBelongsTo) {
+    const std::string save = (scratch / "s.db").string();
+    // A first launch of its own: a later one opens the day's roulette over the menu.
+    const std::string pauseSave = (scratch / "p.db").string();
+    const FlagCase cases[] = {
+        {{"--help"}, 0, "pause, settings, name"},
+        {{"--headless", "--screen", "credits", "--save", save}, 2, "unknown screen 'credits'"},
+        {{"--headless", "--scene", "Game", "--screen", "settings", "--frames", "40", "--trace", "--save",
+          save},
+         0,
+         R"("open":["SettingsWindow"])"},
+        {{"--headless", "--scene", "Game", "--screen", "pause", "--frames", "90", "--trace", "--save",
+          pauseSave},
+         0,
+         R"("open":["PauseWindow"])"},
+    };
+    for (const FlagCase& c : cases) {
+        const RunResult run = RunTowerball(c.args, scratch);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << "\n" << run.err;
+        const std::string& text = c.status == 0 ? run.out : run.err;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << c.expected << "\n" << text;
+    }
+}
+
 TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
     const RunResult run = RunTowerball(
         {"--headless", "--autoplay", "--seed", "1", "--levels", "1", "--save", (scratch / "s.db").string()},
         scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::regex line(
-        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+ missions \d+ chests \d+$)");
+        R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+( items [a-z0-9/ ]+)? missions \d+ chests \d+$)");
     std::istringstream lines(run.out);
     int sublevels = 0;
     std::string last;

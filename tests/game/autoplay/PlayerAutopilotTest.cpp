@@ -11,7 +11,10 @@
 #include "game/autoplay/SublevelTally.h"
 #include "game/characters/Ball.h"
 #include "game/characters/PlayerInput.h"
+#include "game/economy/MoneyManager.h"
+#include "game/economy/RouletteUI.h"
 #include "game/match/GateMove.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {
@@ -153,3 +156,34 @@ TEST_F(PlayerAutopilotGame, ACatchWithNoFingerDownIsAimedAndThrownAtTheNextTouch
 }
 
 }  // namespace
+
+// A second launch: the day's roulette opens over the menu.
+class PlayerAutopilotRoulette : public PlayerAutopilotGame {
+protected:
+    void BeforeSceneLoad() override { store->SetInt("TBFirstPlay", 0); }
+};
+
+TEST_F(PlayerAutopilotRoulette, SpinsTheDaysRouletteClosesItAndStartsTheLevelByPointer) {
+    const engine::GameObject* window = UIManager::Find()->TopWindow();
+    ASSERT_NE(window, nullptr);
+    const auto* roulette = window->GetComponent<RouletteUI>();
+    ASSERT_NE(roulette, nullptr);
+    const int before = MoneyManager::Find()->Money();
+    engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
+    PlayerAutopilot pilot(Skill(AutopilotSkill::kDefaultName), 4);
+    for (int frame = 0; frame < 60 * 30 && !manager->IsGame; ++frame) {
+        pilot.BeforeFrame(world);
+        world.Tick(kFrame);
+        EXPECT_EQ(tally.AfterFrame(world), std::nullopt);
+    }
+    EXPECT_TRUE(manager->IsGame);
+    EXPECT_FALSE(roulette->isFreeSpin);
+    EXPECT_EQ(UIManager::Find()->TopWindow(), nullptr);
+    // No video in this world: the free spin alone paid.
+    const int gained = MoneyManager::Find()->Money() - before;
+    bool aPrize = false;
+    for (const RewardGiftScreen& sector : roulette->sections) {
+        aPrize = aPrize || sector.reward == gained;
+    }
+    EXPECT_TRUE(aPrize) << "gained " << gained;
+}

@@ -47,6 +47,42 @@ TEST_F(SublevelTallyGame, TellsWinsLossesAndTheEndOfALevelFromTheGamesState) {
     }
 }
 
+// Play straight after a lost sublevel is a second chance and the level goes on; the same level
+// started again from the menu is a new try of a level that ended.
+TEST_F(SublevelTallyGame, PlayResumedFromTheLoseScreenIsASecondChanceAndAReplayIsNot) {
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "replayed from the menu" : "second chance");
+        manager->ResetLevel();
+        manager->currentAttempt = 0;
+        Frames(60);
+        SublevelTally tally;
+        manager->StartGame();
+        Frames(30);
+        tally.AfterFrame(world);
+        manager->FinishGame(EnPlayingSide::PLAYER);
+        world.Tick(kFrame);
+        ASSERT_TRUE(tally.AfterFrame(world).has_value());
+        ASSERT_EQ(tally.LevelsEnded(), 1);
+        if (fromMenu) {
+            manager->ResetLevel();
+            world.Tick(kFrame);
+            tally.AfterFrame(world);
+            manager->StartGame();
+        } else {
+            manager->StartSecondChance();
+        }
+        Frames(5);
+        for (int i = 0; i < 5; ++i) {
+            world.Tick(kFrame);
+            tally.AfterFrame(world);
+        }
+        EXPECT_EQ(tally.Results().back().secondChance, !fromMenu);
+        EXPECT_EQ(tally.Results().back().endsLevel, fromMenu);
+        EXPECT_EQ(tally.LevelsEnded(), fromMenu ? 1 : 0);
+        EXPECT_EQ(SublevelTally::Line(tally.Results().back()).ends_with(" second-chance"), !fromMenu);
+    }
+}
+
 TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
     manager->StartGame();
     SublevelTally tally(180.0f);

@@ -99,7 +99,7 @@ TEST_F(MatchScreens, TheTopBarFollowsEachScreensRequests) {
         } else if (step == "lose") {
             manager->FinishGame(EnPlayingSide::PLAYER);
         } else if (step == "no thanks") {
-            Frames(30);
+            Frames(90);  // it shows a moment after the screen
             Tap("ButtonNoThanks");
         } else {
             Frames(30);

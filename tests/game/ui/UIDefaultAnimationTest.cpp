@@ -112,4 +112,17 @@ TEST(UIDefaultAnimationTest, FadesRunInRealTimeWhileTheGameIsPaused) {
     EXPECT_TRUE(UiShellScene::Shown(scene.windowA));
 }
 
+TEST(UIDefaultAnimationTest, AnElementDestroyedWhileFadingGivesInputBackAndSkipsItsCallback) {
+    UiShellScene scene;
+    scene.Seconds(0.5);
+    int done = 0;
+    scene.fader->AddProcess(*scene.windowA, true, EnTypeUI::WINDOW, [&] { ++done; });
+    scene.Frames(3);
+    scene.world.Destroy(scene.windowA);
+    scene.Frames(3);
+    EXPECT_TRUE(scene.fader->animationProcesses.empty());
+    EXPECT_TRUE(scene.rootGroup->interactable);
+    EXPECT_EQ(done, 0);
+}
+
 }  // namespace

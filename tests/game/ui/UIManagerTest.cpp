@@ -259,4 +259,44 @@ TEST(UIManagerTest, ACloseButtonClosesTheTopWindowEvenWhenItsOwnWindowIsBelow) {
     EXPECT_FALSE(scene.windowB->ActiveSelf());
 }
 
+TEST(UIManagerTest, ShowingTheCurrentScreenAgainKeepsItShownAndCallsBackAtOnce) {
+    UiShellScene scene;
+    UIManager::ShowScreen(scene.shopScreen, std::nullopt, std::nullopt, std::nullopt);
+    scene.Seconds(0.5);
+    Published published(*scene.manager);
+    int appeared = 0;
+    UIManager::ShowScreen(scene.shopScreen, std::nullopt, State(EnTypeShow::SHOW), std::nullopt,
+                          [&] { ++appeared; });
+    EXPECT_EQ(appeared, 1);
+    EXPECT_EQ(published.log, (std::vector<std::string>{"back:none", "settings:none", "money:SHOW", "view"}));
+    scene.Seconds(0.5);
+    EXPECT_TRUE(UiShellScene::Shown(scene.shopScreen));
+    EXPECT_EQ(scene.manager->CurrentScreen(), scene.shopScreen);
+}
+
+TEST(UIManagerTest, EscapeClosesTheTopWindowOnlyWhenItHasACloseButtonAndNothingMoves) {
+    UiShellScene scene;
+    scene.windowA->AddComponent<UtilitCloseWindow>();
+    UIManager::ShowWindow(scene.windowA);
+    scene.Seconds(0.5);
+    UIManager::ShowWindow(scene.windowB);  // like the pause: no close button
+    scene.Frame();
+    scene.world.input.PressKey(engine::KeyCode::ESCAPE);
+    scene.Frame();
+    scene.world.input.ReleaseKey(engine::KeyCode::ESCAPE);
+    scene.Seconds(0.5);
+    EXPECT_EQ(scene.manager->GetCountWindowInStack(), 2) << "B has no close button; A is covered";
+
+    UIManager::HideWindow();
+    scene.Frames(2);
+    scene.world.input.PressKey(engine::KeyCode::ESCAPE);
+    scene.Frame();
+    scene.world.input.ReleaseKey(engine::KeyCode::ESCAPE);
+    EXPECT_EQ(scene.manager->GetCountWindowInStack(), 1) << "not while A is still coming back";
+    scene.Seconds(0.5);
+    scene.world.input.PressKey(engine::KeyCode::ESCAPE);
+    scene.Frame();
+    EXPECT_EQ(scene.manager->GetCountWindowInStack(), 0);
+}
+
 }  // namespace

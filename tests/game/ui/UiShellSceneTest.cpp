@@ -3,17 +3,22 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Clock.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SaveManager.h"
 #include "game/services/Localizations.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UtilitieRestart.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {
@@ -65,8 +70,13 @@ TEST_F(UiShellSceneTest, SettingsAndTheNameWindowWorkByPointerInRussian) {
     EXPECT_EQ(TextOf(std::string(kPanel) + "/Ribbon/Face/Title"), "НАСТРОЙКИ");
     EXPECT_EQ(TextOf(std::string(kPanel) + "/SoundLabel"), "Звук");
 
+    const size_t soundsBefore = Events("sound").size();
     Tap(std::string(kPanel) + "/ButtonSound");
     EXPECT_FALSE(SoundManager::GetStateSound());
+    const auto sounds = Events("sound");
+    ASSERT_EQ(sounds.size(), soundsBefore + 1);
+    EXPECT_EQ(sounds.back()["key"], "tap");
+    EXPECT_EQ(sounds.back()["muted"], false) << "the tap sounds before the switch turns sound off";
     EXPECT_EQ(Sprite(std::string(kPanel) + "/ButtonSound/Face/Icon"), "sprites/SpeakerOff.png");
     EXPECT_EQ(store->GetInt("TBSound").value_or(-1), 0);
 
@@ -121,6 +131,34 @@ TEST_F(UiShellSceneEnglishTest, EveryWindowTextIsTranslatedAndShownInEnglishOnAG
         Frames(30);
     }
     EXPECT_EQ(TextOf("UI/Windows/PauseWindow/Body/Panel/ButtonContinue/Face/Label"), "CONTINUE");
+}
+
+TEST_F(UiShellSceneTest, ARestartButtonReloadsTheSceneAfresh) {
+    Frames(30);
+    world.BeginBatch();
+    engine::GameObject* restart = world.CreateObject("ButtonRestart", Object("UI"));
+    restart->AddComponent<engine::RectTransform>()->sizeDelta = {300.0f, 300.0f};
+    restart->AddComponent<engine::Image>()->raycastTarget = true;
+    restart->AddComponent<engine::Button>();
+    restart->AddComponent<UtilitieRestart>();
+    world.EndBatch();
+    engine::Handle<engine::GameObject> oldRoot(Object("UI"));
+    UIManager::ShowWindow(Object(kSettings));
+    Frames(30);
+    UIManager::HideAllWindows();
+    Frames(30);
+    // The reload is a later start: the day's roulette has been offered already.
+    world.services.Set(std::make_unique<engine::Clock>())->SetToday({2025, 5, 1});
+    SaveManager::SetKey(SaveKeys::kNumberDayReward, engine::LocalDate{2025, 5, 1}.DayOfYear());
+    Tap("UI/ButtonRestart");
+    Frames(2);
+    EXPECT_FALSE(oldRoot) << "everything not kept across loads starts afresh";
+    EXPECT_EQ(world.ActiveSceneName(), "Game");
+    EXPECT_EQ(world.Find("UI/ButtonRestart"), nullptr);
+    ASSERT_NE(UIManager::Instance(), nullptr);
+    Frames(30);
+    EXPECT_EQ(UIManager::Instance()->GetCountWindowInStack(), 0);
+    EXPECT_TRUE(UIManager::Instance()->IsSelectedMainScreen());
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "engine/platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LocalDate, DayOfYearCountsLeapDays) {
+    struct Case {
+        engine::LocalDate date;
+        int day;
+    };
+    for (const Case& c : {Case{{2024, 12, 31}, 366}, Case{{2023, 12, 31}, 365}, Case{{2024, 3, 1}, 61},
+                          Case{{2023, 3, 1}, 60}, Case{{2025, 1, 1}, 1}, Case{{2100, 12, 31}, 365}}) {
+        EXPECT_EQ(c.date.DayOfYear(), c.day) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+    }
+}
+
+TEST(Clock, TheDayOffsetMovesASetDateAcrossMonthsAndYears) {
+    engine::Clock clock;
+    clock.SetToday({2024, 12, 30});
+    clock.SetDayOffset(2);
+    EXPECT_EQ(clock.Today(), (engine::LocalDate{2025, 1, 1}));
+    clock.AdvanceDays(59);
+    EXPECT_EQ(clock.Today(), (engine::LocalDate{2025, 3, 1}));
+    clock.SetDayOffset(-1);
+    EXPECT_EQ(clock.Today(), (engine::LocalDate{2024, 12, 29}));
+}
+
+TEST(Clock, WithoutASetDateItReadsAPlausibleLocalDate) {
+    engine::Clock clock;
+    const engine::LocalDate today = clock.Today();
+    EXPECT_GE(today.year, 2020);
+    EXPECT_GE(today.DayOfYear(), 1);
+    EXPECT_LE(today.DayOfYear(), 366);
+    clock.SetDayOffset(366);
+    EXPECT_GT(clock.Today().year, today.year);
+}
+
+}  // namespace
