@@ -21,8 +21,10 @@
 #include "engine/ui/UiRenderPass.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
+#include "game/boxes/BoxesManager.h"
 #include "game/economy/MoneyManager.h"
 #include "game/match/GameManager.h"
+#include "game/match/MainScreen.h"
 #include "game/ui/UIDefaultAnimation.h"
 #include "game/ui/UIManager.h"
 
@@ -238,5 +240,27 @@ void BM_MainScreenHeadlessFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainScreenHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+// The shop on its ball tab: a page of eight rendered icons with price plates and page dots over
+// the 3D showcase (the display ball in front of the arena).
+void BM_RenderShopScreen(benchmark::State& state) {
+    RenderScreen(state, [](ScreensScene& scene) {
+        GameManager::Find()->mainScreen->ButtonShop();
+        scene.Frames(60);
+    });
+}
+BENCHMARK(BM_RenderShopScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The menu with every box slot filled: three box models and their running timers over them.
+void BM_RenderMenuWithBoxes(benchmark::State& state) {
+    RenderScreen(state, [](ScreensScene& scene) {
+        BoxesManager* boxes = GameManager::Find()->boxesManager.Get();
+        while (boxes->CanAddBox()) {
+            boxes->AddBox();
+        }
+        scene.Frames(60);
+    });
+}
+BENCHMARK(BM_RenderMenuWithBoxes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -183,7 +183,7 @@ def camera_views():
         obj("ShopBall", position=(0, 3.9, -11.5), rotation=(27, 0, 0)),
         obj("ShopCharacter", position=(0, 2.2, -11.0), rotation=(15, 0, 0)),
         obj("ShopArea", position=(0, 16, -14), rotation=(48, 0, 0)),
-        obj("BoxView", position=(0, 21.6, -12.4), rotation=(22, 0, 0)),
+        obj("BoxView", position=(0, 23.0, -14.0), rotation=(33, 0, 0)),
     ]
 
 

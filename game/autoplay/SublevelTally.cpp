@@ -163,7 +163,10 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         lastStuckReport = DescribeArena(world);
         current.result = EnSublevelResult::STUCK;
         current.seconds = manager->levelTime;
+        // As the pause window's menu does: the level ends and the screens go home with it, or the
+        // game screen would stay up over a menu that nobody can leave.
         manager->ResetLevel();
+        UIManager::BackToMainScreen();
         current.endsLevel = true;
         ++levelsEnded;
     } else {

@@ -96,6 +96,10 @@ TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
     EXPECT_EQ(tally.LevelsEnded(), 1);
     EXPECT_FALSE(manager->IsGame);
     EXPECT_EQ(manager->Sublevel(), 0);
+    Frames(30);
+    const engine::GameObject* screen = UIManager::Find()->CurrentScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->name, "MainScreen") << "the screens go home too";
     EXPECT_NE(tally.LastStuckReport().find("ball at"), std::string::npos) << tally.LastStuckReport();
     EXPECT_EQ(SublevelTally::Line(*ended).rfind("level 0 sublevel 0 result stuck seconds 180.", 0), 0u)
         << SublevelTally::Line(*ended);
