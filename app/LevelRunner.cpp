@@ -61,6 +61,8 @@ void LevelRunner::Print(SublevelResult result) {
     if (const MoneyManager* money = MoneyManager::Find()) {
         result.coins = money->Money();
     }
+    result.missionsClaimed = tally.MissionsClaimed();
+    result.chestsOpened = tally.ChestsOpened();
     if (const ShopManager* shop = ShopManager::Find()) {
         std::string items;
         for (const auto& [name, group] : {std::pair<const char*, const TabData*>{"balls", &shop->ballData},

@@ -11,22 +11,57 @@
 #include "game/economy/RouletteUI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MainScreen.h"
+#include "game/missions/MissionsManager.h"
 #include "game/services/AdMob.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/UIManager.h"
 
 std::vector<std::string> ScreenOpener::Names() {
-    return {"main",         "game",        "win",
-            "lose",         "after-level", "video",
-            "interstitial", "shop",        "shop-characters",
-            "shop-areas",   "boxes",       "box-ads",
-            "box-reward"};
-    return {"main", "game", "win", "lose", "after-level", "video", "interstitial", "roulette-spin"};
+    return {"main",          "game",
+            "win",           "lose",
+            "after-level",   "video",
+            "interstitial",  "roulette-spin",
+            "shop",          "shop-characters",
+            "shop-areas",    "boxes",
+            "box-ads",       "box-reward",
+            "missions",      "missions-claimable",
+            "missions-fade", "missions-chest"};
 }
 
 bool ScreenOpener::IsKnown(const std::string& name) {
     const std::vector<std::string> names = Names();
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The mission screen as the main screen's button opens it: "-claimable" with the first mission
+// done, "-fade" with it claimed once the screen is up (its row fading), "-chest" with the claim
+// that fills the strip.
+void ScreenOpener::OpenMissions(GameManager& manager, const std::string& name) {
+    using MissionSystem::MissionsManager;
+    MissionsManager* missions = MissionsManager::Find();
+    const bool claim = name == "missions-fade" || name == "missions-chest";
+    if (missions && !missions->Missions().empty() && name != "missions") {
+        MissionSystem::Mission& first = *missions->Missions()[0];
+        first.SetCurrentValue(first.GetTargetValue());
+        if (name == "missions-chest") {
+            missions->SetCountCompleteMissions(missions->countCompleteMissionsForReward - 1);
+        }
+    }
+    const MainScreen* main = manager.mainScreen.Get();
+    UIManager::ShowScreen(main ? main->missionScreen.Get() : nullptr, std::nullopt,
+                          UIManager::ElementState().SetShow(UIManager::ElementState::EnTypeShow::SHOW),
+                          std::nullopt);
+    if (!claim || !missions) {
+        return;
+    }
+    manager.Invoke(
+        1.0f,
+        [] {
+            if (MissionsManager* open = MissionsManager::Find(); open && !open->Missions().empty()) {
+                open->Missions()[0]->GetReward(std::nullopt);
+            }
+        },
+        true);
 }
 
 void ScreenOpener::OpenShop(GameManager& manager, int tab) {
@@ -148,6 +183,8 @@ bool ScreenOpener::Open(const std::string& name) {
                 }
             },
             true);
+    } else if (name.starts_with("missions")) {
+        OpenMissions(*manager, name);
     } else if (name == "after-level") {
         UIManager::ShowScreen(manager->rewardAfterLevelScreen.Get(), std::nullopt, money, std::nullopt);
     } else if (name.starts_with("shop")) {

@@ -52,6 +52,14 @@
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/match/WinScreen.h"
+#include "game/missions/MissionChestAnimation.h"
+#include "game/missions/MissionData.h"
+#include "game/missions/MissionProgressViewManager.h"
+#include "game/missions/MissionProgressViewUI.h"
+#include "game/missions/MissionScreen.h"
+#include "game/missions/MissionViewManager.h"
+#include "game/missions/MissionViewUI.h"
+#include "game/missions/MissionsManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/Analytics_OnClickSendEvent.h"
@@ -170,6 +178,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<FPSDisplay>("FPSDisplay");
     registry.Register<ScreenShot>("ScreenShot");
     registry.RegisterRecord<BallItem>("BallItem");
+    registry.RegisterRecord<MissionSystem::MissionData>("MissionSystem.MissionData");
+    registry.Register<MissionSystem::MissionsManager>("MissionSystem.MissionsManager");
+    registry.Register<MissionSystem::MissionViewUI>("MissionSystem.MissionViewUI");
+    registry.Register<MissionSystem::MissionViewManager>("MissionSystem.MissionViewManager");
+    registry.Register<MissionScreen>("MissionScreen");
+    registry.Register<MissionSystem::MissionProgressViewUI>("MissionSystem.MissionProgressViewUI");
+    registry.Register<MissionSystem::MissionProgressViewManager>("MissionSystem.MissionProgressViewManager");
+    registry.Register<MissionSystem::MissionChestAnimation>("MissionSystem.MissionChestAnimation");
     registry.RegisterRecord<CharacterItem>("CharacterItem");
     registry.RegisterRecord<AreaItem>("AreaItem");
     registry.Register<CharacterSkin>("CharacterSkin");

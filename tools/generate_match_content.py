@@ -128,6 +128,7 @@ import match_characters  # noqa: E402
 import match_textures  # noqa: E402
 import shop_content  # noqa: E402
 import ui_ads  # noqa: E402
+import ui_missions  # noqa: E402
 import ui_screens  # noqa: E402
 import ui_style  # noqa: E402
 import ui_windows  # noqa: E402
@@ -957,6 +958,7 @@ def scene(out):
     objects = [
         # First, so that it wakes first and puts the project's save prefix in force.
         obj("SaveManager", components=[{"type": "SaveManager", "nameProject": "TB", "isBanSave": False}]),
+        *ui_missions.scene_objects(),
         # Sounds by key, and the "touch" group the ball picks from (clips by tools/synthesize_sounds.py).
         obj("SoundManager", components=[{
             "type": "SoundManager",
@@ -1064,6 +1066,7 @@ def main():
     ball(out)
     gate(out)
     ui_screens.resources(out)
+    ui_missions.resources(out)
     ui_ads.resources(out)
     shop_content.resources(out)
     scene(out)

@@ -384,7 +384,8 @@ def sky():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, shade in ICONS.items():
+    import mission_sprites  # after ICONS, whose helpers it draws with
+    for name, shade in {**ICONS, **mission_sprites.ICONS}.items():
         write_png(os.path.join(OUT, name + ".png"), render(shade))
     write_png(os.path.join(OUT, "Wheel.png"), render(wheel, WHEEL_SIZE), WHEEL_SIZE, WHEEL_SIZE)
     rows, width, height = sky()

@@ -9,6 +9,7 @@ in Russian and English; labels are sized for the Russian ones and shrink to fit 
 """
 
 import shop_content
+import ui_missions
 import ui_style as ui
 from content_blocks import obj, ref
 from ui_rewards import GET_MONEY_WINDOW
@@ -81,8 +82,10 @@ def main_screen():
         ui.button(MAIN_SCREEN + "/ButtonStart", transform=at(ACTION_AT, ui.MAIN_BUTTON),
                   style="primary", key="Main.Start", icon_sprite="Play"),
         shop_button,
+        ui_missions.main_screen_button(MAIN_SCREEN),
     ], dict({"type": "MainScreen", "buttonStart": ref(MAIN_SCREEN + "/ButtonStart"),
-             "levelNumberView": ref(level + "/Number")}, **shop_fields), active=True)
+             "levelNumberView": ref(level + "/Number")}, **shop_fields, **ui_missions.main_screen_fields(MAIN_SCREEN)),
+        active=True)
 
 
 def game_screen(level_strip):
@@ -140,7 +143,8 @@ def after_level_screen():
 
 def screens(level_strip):
     """`level_strip(path)` builds the level progress strip that the game screen shows at the top."""
-    return [main_screen(), game_screen(level_strip), win_screen(), lose_screen(), after_level_screen()]
+    return [main_screen(), game_screen(level_strip), win_screen(), lose_screen(), after_level_screen(),
+            ui_missions.mission_screen()]
 
 
 def money_animation():

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 #include <cstdlib>
+#include "game/missions/Mission.h"
+#include "game/missions/MissionChestAnimation.h"
+#include "game/missions/MissionScreen.h"
+#include "game/missions/MissionViewUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +87,10 @@ constexpr int kShopTabs = 3;
 constexpr int kShopCells = 8;
 constexpr const char* kWindowButtons[] = {"ButtonContinue", "ButtonClose"};
 constexpr const char* kButtonPause = "ButtonPause";
+// The missions are looked at on this share of the menu's visits.
+constexpr const char* kButtonMission = "ButtonMission";
+constexpr const char* kButtonBack = "ButtonBack";
+constexpr int kMissionsPercent = 40;
 // Second chances: taken on this share of lose screens whose video looks ready, waited for this
 // long when it does not yet; this share of videos is left early, this many seconds in.
 constexpr const char* kButtonSecondChance = "ButtonSecondChance";
@@ -429,6 +437,7 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
         return true;
     }
     if (manager.IsGame) {
+        menuVisitDecided = false;
         menuPlanned = false;
         if (!sublevelSeen) {
             sublevelSeen = true;
@@ -465,6 +474,9 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
     if (UseSecondChance(world, now)) {
         return true;
     }
+    if (UseMissions(world, now)) {
+        return true;
+    }
     if (const auto coins = ScreenButtons::Find(world, kButtonGetMoney)) {
         // Once per visit to the menu.
         if (!menuVisitPlanned) {
@@ -478,12 +490,63 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
     if (UseMenu(world, now)) {
         return true;
     }
+    // Once nothing else in the menu wants a tap.
+    if (UseMissionsButton(world, now)) {
+        return true;
+    }
     for (const char* name : kScreenButtons) {
         if (const auto found = ScreenButtons::Find(world, name)) {
             Tap(world, found->centre, now);
             break;
         }
     }
+    return true;
+}
+
+bool PlayerAutopilot::UseMissions(engine::World& world, double now) {
+    const MissionScreen* screen = world.FindObjectOfType<MissionScreen>();
+    if (!screen || !screen->GetGameObject().ActiveInHierarchy()) {
+        return false;
+    }
+    for (const auto* chest : world.FindObjectsOfType<MissionSystem::MissionChestAnimation>()) {
+        if (chest->IsPlaying()) {
+            return true;
+        }
+    }
+    for (auto* row : world.FindObjectsOfType<MissionSystem::MissionViewUI>()) {
+        if (!row->data || !row->data->CanPickUp() || !row->GetGameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        glm::vec2 centre;
+        const engine::Button* button = row->GetComponent<engine::Button>();
+        if (button && ScreenButtons::IsOnScreen(world, *button, centre)) {
+            Tap(world, centre, now);
+        }
+        // A row that is fading in is waited for.
+        return true;
+    }
+    if (const auto back = ScreenButtons::Find(world, kButtonBack, &screen->GetGameObject())) {
+        Tap(world, back->centre, now);
+        return true;
+    }
+    // The screen is still fading in.
+    return true;
+}
+
+bool PlayerAutopilot::UseMissionsButton(engine::World& world, double now) {
+    if (!ScreenButtons::Find(world, "ButtonStart")) {
+        return false;
+    }
+    if (!menuVisitDecided) {
+        menuVisitDecided = true;
+        visitMissions = random.Range(0, 100) < kMissionsPercent;
+    }
+    const auto button = visitMissions ? ScreenButtons::Find(world, kButtonMission) : std::nullopt;
+    if (!button) {
+        return false;
+    }
+    visitMissions = false;
+    Tap(world, button->centre, now);
     return true;
 }
 

@@ -62,6 +62,11 @@ private:
     bool UseRewardWindow(engine::World& world, const engine::GameObject& window, double now);
     // The lose screen: now and then the second chance while its video looks ready.
     bool UseSecondChance(engine::World& world, double now);
+    // On the mission screen: the claimable rows one by one, the chest watched to its end, then
+    // back.
+    bool UseMissions(engine::World& world, double now);
+    // Now and then the menu's missions button.
+    bool UseMissionsButton(engine::World& world, double now);
     // Between levels in the menu: opens a box that is ready, now and then a locked one for a
     // video, and sometimes visits the shop; true while it has something to do there.
     bool UseMenu(engine::World& world, double now);
@@ -97,6 +102,8 @@ private:
     bool buttonTapped = false;
     double pauseAt = -1.0;  // a pause planned for this sublevel (real time), or none
     bool sublevelSeen = false;
+    bool menuVisitDecided = false;
+    bool visitMissions = false;
     bool fingerDown = false;
     int framesUntouched = 0;
     glm::vec2 finger{0.0f};

@@ -18,5 +18,7 @@ struct SublevelResult {
     bool secondChance = false;         // LOSE: a watched video let the level go on
     std::optional<int> coins;          // the balance once the level's screens are over
     std::optional<std::string> items;  // items owned per shop group, "balls 2/12 characters 1/12 arenas 1/6"
-    std::string screen;                // STUCK_UI: the screen shown and the windows open over it
+    int missionsClaimed = 0;           // since the run began, as of this line
+    int chestsOpened = 0;
+    std::string screen;  // STUCK_UI: the screen shown and the windows open over it
 };

@@ -1,5 +1,7 @@
 #include "game/autoplay/SublevelTally.h"
 
+#include "game/missions/MissionsManager.h"
+
 #include "engine/platform/AdNetwork.h"
 
 #include <fmt/format.h>
@@ -93,7 +95,28 @@ std::optional<SublevelResult> SublevelTally::WatchScreens(engine::World& world) 
     return stuck;
 }
 
+void SublevelTally::WatchMissions() {
+    const MissionSystem::MissionsManager* missions = MissionSystem::MissionsManager::Find();
+    if (!missions) {
+        return;
+    }
+    const int count = missions->CountCompleteMissions();
+    if (lastClaimCount) {
+        if (count == *lastClaimCount + 1) {
+            ++missionsClaimed;
+        } else if (count == 0 && *lastClaimCount >= missions->countCompleteMissionsForReward) {
+            ++chestsOpened;
+            if (!firstChestLevel) {
+                const GameManager* manager = GameManager::Find();
+                firstChestLevel = manager ? manager->Level() : 0;
+            }
+        }
+    }
+    lastClaimCount = count;
+}
+
 std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
+    WatchMissions();
     GameManager* manager = GameManager::Find();
     if (!manager) {
         playing = false;
@@ -209,6 +232,7 @@ std::string SublevelTally::Line(const SublevelResult& r) {
     if (r.items) {
         line += " items " + *r.items;
     }
+    line += fmt::format(" missions {} chests {}", r.missionsClaimed, r.chestsOpened);
     if (r.secondChance) {
         line += " second-chance";
     }
@@ -250,6 +274,9 @@ std::string SublevelTally::Summary() const {
         "summary sublevels {} wins {} losses {} stuck {} stuck-ui {} win rate {:.1f}% mean sublevel seconds "
         "{:.2f} second chances {}\n",
         all.sublevels, all.wins, all.losses, all.stuck, all.stuckUi, rate(all), mean(all), all.secondChances);
+    text +=
+        fmt::format("summary missions claimed {} chests opened {} first chest at level {}\n", missionsClaimed,
+                    chestsOpened, firstChestLevel ? std::to_string(*firstChestLevel) : std::string("none"));
     for (const auto& [level, t] : byLevel) {
         text += fmt::format(
             "summary level {} sublevels {} wins {} losses {} stuck {} win rate {:.1f}% mean sublevel seconds "

@@ -31,8 +31,15 @@ public:
     // What the arena looked like when the latest stuck sublevel was abandoned.
     const std::string& LastStuckReport() const { return lastStuckReport; }
 
+    // Claims and chests since the run began, seen as the missions manager's count of claims
+    // going up by one and falling back to 0 from the threshold.
+    int MissionsClaimed() const { return missionsClaimed; }
+    int ChestsOpened() const { return chestsOpened; }
+    // The level being played or last played when the first chest opened.
+    std::optional<int> FirstChestLevel() const { return firstChestLevel; }
+
     // "level L sublevel S result win seconds T catches C throws N", then " coins B" when the
-    // balance is known and " screen NAME windows [A, B]" for stuck-ui.
+    // balance is known, " missions M chests K" and " screen NAME windows [A, B]" for stuck-ui.
     static std::string Line(const SublevelResult& result);
     // The screen the UI manager shows and the windows open over it, "none" without a manager.
     static std::string DescribeScreens(engine::World& world);
@@ -42,6 +49,7 @@ public:
 private:
     std::string DescribeArena(engine::World& world) const;
     std::optional<SublevelResult> WatchScreens(engine::World& world);
+    void WatchMissions();
 
     float stuckSeconds;
     float stuckUiSeconds;
@@ -50,6 +58,11 @@ private:
     std::vector<SublevelResult> results;
     int levelsEnded = 0;
     std::string lastStuckReport;
+
+    std::optional<int> lastClaimCount;
+    int missionsClaimed = 0;
+    int chestsOpened = 0;
+    std::optional<int> firstChestLevel;
 
     bool playing = false;
     bool chanceOpen = false;  // the latest sublevel was lost and the menu has not come since

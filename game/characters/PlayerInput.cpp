@@ -1,5 +1,7 @@
 #include "game/characters/PlayerInput.h"
 
+#include "game/missions/MissionsManager.h"
+
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -168,6 +170,9 @@ void PlayerInput::OnPointerUp(const engine::PointerEventData& /*data*/) {
 }
 
 void PlayerInput::StartAiming(glm::vec2 playerPosition, glm::vec2 ballPosition) {
+    for (const char* id : {"CatchTheBall50", "CatchTheBall80", "CatchTheBall100"}) {
+        MissionSystem::MissionsManager::AddLevel(id, 1.0f);
+    }
     BeginAiming(playerPosition, ballPosition);
 }
 

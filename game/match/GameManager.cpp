@@ -1,6 +1,7 @@
 #include "game/match/GameManager.h"
 
 #include "game/boxes/BoxesManager.h"
+#include "game/missions/MissionsManager.h"
 
 #include <spdlog/spdlog.h>
 
@@ -197,6 +198,16 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
                               {"seconds", std::round(levelTime * 100.0f) / 100.0f}});
     sublevelEndEvent.Raise(won);
     if (won) {
+        for (const char* id : {"Score5Goals", "Score10Goals", "Score20Goals"}) {
+            MissionSystem::MissionsManager::AddLevel(id, 1.0f);
+        }
+        const SideManager* ownSide = playerSide.Get();
+        if (ownSide && ownSide->gate && ownSide->gate->IsOpen) {
+            MissionSystem::MissionsManager::AddLevel("WinWithOpenedGate", 1.0f);
+        }
+        if (levelTime < 60.0f) {
+            MissionSystem::MissionsManager::AddLevel("WinFor60Sec", 1.0f);
+        }
         SaveManager::SetKey(SaveKeys::kTutorialComplete, true);
         if (sublevel + 1 != countSublevelsInLevel) {
             sequenceNextSublevel = engine::Tweens::NewSequence();
@@ -214,6 +225,9 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
             sequenceNextSublevel.AppendInterval(0.5f).AppendCallback([this] { StartNextSublevel(); });
             sequenceNextSublevel.SetTarget(*this);
             return;
+        }
+        if (ownSide && ownSide->CountCrashesTowers == 0) {
+            MissionSystem::MissionsManager::AddLevel("ClearWin", 1.0f);
         }
         PlayPlayerAnimation(&AnimationController::Win);
         PlayBotAnimations(&AnimationController::Lose);

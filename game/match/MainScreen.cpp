@@ -82,5 +82,7 @@ void MainScreen::ButtonShop() {
 
 void MainScreen::ButtonMission() {
     SoundManager::Play("tap");
-    UIManager::ShowScreen(missionScreen.Get(), std::nullopt, UIManager::ElementState(), std::nullopt);
+    UIManager::ShowScreen(missionScreen.Get(), std::nullopt,
+                          UIManager::ElementState().SetShow(UIManager::ElementState::EnTypeShow::SHOW),
+                          std::nullopt);
 }

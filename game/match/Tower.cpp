@@ -1,5 +1,7 @@
 #include "game/match/Tower.h"
 
+#include "game/missions/MissionsManager.h"
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Euler.h"
@@ -137,6 +139,9 @@ void Tower::DestroyTower() {
     const glm::vec3 position = GetTransform().Position();
     const float yaw = GetTransform().EulerAngles().y;
     if (side == EnPlayingSide::ENEMY) {
+        for (const char* id : {"Crush25Towers", "Crush50Towers", "Crush100Towers"}) {
+            MissionSystem::MissionsManager::AddLevel(id, 1.0f);
+        }
         VibrateManager::VibratePop();
         const GameManager* manager = GameManager::Instance();
         if (manager && manager->Level() == 0 && manager->Sublevel() == 0) {

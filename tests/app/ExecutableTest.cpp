@@ -271,7 +271,7 @@ TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::regex line(
         R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+)"
-        R"( items balls \d+/12 characters \d+/12 arenas \d+/6$)");
+        R"( items balls \d+/12 characters \d+/12 arenas \d+/6 missions \d+ chests \d+$)");
     std::istringstream lines(run.out);
     int sublevels = 0;
     std::string last;

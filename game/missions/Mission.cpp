@@ -1,0 +1,94 @@
+#include "game/missions/Mission.h"
+
+#include <algorithm>
+
+#include <spdlog/spdlog.h>
+
+#include "game/core/SaveKeys.h"
+#include "game/core/SaveManager.h"
+#include "game/economy/MoneyManager.h"
+#include "game/missions/MissionsManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrateManager.h"
+
+namespace MissionSystem {
+
+Mission::Mission(engine::Asset<MissionData> definition) : data(std::move(definition)) {
+    SetCurrentValue(SaveManager::GetKey(SaveKeys::MissionValue(data->id), 0.0f));
+}
+
+void Mission::SetCurrentValue(float value) {
+    currentValue = std::min(value, GetTargetValue());
+    SaveManager::SetKey(SaveKeys::MissionValue(data->id), currentValue);
+}
+
+void Mission::AddLevel(float value) {
+    SetCurrentValue(currentValue + value);
+    UpdateView();
+}
+
+void Mission::SetLevel(float value) {
+    if (data->dontDecreaseValue) {
+        SetCurrentValue(std::max(currentValue, value));
+    } else if (!(data->dontDecreaseValueAfterCompletion && CanPickUp())) {
+        SetCurrentValue(value);
+    }
+    UpdateView();
+}
+
+void Mission::ClearLevel() {
+    SetCurrentValue(0.0f);
+    UpdateView();
+}
+
+void Mission::UpdateView() {
+    updateViewEvent.Raise();
+}
+
+std::string Mission::GetRewardString() const {
+    switch (data->typeReward) {
+        case MissionData::EnTypeReward::MONEY:
+        case MissionData::EnTypeReward::CRYSTAL:
+            return std::to_string(data->rewardCash.reward);
+        case MissionData::EnTypeReward::PLAYER_PREFS:
+            return data->rewardSavingKey.rewardView;
+        case MissionData::EnTypeReward::INVOKE_FUNC:
+            return data->rewardEvent.rewardView;
+    }
+    return {};
+}
+
+void Mission::GetReward(std::optional<glm::vec2> buttonPosition) {
+    if (!CanPickUp()) {
+        SoundManager::Play("noUse");
+        VibrateManager::VibrateNope();
+        return;
+    }
+    switch (data->typeReward) {
+        case MissionData::EnTypeReward::MONEY:
+            if (MoneyManager* money = MoneyManager::Instance()) {
+                money->AddMoneyWithAnimation(data->rewardCash.reward, buttonPosition, false);
+            }
+            break;
+        case MissionData::EnTypeReward::CRYSTAL:
+            // The game has one currency; the content keeps to coins.
+            spdlog::warn("mission '{}': CRYSTAL rewards pay nothing, use MONEY", data->id);
+            break;
+        case MissionData::EnTypeReward::PLAYER_PREFS:
+            SaveManager::SetKey(data->rewardSavingKey.saveKey, data->rewardSavingKey.saveValue);
+            break;
+        case MissionData::EnTypeReward::INVOKE_FUNC:
+            data->rewardEvent.invokingFunc.Raise();
+            break;
+    }
+    SoundManager::Play("finishMission");
+    // The manager drops its owner of this mission when it replaces it.
+    const std::shared_ptr<Mission> self = shared_from_this();
+    if (MissionsManager* manager = MissionsManager::Find()) {
+        manager->ChangeMission(*this);
+        manager->SetCountCompleteMissions(manager->CountCompleteMissions() + 1);
+    }
+    UpdateView();
+}
+
+}  // namespace MissionSystem
