@@ -866,9 +866,11 @@ def level_strip(path):
 # The three tutorial hints of the first sublevel, by step: the match starts, the ball first reaches
 # a character, the first enemy tower falls.
 TUTORIAL_HINTS = ["Tutorial.Step0", "Tutorial.Step1", "Tutorial.Step2"]  # keys in content/texts/
-# The card's centre as a fraction of the screen (a third of the way up), with "tap to continue"
-# just under it, so that both stay on a landscape screen too.
-TUTORIAL_CARD_AT = (0.5, 0.34)
+# The card hangs from the top edge just under the level strip, over the enemy half, so that the
+# player's character and the ball it is told to run to stay in sight; "tap to continue" just under
+# it. Hung from the top, both stay clear of the strip and on screen in landscape too.
+TUTORIAL_CARD_TOP = -440
+TUTORIAL_CARD_SIZE = (920, 360)
 
 
 def tutorial():
@@ -878,7 +880,7 @@ def tutorial():
     steps = []
     for i, hint in enumerate(TUTORIAL_HINTS):
         steps.append(obj("Step%d" % i, active=False, components=[
-            rect(TUTORIAL_CARD_AT, position=(0, 0), size=(920, 360)), image("#FFFFFFF2", corner=40)], children=[
+            rect((0.5, 1), pivot=(0.5, 1), position=(0, TUTORIAL_CARD_TOP), size=TUTORIAL_CARD_SIZE), image("#FFFFFFF2", corner=40)], children=[
             obj("Text", components=[rect((0, 0), (1, 1), size=(-90, -60)),
                                     text(ui_style.translation(hint)["en"].replace("/n", "\n"), 54, "#1F2A3C",
                                          wrap=True, lineSpacing=1.1, raycastTarget=False),
@@ -887,7 +889,9 @@ def tutorial():
         # Any touch closes the hint: the backdrop covers the screen, the cards ignore rays.
         obj("Backdrop", components=[stretch(), image("#0B132099", raycastTarget=True), {"type": "TutorialHideButton"}]),
         *steps,
-        obj("Continue", components=[rect(TUTORIAL_CARD_AT, position=(0, -230), size=(900, 80)),
+        obj("Continue", components=[rect((0.5, 1), pivot=(0.5, 1),
+                                                     position=(0, TUTORIAL_CARD_TOP - TUTORIAL_CARD_SIZE[1] - 10),
+                                                     size=(900, 80)),
                                     text("Tap to continue", 44, "#FFFFFFCC", bold=False, raycastTarget=False),
                                     ui_style.localized("Tutorial.Continue")]),
     ])
