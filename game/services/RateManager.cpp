@@ -11,7 +11,8 @@ void RateManager::Describe(engine::Schema<RateManager>& s) {
     s.Field("androidRateWindow", &RateManager::androidRateWindow);
     s.Field("iosRateWindow", &RateManager::iosRateWindow);
     s.Field("specificLevels", &RateManager::specificLevels);
-    s.Field("dividerLevel", &RateManager::dividerLevel);
+    // Levels are counted by it: 0 would never prompt by count and divide by zero.
+    s.Field("dividerLevel", &RateManager::dividerLevel, engine::FieldRange::AtLeast(1.0));
 }
 
 bool RateManager::ShowRateWindow() {

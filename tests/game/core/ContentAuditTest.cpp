@@ -179,6 +179,11 @@ TEST(ContentAudit, EachBreakageIsAnErrorAtItsFileAndPointer) {
              return std::pair{game, AddToComponent(c, game, "GameManager", "countSublevelsInLevel", 0)};
          },
          "1 to 100"},
+        {"a rating prompt that divides levels by zero",
+         [&](const ContentCopy& c) {
+             return std::pair{game, AddToComponent(c, game, "RateManager", "dividerLevel", 0)};
+         },
+         "at least 1"},
         {"negative count",
          [&](const ContentCopy& c) {
              return std::pair{game, AddToComponent(c, game, "GameManager", "countAdditionalAttempts", -1)};
