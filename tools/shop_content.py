@@ -180,8 +180,8 @@ def camera_views():
     """Showcase poses: the display ball over the player's half, the player turned to face the
     camera, the arena from high up; and the pose that looks at a box (shifted by its x)."""
     return [
-        obj("ShopBall", position=(0, 3.9, -11.5), rotation=(27, 0, 0)),
-        obj("ShopCharacter", position=(0, 2.2, -11.0), rotation=(15, 0, 0)),
+        obj("ShopBall", position=(0, 3.6, -16.0), rotation=(12, 0, 0)),
+        obj("ShopCharacter", position=(0, 3.0, -15.0), rotation=(14, 0, 0)),
         obj("ShopArea", position=(0, 16, -14), rotation=(48, 0, 0)),
         obj("BoxView", position=(0, 23.0, -14.0), rotation=(33, 0, 0)),
     ]
