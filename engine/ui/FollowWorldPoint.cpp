@@ -15,10 +15,18 @@ void FollowWorldPoint::Describe(Schema<FollowWorldPoint>& s) {
     s.Field("offset", &FollowWorldPoint::offset);
 }
 
+const Camera* FollowWorldPoint::MainCamera() {
+    const Camera* cached = mainCamera.Get();
+    if (!cached || !cached->IsActiveAndEnabled() || !cached->GetGameObject().CompareTag("MainCamera")) {
+        mainCamera.Reset(Camera::Main(GetWorld()));
+    }
+    return mainCamera.Get();
+}
+
 void FollowWorldPoint::LateUpdate() {
     const Transform* point = target.Get();
     RectTransform* rect = GetComponent<RectTransform>();
-    const Camera* camera = Camera::Main(GetWorld());
+    const Camera* camera = MainCamera();
     const UiSystem* ui = UiSystem::Of(GetWorld());
     const Canvas* canvas = Canvas::RootOf(GetGameObject());
     if (!point || !rect || !camera || !ui || !canvas) {

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Camera;
 class Transform;
 
 // Keeps a UI element over a point of the 3D scene (a label above a box, its tap area): each
@@ -21,6 +22,12 @@ public:
     glm::vec3 offset{0.0f};
 
     void LateUpdate() override;
+
+private:
+    // The main camera found last time: looking it up walks the whole scene, every frame.
+    const Camera* MainCamera();
+
+    Handle<Camera> mainCamera;
 };
 
 }  // namespace engine
