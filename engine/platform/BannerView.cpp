@@ -22,14 +22,7 @@ void BannerView::LoadAd(const AdRequest& request) {
     if (destroyed) {
         return;
     }
-    RequestLoad(request, [this](bool filled, const std::string& message) {
-        Refresh();
-        if (filled) {
-            OnAdLoaded.Raise();
-        } else {
-            OnAdFailedToLoad.Raise(message);
-        }
-    });
+    RequestLoad(request, [this] { Refresh(); });
 }
 
 void BannerView::Show() {

@@ -17,10 +17,6 @@ public:
     BannerView(AdNetwork& network, std::string unitId, EnSize size, EnPosition position);
     ~BannerView() override;
 
-    Event<> OnAdLoaded;
-    Event<const std::string&> OnAdFailedToLoad;
-    Event<> OnAdOpening;
-    Event<> OnAdClosed;
     Event<> OnAdLeftApplication;
 
     void LoadAd(const AdRequest& request);

@@ -13,13 +13,7 @@ void InterstitialAd::LoadAd(const AdRequest& request) {
     if (destroyed) {
         return;
     }
-    RequestLoad(request, [this](bool filled, const std::string& message) {
-        if (filled) {
-            OnAdLoaded.Raise();
-        } else {
-            OnAdFailedToLoad.Raise(message);
-        }
-    });
+    RequestLoad(request);
 }
 
 void InterstitialAd::Show() {
@@ -35,16 +29,9 @@ void InterstitialAd::Show() {
         Trace("closed");
         OnAdClosed.Raise();
     };
-    if (!network.Overlay().Open(std::move(ad), network.Now(), network.Settings().interstitialCloseSeconds)) {
+    if (!OpenOverGame(std::move(ad), network.Settings().interstitialCloseSeconds)) {
         Trace("showRefused", {{"reason", "another ad is showing"}});
-        return;
     }
-    loaded = false;  // one show per load
-    Trace("show");
-    Post([this] {
-        Trace("opening");
-        OnAdOpening.Raise();
-    });
 }
 
 void InterstitialAd::Destroy() {

@@ -12,10 +12,6 @@ class InterstitialAd final : public AdUnit {
 public:
     InterstitialAd(AdNetwork& network, std::string unitId);
 
-    Event<> OnAdLoaded;
-    Event<const std::string&> OnAdFailedToLoad;
-    Event<> OnAdOpening;
-    Event<> OnAdClosed;
     Event<> OnAdLeftApplication;
 
     void LoadAd(const AdRequest& request);

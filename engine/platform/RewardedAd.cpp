@@ -10,13 +10,7 @@ RewardedAd::RewardedAd(AdNetwork& network, std::string unitId)
 }
 
 void RewardedAd::LoadAd(const AdRequest& request) {
-    RequestLoad(request, [this](bool filled, const std::string& message) {
-        if (filled) {
-            OnAdLoaded.Raise();
-        } else {
-            OnAdFailedToLoad.Raise(message);
-        }
-    });
+    RequestLoad(request);
 }
 
 void RewardedAd::Show() {
@@ -40,16 +34,9 @@ void RewardedAd::Show() {
         Trace("closed");
         OnAdClosed.Raise();
     };
-    if (!network.Overlay().Open(std::move(ad), network.Now(), network.Settings().rewardedSeconds)) {
+    if (!OpenOverGame(std::move(ad), network.Settings().rewardedSeconds)) {
         refuse("Another ad is showing");
-        return;
     }
-    loaded = false;  // one show per load
-    Trace("show");
-    Post([this] {
-        Trace("opening");
-        OnAdOpening.Raise();
-    });
 }
 
 }  // namespace engine

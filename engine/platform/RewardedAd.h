@@ -13,12 +13,8 @@ class RewardedAd final : public AdUnit {
 public:
     RewardedAd(AdNetwork& network, std::string unitId);
 
-    Event<> OnAdLoaded;
-    Event<const std::string&> OnAdFailedToLoad;
-    Event<> OnAdOpening;
     Event<const std::string&> OnAdFailedToShow;
     Event<double, const std::string&> OnUserEarnedReward;  // amount, type
-    Event<> OnAdClosed;
 
     static constexpr double kRewardAmount = 1.0;
     static constexpr const char* kRewardType = "Reward";
