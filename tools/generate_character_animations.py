@@ -15,6 +15,7 @@ right arm (at +x) outwards and -z the left one.
 """
 
 import json
+import math
 import os
 import re
 
@@ -68,6 +69,7 @@ SUPER_KICK_RELEASE = 0.24
 FALL_LENGTH = 0.6
 GET_UP_LENGTH = 0.9
 SPAWN_LENGTHS = [1.0, 1.1, 1.2]
+CHEER_LENGTH = 1.2
 KICK_BLEND_IN = 0.06
 KICK_BLEND_OUT = 0.15
 FINISH_BLEND = 0.25
@@ -156,24 +158,228 @@ def character_model():
     return {"name": "Model", "children": [hips]}
 
 
-# --- clips
+# --- pose maths: the engine's own conventions, so the tool can stand the figure on the floor
 
 
-def curve(path, prop, keys, interpolation="smooth"):
+def euler_matrix(degrees):
+    """Rotation of local Euler angles as the engine composes them: Ry * Rx * Rz."""
+    x, y, z = (math.radians(a) for a in degrees)
+    cx, sx, cy, sy, cz, sz = math.cos(x), math.sin(x), math.cos(y), math.sin(y), math.cos(z), math.sin(z)
+    rx = [[1, 0, 0], [0, cx, -sx], [0, sx, cx]]
+    ry = [[cy, 0, sy], [0, 1, 0], [-sy, 0, cy]]
+    rz = [[cz, -sz, 0], [sz, cz, 0], [0, 0, 1]]
+    return mat_mul(ry, mat_mul(rx, rz))
+
+
+def mat_mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def mat_vec(a, v):
+    return [sum(a[i][k] * v[k] for k in range(3)) for i in range(3)]
+
+
+class Frame:
+    """A bone's placement in model space: x = linear @ local + origin."""
+
+    def __init__(self, linear, origin):
+        self.linear = linear
+        self.origin = origin
+
+    def child(self, position, rotation=(0, 0, 0), scale=(1, 1, 1)):
+        r = euler_matrix(rotation)
+        rs = [[r[i][j] * scale[j] for j in range(3)] for i in range(3)]
+        return Frame(mat_mul(self.linear, rs), self.point(position))
+
+    def point(self, local):
+        p = mat_vec(self.linear, local)
+        return [p[i] + self.origin[i] for i in range(3)]
+
+    def lowest_of_sphere(self, centre, radius, scale=(1, 1, 1)):
+        """Lowest y of a (scaled) sphere: exact for any linear map."""
+        row = [self.linear[1][j] * scale[j] for j in range(3)]
+        return self.point(centre)[1] - radius * math.sqrt(sum(v * v for v in row))
+
+    def lowest_of_capsule(self, centre, radius, height):
+        half = max(0.0, height / 2 - radius)
+        return min(self.lowest_of_sphere([centre[0], centre[1] + s * half, centre[2]], radius) for s in (-1, 1))
+
+    def lowest_of_box(self, centre, size):
+        return min(self.point([centre[0] + sx * size[0] / 2, centre[1] + sy * size[1] / 2,
+                               centre[2] + sz * size[2] / 2])[1]
+                   for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1))
+
+
+REST = {
+    HIPS: [0, HIPS_Y, 0], BODY: [0, BODY_Y, 0], HEAD: [0, NECK_Y, 0],
+    ARM_L: [-SHOULDER_X, SHOULDER_Y, 0], ARM_R: [SHOULDER_X, SHOULDER_Y, 0],
+    LEG_L: [-LEG_X, -0.02, 0], LEG_R: [LEG_X, -0.02, 0],
+}
+FOOT_CENTRE = [0, -(HIPS_Y - 0.02) + FOOT_SIZE[1] / 2, 0.04]
+
+
+def lowest_point(pose):
+    """Lowest y of the figure's meshes in `pose` ({bone: {"position", "rotation", "scale"}})."""
+    def frame(parent, bone):
+        p = pose.get(bone, {})
+        return parent.child(p.get("position", REST[bone]), p.get("rotation", (0, 0, 0)), p.get("scale", (1, 1, 1)))
+
+    hips = frame(Frame([[1, 0, 0], [0, 1, 0], [0, 0, 1]], [0, 0, 0]), HIPS)
+    body = frame(hips, BODY)
+    head = frame(hips, HEAD)
+    low = [body.lowest_of_capsule([0, 0, 0], BODY_RADIUS, BODY_HEIGHT),
+           head.lowest_of_sphere([0, HEAD_CENTRE_Y, 0], HEAD_RADIUS),
+           head.lowest_of_sphere([0, HEAD_CENTRE_Y + 0.05, -0.01], HEAD_RADIUS * 1.06, (1, 0.62, 1))]
+    for bone in (ARM_L, ARM_R):
+        arm = frame(hips, bone)
+        low.append(arm.lowest_of_capsule([0, -ARM_LENGTH / 2 + 0.02, 0], ARM_RADIUS, ARM_LENGTH))
+        low.append(arm.lowest_of_sphere([0, -ARM_LENGTH + 0.02, 0], HAND_RADIUS))
+    for bone in (LEG_L, LEG_R):
+        leg = frame(hips, bone)
+        low.append(leg.lowest_of_capsule([0, -LEG_LENGTH / 2, 0], LEG_RADIUS, LEG_LENGTH))
+        low.append(leg.lowest_of_box(FOOT_CENTRE, FOOT_SIZE))
+    return min(low)
+
+
+# --- authoring: channels are functions of time, baked into dense linear keys
+
+BAKE_RATE = 40  # keys a second: linear between them follows every ease and arc
+
+
+def ease(kind, u):
+    if kind == "in":  # gathers speed into the next key: a swing or a slam that lands hard
+        return u * u
+    if kind == "out":  # leaves the key at speed and settles
+        return 1 - (1 - u) * (1 - u)
+    if kind == "linear":
+        return u
+    return u * u * (3 - 2 * u)
+
+
+def keys(*points, loop=None):
+    """Keyed channel: points (time, (x, y, z)[, ease of the segment that starts here]).
+
+    Segments default to a monotone cubic through the keys (no overshoot the keys do not ask for;
+    an overshoot is a key of its own). `loop` is the cycle length: the curve then wraps."""
+    ts = [p[0] for p in points]
+    vs = [tuple(p[1]) if isinstance(p[1], (tuple, list)) else (p[1],) for p in points]
+    eases = [p[2] if len(p) > 2 else "cubic" for p in points]
+    if loop is not None:
+        # Wrap a key round on each side so the tangents at the seam see the next cycle.
+        ts = [ts[-2] - loop] + ts + [ts[1] + loop]
+        vs = [vs[-2]] + vs + [vs[1]]
+        eases = [eases[-2]] + eases + [eases[1]]
+    n = len(ts)
+    dims = len(vs[0])
+
+    def tangents(d):
+        slopes = [(vs[i + 1][d] - vs[i][d]) / (ts[i + 1] - ts[i]) for i in range(n - 1)]
+        m = [0.0] * n
+        for i in range(1, n - 1):
+            a, b = slopes[i - 1], slopes[i]
+            if a * b > 0:
+                h0, h1 = ts[i] - ts[i - 1], ts[i + 1] - ts[i]
+                w1, w2 = 2 * h1 + h0, h1 + 2 * h0
+                m[i] = (w1 + w2) / (w1 / a + w2 / b)
+        return m
+
+    tangent = [tangents(d) for d in range(dims)]
+
+    def value(t):
+        if loop is not None:
+            t = t % loop
+        if t <= ts[0]:
+            return vs[0]
+        if t >= ts[-1]:
+            return vs[-1]
+        i = max(j for j in range(n - 1) if ts[j] <= t)
+        h = ts[i + 1] - ts[i]
+        u = (t - ts[i]) / h
+        if eases[i] != "cubic":
+            k = ease(eases[i], u)
+            return tuple(vs[i][d] + (vs[i + 1][d] - vs[i][d]) * k for d in range(dims))
+        h00, h10 = 2 * u ** 3 - 3 * u ** 2 + 1, u ** 3 - 2 * u ** 2 + u
+        h01, h11 = -2 * u ** 3 + 3 * u ** 2, u ** 3 - u ** 2
+        return tuple(h00 * vs[i][d] + h10 * h * tangent[d][i] + h01 * vs[i + 1][d] + h11 * h * tangent[d][i + 1]
+                     for d in range(dims))
+
+    return value
+
+
+def jump(t, start, air, height):
+    """Ballistic arc: height above the floor of a hop that leaves at `start` for `air` seconds."""
+    u = (t - start) / air
+    return 4 * height * u * (1 - u) if 0 < u < 1 else 0.0
+
+
+def wave(t, length, cycles=1, phase=0.0):
+    return math.cos(2 * math.pi * (cycles * t / length) + phase)
+
+
+def shoulders(yaw):
+    """Shoulder positions turned by `yaw` degrees about the spine (the arms hang from the hips)."""
+    a = math.radians(yaw)
+    return ([-SHOULDER_X * math.cos(a), SHOULDER_Y, SHOULDER_X * math.sin(a)],
+            [SHOULDER_X * math.cos(a), SHOULDER_Y, -SHOULDER_X * math.sin(a)])
+
+
+class Motion:
+    """One clip as functions of time. `pose(t)` gives {bone: {property: value}}; the hips' height
+    is `lift(t)` above the height that puts the lowest point of the figure on the floor, so feet
+    plant at contacts, nothing sinks and jumps rise from where the figure stands."""
+
+    def __init__(self, length, pose, lift=lambda t: 0.0, events=(), loop=False, grounded=True, extra_times=()):
+        self.length = length
+        self.pose = pose
+        self.lift = lift
+        self.events = list(events)
+        self.loop = loop
+        self.grounded = grounded
+        self.extra_times = list(extra_times)
+
+    def sample(self, t):
+        pose = self.pose(t)
+        hips = pose.setdefault(HIPS, {})
+        x, y, z = hips.get("position", (0, 0, 0))
+        if self.grounded:
+            hips["position"] = (x, 0.0, z)
+            y = -lowest_point(pose) + self.lift(t)
+        hips["position"] = (x, y, z)
+        return pose
+
+    def bake(self):
+        steps = int(round(self.length * BAKE_RATE))
+        times = {round(self.length * i / steps, 4) for i in range(steps + 1)}
+        times |= {round(t, 4) for t, _ in self.events} | {round(t, 4) for t in self.extra_times}
+        times = sorted(t for t in times if 0 <= t <= self.length)
+        frames = [(t, self.sample(t)) for t in times]
+        if self.loop:
+            frames[-1] = (frames[-1][0], frames[0][1])  # the seam meets exactly
+        channels = {}
+        for t, pose in frames:
+            for bone, props in pose.items():
+                for prop, v in props.items():
+                    channels.setdefault((bone, prop), []).append([t] + [float(c) for c in v])
+        curves = [curve(bone, prop, ks, "linear") for (bone, prop), ks in sorted(channels.items(), key=order)]
+        return clip(self.length, curves, self.events)
+
+
+BONE_ORDER = [HIPS, BODY, HEAD, ARM_L, ARM_R, LEG_L, LEG_R]
+PROPERTY_ORDER = ["position", "rotation", "scale"]
+
+
+def order(item):
+    (bone, prop), _ = item
+    return BONE_ORDER.index(bone), PROPERTY_ORDER.index(prop)
+
+
+def curve(path, prop, keys_, interpolation="smooth"):
     return {
         "path": path,
         "property": prop,
         "interpolation": interpolation,
-        "keys": [[round(v, 4) for v in key] for key in keys],
+        "keys": [[round(v, 4) + 0.0 for v in key] for key in keys_],
     }
-
-
-def rot(path, keys, interpolation="smooth"):
-    return curve(path, "rotation", keys, interpolation)
-
-
-def pos(path, keys, interpolation="smooth"):
-    return curve(path, "position", keys, interpolation)
 
 
 def clip(length, curves, events=()):
@@ -183,232 +389,489 @@ def clip(length, curves, events=()):
     return out
 
 
-def cycle(length, values):
-    """Keys spread evenly over one loop; the first value closes the loop."""
-    n = len(values)
-    keys = [[length * i / n] + list(v) for i, v in enumerate(values)]
-    keys.append([length] + list(values[0]))
-    return keys
+def legs_under(pitch, left, right, roll=0.0):
+    """Leg rotations for leg angles given in the world (x: swing, z: spread) under hips pitched
+    by `pitch` and rolled by `roll`."""
+    return ({"rotation": (left[0] - pitch, 0, left[1] - roll)},
+            {"rotation": (right[0] - pitch, 0, right[1] - roll)})
 
 
-def hips_bob(length, low, bounces=2):
-    values = []
-    for _ in range(bounces):
-        values += [(0, HIPS_Y, 0), (0, HIPS_Y - low, 0)]
-    return pos(HIPS, cycle(length, values))
+# --- clips
 
 
 def idle():
+    """Breathing: the chest swells, the arms drift out, the weight sways and the head looks round."""
     L = IDLE_CYCLE
-    return clip(L, [
-        hips_bob(L, 0.015, 1),
-        rot(BODY, cycle(L, [(0, 0, 0), (3, 0, 0)])),
-        rot(HEAD, cycle(L, [(0, -6, 0), (-3, 6, 0)])),
-        rot(ARM_L, cycle(L, [(0, 0, -6), (4, 0, -10)])),
-        rot(ARM_R, cycle(L, [(0, 0, 6), (4, 0, 10)])),
-        rot(LEG_L, cycle(L, [(0, 0, 0)])),
-        rot(LEG_R, cycle(L, [(0, 0, 0)])),
-    ])
+
+    def pose(t):
+        breath = (1 - wave(t, L)) / 2
+        sway = math.sin(2 * math.pi * t / L)
+        roll = 1.5 * sway
+        leg_l, leg_r = legs_under(0, (0, -3), (0, 3), roll)
+        return {
+            HIPS: {"rotation": (0, 3 * sway, roll)},
+            BODY: {"scale": (1 + 0.015 * breath, 1 + 0.035 * breath, 1 + 0.015 * breath)},
+            HEAD: {"rotation": (-3 * breath, 10 * sway, -roll)},
+            ARM_L: {"rotation": (2 * breath, 0, -6 - 5 * breath)},
+            ARM_R: {"rotation": (2 * breath, 0, 6 + 5 * breath)},
+            LEG_L: leg_l, LEG_R: leg_r,
+        }
+
+    return Motion(L, pose, loop=True)
 
 
-def run(length, leg_swing, arm_swing, lean, backwards=False):
-    """Legs and arms in opposition; a foot lands when its leg is furthest forward (or back)."""
-    s = 1 if not backwards else -1
-    return clip(length, [
-        hips_bob(length, 0.06),
-        rot(HIPS, cycle(length, [(0, 8 * s, 0), (0, -8 * s, 0)])),
-        rot(BODY, cycle(length, [(lean, -6, 0), (lean, 6, 0)])),
-        rot(HEAD, cycle(length, [(-lean * 0.6, 0, 0)])),
-        rot(LEG_L, cycle(length, [(-leg_swing * s, 0, 0), (leg_swing * s, 0, 0)])),
-        rot(LEG_R, cycle(length, [(leg_swing * s, 0, 0), (-leg_swing * s, 0, 0)])),
-        rot(ARM_L, cycle(length, [(arm_swing * s, 0, -8), (-arm_swing * s, 0, -8)])),
-        rot(ARM_R, cycle(length, [(-arm_swing * s, 0, 8), (arm_swing * s, 0, 8)])),
-    ], [(0.0, "StepLeftFoot"), (length / 2, "StepRightFoot")])
+def run(length, leg_swing, arm_swing, lean, flight, backwards=False):
+    """Legs and arms in opposition with a foot planted at each contact and a bounce up between
+    them; the pelvis turns with the leading leg and the shoulders against it. The left foot lands
+    at 0 (furthest forward, or back when back-pedalling) and the right at half the cycle."""
+    s = -1 if backwards else 1
+
+    def pose(t):
+        c = wave(t, length)  # 1: left leg leads
+        bounce = wave(t, length, 2)  # 1 at each contact
+        pitch = lean + 2.5 * bounce
+        yaw = 10 * c * s
+        roll = 2 * c
+        left, right = shoulders(-2 * yaw)
+        # The swing sits a little towards the push-off side, so at each contact the trailing
+        # foot has already lifted and the landing one carries the body.
+        bias = 6 * s
+        leg_l, leg_r = legs_under(pitch, (bias - leg_swing * c * s, -2), (bias + leg_swing * c * s, 2), roll)
+        arm_bias = -0.8 * lean
+        squash = max(0.0, bounce) ** 2
+        return {
+            HIPS: {"rotation": (pitch, yaw, roll)},
+            BODY: {"scale": (1 + 0.03 * squash, 1 - 0.06 * squash, 1 + 0.03 * squash)},
+            HEAD: {"rotation": (-0.8 * pitch + 4 * wave(t, length, 2, -0.9), -yaw, -roll)},
+            ARM_L: {"position": left, "rotation": (arm_bias + arm_swing * c * s, 0, -12)},
+            ARM_R: {"position": right, "rotation": (arm_bias - arm_swing * c * s, 0, 12)},
+            LEG_L: leg_l, LEG_R: leg_r,
+        }
+
+    return Motion(length, pose, lift=lambda t: flight * (1 - wave(t, length, 2)) / 2, loop=True,
+                  events=[(0.0, "StepLeftFoot"), (length / 2, "StepRightFoot")])
 
 
 def strafe(direction):
-    """Side steps towards +x (direction 1) or -x (-1): the leading leg reaches out, the body leans in."""
+    """Side shuffle towards +x (direction 1) or -x (-1): feet wide at each landing, drawn in with a
+    little hop between, the body leaning into the move and the arms out for balance."""
     L = STRAFE_CYCLE
     d = direction
-    return clip(L, [
-        hips_bob(L, 0.05),
-        rot(HIPS, cycle(L, [(0, 0, -6 * d), (0, 0, -2 * d)])),
-        rot(BODY, cycle(L, [(8, 0, -4 * d)])),
-        rot(LEG_L, cycle(L, [(0, 0, -28), (0, 0, 6)])),
-        rot(LEG_R, cycle(L, [(0, 0, -6), (0, 0, 28)])),
-        rot(ARM_L, cycle(L, [(-20, 0, -35), (20, 0, -20)])),
-        rot(ARM_R, cycle(L, [(20, 0, 20), (-20, 0, 35)])),
-    ], [(0.0, "StepLeftFoot"), (L / 2, "StepRightFoot")])
+
+    def pose(t):
+        bounce = wave(t, L, 2)  # 1 at each landing
+        spread = 12 + 9 * bounce
+        lead = -6 * wave(t, L)  # the landing foot comes in under the body, the other reaches out
+        roll = -7 * d
+        leg_l, leg_r = legs_under(6, (0, -spread - lead), (0, spread - lead), roll)
+        return {
+            HIPS: {"rotation": (6, 6 * d * wave(t, L), roll)},
+            HEAD: {"rotation": (-4, 0, -roll * 0.6)},
+            ARM_L: {"rotation": (-10 + 12 * wave(t, L), 0, -28 - 10 * bounce)},
+            ARM_R: {"rotation": (-10 - 12 * wave(t, L), 0, 28 + 10 * bounce)},
+            LEG_L: leg_l, LEG_R: leg_r,
+        }
+
+    return Motion(L, pose, lift=lambda t: 0.05 * (1 - wave(t, L, 2)) / 2, loop=True,
+                  events=[(0.0, "StepLeftFoot"), (L / 2, "StepRightFoot")])
 
 
-def dance0():
-    """Both arms high, waving in turn, with a double bounce."""
-    L = 1.2
-    return clip(L, [
-        hips_bob(L, 0.12),
-        rot(HIPS, cycle(L, [(0, -15, 0), (0, 15, 0)])),
-        rot(HEAD, cycle(L, [(-10, 0, 12), (-10, 0, -12)])),
-        rot(ARM_L, cycle(L, [(0, 0, -165), (0, 0, -125)])),
-        rot(ARM_R, cycle(L, [(0, 0, 125), (0, 0, 165)])),
-        rot(LEG_L, cycle(L, [(-10, 0, -8), (0, 0, 0)])),
-        rot(LEG_R, cycle(L, [(0, 0, 0), (-10, 0, 8)])),
-    ])
-
-
-def dance1():
-    """Hip twist with fists pumping forward in turn and a kick of each foot."""
-    L = 1.0
-    return clip(L, [
-        hips_bob(L, 0.08, 4),
-        rot(HIPS, cycle(L, [(0, 30, 0), (0, -30, 0)])),
-        rot(BODY, cycle(L, [(0, -15, 0), (0, 15, 0)])),
-        rot(ARM_L, cycle(L, [(-150, 0, -10), (-40, 0, -30)])),
-        rot(ARM_R, cycle(L, [(-40, 0, 30), (-150, 0, 10)])),
-        rot(LEG_L, cycle(L, [(-35, 0, 0), (0, 0, 0)])),
-        rot(LEG_R, cycle(L, [(0, 0, 0), (-35, 0, 0)])),
-        rot(HEAD, cycle(L, [(0, -20, 0), (0, 20, 0)])),
-    ])
-
-
-def lose0():
-    """Slumped, head down and shaking slowly, arms hanging."""
-    L = 1.6
-    return clip(L, [
-        pos(HIPS, cycle(L, [(0, HIPS_Y - 0.04, 0), (0, HIPS_Y - 0.06, 0)])),
-        rot(BODY, cycle(L, [(28, 0, 0), (32, 0, 0)])),
-        rot(HEAD, cycle(L, [(40, -18, 0), (40, 18, 0)])),
-        rot(ARM_L, cycle(L, [(-25, 0, 4), (-20, 0, 2)])),
-        rot(ARM_R, cycle(L, [(-25, 0, -4), (-20, 0, -2)])),
-        rot(LEG_L, cycle(L, [(0, 0, -4)])),
-        rot(LEG_R, cycle(L, [(0, 0, 4)])),
-    ])
-
-
-def lose1():
-    """Sits on the floor and beats it with both fists in turn."""
-    L = 1.0
-    sit = 0.16
-    return clip(L, [
-        pos(HIPS, cycle(L, [(0, sit, 0), (0, sit + 0.02, 0)])),
-        rot(BODY, cycle(L, [(25, 0, 0), (35, 0, 0)])),
-        rot(HEAD, cycle(L, [(30, 0, 10), (30, 0, -10)])),
-        rot(LEG_L, cycle(L, [(-88, 0, -10)])),
-        rot(LEG_R, cycle(L, [(-88, 0, 10)])),
-        rot(ARM_L, cycle(L, [(-110, 0, -10), (-35, 0, -10)])),
-        rot(ARM_R, cycle(L, [(-35, 0, 10), (-110, 0, 10)])),
-    ])
-
-
-def kick(length, release, wind_up, follow, spin, jump):
-    """Right leg drawn back, then swung through; the ball leaves at `release`."""
+def kick(length, release, big):
+    """Right-footed kick. The foot is drawn far back while the body coils (the anticipation), then
+    whips through to meet the ball at `release`, follows through high with the body leaning back,
+    and settles. `big` is the super kick: a leap and a twist into a volley, the release in the air."""
     r = release
-    curves = [
-        pos(HIPS, [[0, 0, HIPS_Y, 0], [r * 0.6, 0, HIPS_Y - 0.05, 0], [r, 0, HIPS_Y + jump, 0],
-                   [r + 0.15, 0, HIPS_Y, 0], [length, 0, HIPS_Y, 0]]),
-        rot(HIPS, [[0, 0, 0, 0], [r * 0.6, 0, -spin, 0], [r, 0, spin * 0.5, 0], [length, 0, 0, 0]]),
-        rot(BODY, [[0, 0, 0, 0], [r * 0.6, 12, 0, 0], [r, -14, 0, 0], [length, 0, 0, 0]]),
-        rot(LEG_R, [[0, 0, 0, 0], [r * 0.6, wind_up, 0, 0], [r, -follow, 0, 0], [r + 0.12, -follow - 10, 0, 0],
-                    [length, 0, 0, 0]]),
-        rot(LEG_L, [[0, 0, 0, 0], [r, 8, 0, 0], [length, 0, 0, 0]]),
-        rot(ARM_L, [[0, 0, 0, 0], [r * 0.6, 40, 0, -40], [r, -60, 0, -60], [length, 0, 0, -8]]),
-        rot(ARM_R, [[0, 0, 0, 0], [r * 0.6, -50, 0, 30], [r, 40, 0, 55], [length, 0, 0, 8]]),
-        rot(HEAD, [[0, 0, 0, 0], [r, 10, 0, 0], [length, 0, 0, 0]]),
-    ]
-    return clip(length, curves, [(release, "AttackEvent")])
+    a = r - (0.1 if big else 0.07)  # wind-up peak: the last still moment before the swing
+    f = r + (0.12 if big else 0.1)  # top of the follow-through
+    land = r + 0.22 if big else r + 0.25
+    end = length
+    if big:
+        leg_r = keys((0, (0, 0)), (a, (78, 0), "in"), (r, (-80, 0), "out"), (f, (-128, 0)), (land, (-25, 0)),
+                     (land + 0.14, (5, 0)), (end, (0, 0)))
+        leg_l = keys((0, (0, -3)), (a, (-12, -6)), (r, (22, -4)), (f, (28, -2)), (land, (0, -4)), (end, (0, -3)))
+        pitch = keys((0, 0), (a, 14), (r, -4), (f, -22), (land, 8), (land + 0.16, -2), (end, 0))
+        yaw = keys((0, 0), (a, 32), (r, -24), (f, -44), (land, -18), (end, 0))
+        roll = keys((0, 0), (a, 7), (r, -4), (f, -6), (land, 2), (end, 0))
+        lift = keys((0, 0), (a, 0), (a + 0.04, 0.1), (r, 0.3), (f, 0.26), (land, 0, "out"), (end, 0))
+        arm_l = keys((0, (0, -6)), (a, (30, -95)), (r, (-70, -80)), (f, (-40, -70)), (land, (10, -45)),
+                     (end, (0, -6)))
+        arm_r = keys((0, (0, 6)), (a, (35, 100)), (r, (55, 85)), (f, (20, 70)), (land, (-10, 45)), (end, (0, 6)))
+        squash = keys((0, 1), (a, 0.9), (a + 0.05, 1.06), (f, 1), (land, 1), (land + 0.03, 0.86),
+                      (land + 0.15, 1.03), (end, 1))
+        head = keys((0, 0), (a, 12), (r, 16), (f, 2), (land, 10), (end, 0))
+    else:
+        leg_r = keys((0, (0, 0)), (a, (64, 2), "in"), (r, (-60, 0), "out"), (f, (-96, 0)), (land, (-18, 0)),
+                     (land + 0.1, (4, 0)), (end, (0, 0)))
+        leg_l = keys((0, (0, -3)), (a, (-6, -5)), (r, (6, -4)), (f, (10, -3)), (land, (2, -3)), (end, (0, -3)))
+        pitch = keys((0, 0), (a, 7), (r, 2), (f, -16), (land, -3), (end, 0))
+        yaw = keys((0, 0), (a, 16), (r, -8), (f, -16), (land, -4), (end, 0))
+        roll = keys((0, 0), (a, 5), (r, 3), (f, 2), (end, 0))
+        lift = keys((0, 0), (r, 0), (f, 0.04), (land, 0), (end, 0))
+        arm_l = keys((0, (0, -6)), (a, (-50, -45)), (r, (40, -62)), (f, (25, -45)), (land, (5, -15)), (end, (0, -6)))
+        arm_r = keys((0, (0, 6)), (a, (45, 38)), (r, (-50, 52)), (f, (-62, 40)), (land, (-10, 15)), (end, (0, 6)))
+        squash = keys((0, 1), (a, 0.93), (r, 1), (f, 1.04), (land, 1), (end, 1))
+        head = keys((0, 0), (a, 14), (r, 12), (f, -4), (end, 0))
+
+    def pose(t):
+        p, y, rl = pitch(t)[0], yaw(t)[0], roll(t)[0]
+        left, right = legs_under(p, leg_l(t), leg_r(t), rl)
+        k = squash(t)[0]
+        al, ar = arm_l(t), arm_r(t)
+        return {
+            HIPS: {"rotation": (p, y, rl)},
+            BODY: {"scale": (1 + (1 - k) * 0.5, k, 1 + (1 - k) * 0.5)},
+            HEAD: {"rotation": (head(t)[0] - 0.6 * p, -0.6 * y, -rl)},
+            ARM_L: {"rotation": (al[0], 0, al[1])},
+            ARM_R: {"rotation": (ar[0], 0, ar[1])},
+            LEG_L: left, LEG_R: right,
+        }
+
+    return Motion(length, pose, lift=lambda t: lift(t)[0], events=[(release, "AttackEvent")],
+                  extra_times=[a, f, land])
+
+
+FALL_END = {"pitch": -86, "z": -0.5, "leg_l": (-10, -14), "leg_r": (-16, 14), "arm_l": (-12, -84),
+            "arm_r": (-8, 80), "head": (6, 32, 0)}
 
 
 def fall():
-    """Knocked flat on the back, arms flung wide; the last frame holds while stunned."""
+    """Knocked over backwards: a jolt that throws the arms forward and the head down, a flight
+    onto the back, a hard landing that bounces the body and limbs once, then limp. The last
+    frame holds while the character is stunned."""
     L = FALL_LENGTH
-    down = 0.22
-    return clip(L, [
-        pos(HIPS, [[0, 0, HIPS_Y, 0], [0.15, 0, HIPS_Y + 0.05, -0.05], [0.45, 0, down, -0.35],
-                   [L, 0, down, -0.35]]),
-        rot(HIPS, [[0, 0, 0, 0], [0.15, -20, 0, 0], [0.45, -84, 0, 0], [0.52, -78, 0, 0], [L, -82, 0, 0]]),
-        rot(HEAD, [[0, 0, 0, 0], [0.45, 25, 0, 0], [L, 10, 25, 0]]),
-        rot(ARM_L, [[0, 0, 0, 0], [0.3, -60, 0, -60], [L, -10, 0, -80]]),
-        rot(ARM_R, [[0, 0, 0, 0], [0.3, -60, 0, 60], [L, -10, 0, 80]]),
-        rot(LEG_L, [[0, 0, 0, 0], [0.3, -40, 0, 0], [L, -8, 0, -12]]),
-        rot(LEG_R, [[0, 0, 0, 0], [0.3, -25, 0, 0], [L, -14, 0, 12]]),
-    ])
+    e = FALL_END
+    hit = 0.34
+    pitch = keys((0, 0), (0.07, -14), (hit, -90, "out"), (hit + 0.08, -78), (hit + 0.17, -88), (L, e["pitch"]))
+    z = keys((0, 0), (0.07, -0.06), (hit, -0.46), (L, e["z"]))
+    lift = keys((0, 0), (0.07, 0.05), (0.18, 0.1), (hit, 0, "out"), (hit + 0.08, 0.07), (hit + 0.17, 0), (L, 0))
+    leg_l = keys((0, (0, 0)), (0.07, (-12, -4)), (hit, (-40, -10)), (hit + 0.08, (-58, -14)),
+                 (hit + 0.17, (-6, -15)), (L, e["leg_l"]))
+    leg_r = keys((0, (0, 0)), (0.07, (-22, 4)), (hit, (-52, 10)), (hit + 0.08, (-32, 16)),
+                 (hit + 0.17, (-12, 14)), (L, e["leg_r"]))
+    arm_l = keys((0, (0, -6)), (0.07, (-80, -30)), (hit, (-50, -85)), (hit + 0.08, (-75, -95)),
+                 (hit + 0.17, (-5, -82)), (L, e["arm_l"]))
+    arm_r = keys((0, (0, 6)), (0.07, (-85, 28)), (hit, (-45, 82)), (hit + 0.08, (-70, 92)),
+                 (hit + 0.17, (-4, 80)), (L, e["arm_r"]))
+    head = keys((0, (0, 0, 0)), (0.07, (30, 0, 0)), (hit, (22, 0, 0)), (hit + 0.06, (-12, 8, 0)),
+                (hit + 0.17, (8, 26, 0)), (L, e["head"]))
+    squash = keys((0, 1), (hit, 1), (hit + 0.03, 0.88), (hit + 0.1, 1.03), (L, 1))
+
+    def pose(t):
+        k = squash(t)[0]
+        al, ar, ll, lr = arm_l(t), arm_r(t), leg_l(t), leg_r(t)
+        return {
+            HIPS: {"position": (0, 0, z(t)[0]), "rotation": (pitch(t)[0], 0, 0)},
+            BODY: {"scale": (1 + (1 - k) * 0.5, k, 1 + (1 - k) * 0.5)},
+            HEAD: {"rotation": head(t)},
+            ARM_L: {"rotation": (al[0], 0, al[1])},
+            ARM_R: {"rotation": (ar[0], 0, ar[1])},
+            LEG_L: {"rotation": (ll[0], 0, ll[1])},
+            LEG_R: {"rotation": (lr[0], 0, lr[1])},
+        }
+
+    return Motion(L, pose, lift=lambda t: lift(t)[0], extra_times=[hit])
 
 
 def get_up():
-    """From flat on the back: sit up, push off with the hands, stand; the stun ends at the end."""
+    """From flat on the back: sit up pushing on the hands, rock forward onto the feet with the
+    arms reaching ahead, spring up tall, then shake the daze out of the head. The stun ends on
+    the last frame."""
     L = GET_UP_LENGTH
-    down = 0.22
-    return clip(L, [
-        pos(HIPS, [[0, 0, down, -0.35], [0.35, 0, 0.2, -0.2], [0.65, 0, HIPS_Y - 0.12, 0], [L, 0, HIPS_Y, 0]]),
-        rot(HIPS, [[0, -82, 0, 0], [0.35, -15, 0, 0], [0.65, 8, 0, 0], [L, 0, 0, 0]]),
-        rot(BODY, [[0, 0, 0, 0], [0.35, 30, 0, 0], [L, 0, 0, 0]]),
-        rot(HEAD, [[0, 10, 25, 0], [0.35, 10, 0, 0], [L, 0, 0, 0]]),
-        rot(ARM_L, [[0, -10, 0, -80], [0.35, 30, 0, -20], [0.65, -30, 0, -30], [L, 0, 0, 0]]),
-        rot(ARM_R, [[0, -10, 0, 80], [0.35, 30, 0, 20], [0.65, -30, 0, 30], [L, 0, 0, 0]]),
-        rot(LEG_L, [[0, -8, 0, -12], [0.35, -90, 0, 0], [0.65, -20, 0, 0], [L, 0, 0, 0]]),
-        rot(LEG_R, [[0, -14, 0, 12], [0.35, -90, 0, 0], [0.65, -20, 0, 0], [L, 0, 0, 0]]),
-    ], [(L, "FinishStunEvent")])
+    e = FALL_END
+    sit, rock, stand = 0.28, 0.5, 0.66
+    pitch = keys((0, e["pitch"]), (sit, -8), (rock, 40), (stand, -6), (stand + 0.1, 3), (L, 0))
+    z = keys((0, e["z"]), (sit, -0.45), (rock, -0.12), (stand, 0), (L, 0))
+    lift = keys((0, 0), (rock, 0), (stand - 0.04, 0.07), (stand + 0.06, 0, "out"), (L, 0))
+    # Legs in world angles: out along the floor while sitting, swung under the body to rock up.
+    leg_l = keys((0, (e["pitch"] + e["leg_l"][0], e["leg_l"][1])), (sit, (-90, -10)), (rock, (-16, -8)),
+                 (stand, (2, -3)), (L, (0, -3)))
+    leg_r = keys((0, (e["pitch"] + e["leg_r"][0], e["leg_r"][1])), (sit, (-88, 10)), (rock, (-12, 8)),
+                 (stand, (2, 3)), (L, (0, 3)))
+    arm_l = keys((0, e["arm_l"]), (sit, (38, -28)), (rock, (-75, -22)), (stand, (12, -10)),
+                 (stand + 0.1, (-6, -18)), (L, (0, -6)))
+    arm_r = keys((0, e["arm_r"]), (sit, (38, 28)), (rock, (-75, 22)), (stand, (12, 10)),
+                 (stand + 0.1, (-6, 18)), (L, (0, 6)))
+    head = keys((0, e["head"]), (sit, (18, 0, 0)), (rock, (-12, 0, 0)), (stand, (0, 0, 0)),
+                (stand + 0.07, (2, -24, -6)), (stand + 0.14, (2, 20, 6)), (stand + 0.2, (0, -10, 0)), (L, (0, 0, 0)))
+    squash = keys((0, 1), (rock, 0.94), (stand - 0.04, 1.05), (stand + 0.06, 1), (L, 1))
+
+    def pose(t):
+        p = pitch(t)[0]
+        left, right = legs_under(p, leg_l(t), leg_r(t))
+        k = squash(t)[0]
+        al, ar = arm_l(t), arm_r(t)
+        return {
+            HIPS: {"position": (0, 0, z(t)[0]), "rotation": (p, 0, 0)},
+            BODY: {"scale": (1 + (1 - k) * 0.5, k, 1 + (1 - k) * 0.5)},
+            HEAD: {"rotation": head(t)},
+            ARM_L: {"rotation": (al[0], 0, al[1])},
+            ARM_R: {"rotation": (ar[0], 0, ar[1])},
+            LEG_L: left, LEG_R: right,
+        }
+
+    return Motion(L, pose, lift=lambda t: lift(t)[0], events=[(L, "FinishStunEvent")],
+                  extra_times=[sit, rock, stand])
+
+
+def hop_squash(t, takeoffs, air):
+    """Squash of the hips before each take-off and on each landing, a stretch in between."""
+    k = 1.0
+    for start in takeoffs:
+        k += -0.12 * bump(t, start - 0.06, 0.06) + 0.06 * bump(t, start + 0.04, 0.05)
+        k += -0.12 * bump(t, start + air + 0.02, 0.06)
+    return k
+
+
+def bump(t, centre, half_width):
+    u = abs(t - centre) / half_width
+    return (1 + math.cos(math.pi * u)) / 2 if u < 1 else 0.0
+
+
+def cyclic(t, length, fn):
+    """Sums `fn` over the neighbouring cycles, so shapes near the seam wrap round."""
+    return sum(fn(t + k * length) for k in (-1, 0, 1))
+
+
+def dance0():
+    """Two big jumps with the arms thrown up: a star jump (arms in a V, legs apart, turning one
+    way) and a scissor jump (arms straight up, legs split, turning the other), each with a crouch
+    before it and a squash on landing."""
+    L = 1.2
+    air = 0.32
+    takeoffs = [0.1, 0.7]
+    arm_l = keys((0, (-10, -150)), (0.04, (25, -40)), (0.1, (20, -60)), (0.2, (-12, -162)), (0.45, (-10, -150)),
+                 (0.64, (25, -40)), (0.7, (20, -60)), (0.8, (-4, -176)), (1.05, (-8, -160)), (L, (-10, -150)), loop=L)
+    arm_r = keys((0, (-10, 150)), (0.04, (25, 40)), (0.1, (20, 60)), (0.2, (-12, 162)), (0.45, (-10, 150)),
+                 (0.64, (25, 40)), (0.7, (20, 60)), (0.8, (-4, 176)), (1.05, (-8, 160)), (L, (-10, 150)), loop=L)
+    yaw = keys((0, 0), (0.1, 0), (0.42, 22), (0.7, 0), (1.02, -22), (L, 0), loop=L)
+    pitch = keys((0, 0), (0.06, 12), (0.2, -6), (0.44, 6), (0.6, 0), (0.66, 12), (0.8, -6), (1.04, 6), (L, 0),
+                 loop=L)
+
+    def pose(t):
+        p = pitch(t)[0]
+        star = math.sin(math.pi * min(1.0, max(0.0, (t - takeoffs[0]) / air)))
+        split = math.sin(math.pi * min(1.0, max(0.0, (t - takeoffs[1]) / air)))
+        left, right = legs_under(p, (-26 * split, -3 - 18 * star), (26 * split, 3 + 18 * star))
+        k = cyclic(t, L, lambda s: hop_squash(s, takeoffs, air) - 1) + 1
+        al, ar = arm_l(t), arm_r(t)
+        return {
+            HIPS: {"rotation": (p, yaw(t)[0], 0), "scale": (1 + (1 - k) * 0.4, k, 1 + (1 - k) * 0.4)},
+            HEAD: {"rotation": (-18 * max(star, split) + 10 * (1 - k) / 0.12 - 0.5 * p, 0, 0)},
+            ARM_L: {"rotation": (al[0], 0, al[1])},
+            ARM_R: {"rotation": (ar[0], 0, ar[1])},
+            LEG_L: left, LEG_R: right,
+        }
+
+    return Motion(L, pose, lift=lambda t: sum(jump(t, s, air, 0.36) for s in takeoffs), loop=True)
+
+
+def dance1():
+    """Four quick hops, punching a fist at the sky on each, left and right in turn, the hips
+    twisting to the punching side and the other leg kicked out."""
+    L = 1.0
+    beat = L / 4
+    air = 0.16
+
+    def pose(t):
+        phase = (t % L) / beat
+        i = int(phase) % 4
+        side = 1 if i % 2 == 0 else -1  # 1: the right fist goes up
+        u = phase - int(phase)
+        # Punch up quickly, come down over the rest of the beat; the other arm pumps low.
+        up = math.sin(math.pi * min(1.0, u / 0.7)) if u < 0.7 else 0.0
+        punch = (-10, 0, 40 + 135 * up)
+        low = (-35 + 20 * up, 0, 28)
+        arm_r, arm_l = (punch, low) if side > 0 else (low, punch)
+        twist = 22 * side * math.sin(math.pi * u)
+        kick_out = 24 * math.sin(math.pi * min(1.0, u / (air / beat)))
+        left, right = legs_under(0, (0, -3 - (kick_out if side > 0 else 0)), (0, 3 + (kick_out if side < 0 else 0)))
+        k = 1 - 0.1 * bump(u, 0.0, 0.3) - 0.1 * bump(u, 1.0, 0.3)
+        return {
+            HIPS: {"rotation": (4, twist, -5 * side * up), "scale": (1 + (1 - k) * 0.4, k, 1 + (1 - k) * 0.4)},
+            HEAD: {"rotation": (-14 * up, -0.6 * twist, 12 * side * up)},
+            ARM_L: {"rotation": (arm_l[0], 0, -arm_l[2])},
+            ARM_R: {"rotation": arm_r},
+            LEG_L: left, LEG_R: right,
+        }
+
+    return Motion(L, pose, lift=lambda t: jump(t % beat, 0.0, air, 0.14), loop=True)
+
+
+def lose0():
+    """Slumped: hunched forward with a heavy sigh, arms hanging limp, head down and shaking
+    slowly from side to side."""
+    L = 1.6
+
+    def pose(t):
+        sigh = (1 - wave(t, L)) / 2
+        p = 22 + 5 * sigh
+        left, right = legs_under(p, (0, -4), (0, 4))
+        shake = 30 * math.sin(2 * math.pi * 2 * t / L)
+        limp = 4 * math.sin(2 * math.pi * 2 * t / L + 0.8)
+        droop = SHOULDER_Y - 0.03 - 0.02 * sigh
+        return {
+            HIPS: {"rotation": (p, 0, 0)},
+            BODY: {"scale": (1.02, 0.94 - 0.02 * sigh, 1.02)},
+            HEAD: {"rotation": (26 + 6 * sigh, shake, 0.2 * shake)},
+            ARM_L: {"position": (-SHOULDER_X, droop, 0), "rotation": (-p + limp, 0, -3)},
+            ARM_R: {"position": (SHOULDER_X, droop, 0), "rotation": (-p - limp, 0, 3)},
+            LEG_L: left, LEG_R: right,
+        }
+
+    return Motion(L, pose, loop=True)
+
+
+def lose1():
+    """Sits on the floor and beats it with both fists in turn, bowing into each blow."""
+    L = 1.0
+    # One fist in world angles (x: forward swing) over its own cycle from a blow: it bounces off
+    # the floor, rises high over the head, hangs there a moment and slams down to the next blow.
+    fist = keys((0, -28), (0.1, -80), (0.6, -160), (0.8, -166, "in"), (L, -28))
+
+    def left_fist(t):
+        return fist(t % L)
+
+    def right_fist(t):
+        return fist((t - 0.5) % L)
+
+    def pose(t):
+        blows = cyclic(t, L, lambda s: bump(s, 0.0, 0.12) + bump(s, 0.5, 0.12))
+        p = 26 + 10 * blows
+        side = math.sin(2 * math.pi * t / L)
+        left, right = legs_under(p, (-84, -12), (-84, 12))
+        return {
+            HIPS: {"rotation": (p, 10 * side, 0)},
+            HEAD: {"rotation": (18 + 14 * blows - 0.5 * p, -8 * side, 10 * side)},
+            ARM_L: {"rotation": (left_fist(t)[0] - p, 0, -10)},
+            ARM_R: {"rotation": (right_fist(t)[0] - p, 0, 10)},
+            LEG_L: left, LEG_R: right,
+        }
+
+    return Motion(L, pose, loop=True)
+
+
+def cheer():
+    """The scorer's cheer: a crouch, a leap with the right fist punched at the sky, a squash on
+    landing, two more pumps of the fist, and back to standing for play."""
+    L = CHEER_LENGTH
+    takeoff, air = 0.14, 0.3
+    land = takeoff + air
+    arm_r = keys((0, (0, 6)), (takeoff - 0.04, (-50, 30)), (takeoff + 0.08, (-8, 176)), (land + 0.08, (-8, 168)),
+                 (land + 0.2, (-20, 120)), (land + 0.3, (-8, 174)), (land + 0.4, (-20, 120)),
+                 (land + 0.5, (-8, 172)), (L - 0.12, (-5, 40)), (L, (0, 6)))
+    arm_l = keys((0, (0, -6)), (takeoff - 0.04, (30, -20)), (takeoff + 0.08, (-30, -55)), (land + 0.1, (-25, -40)),
+                 (L - 0.12, (-5, -15)), (L, (0, -6)))
+    yaw = keys((0, 0), (takeoff, -10), (land, 14), (L - 0.15, 8), (L, 0))
+    head = keys((0, 0), (takeoff - 0.04, 12), (takeoff + 0.1, -24), (land + 0.05, -8), (land + 0.2, -18),
+                (land + 0.4, -18), (L, 0))
+
+    def pose(t):
+        k = hop_squash(t, [takeoff], air)
+        al, ar = arm_l(t), arm_r(t)
+        tuck = math.sin(math.pi * min(1.0, max(0.0, (t - takeoff) / air)))
+        left, right = legs_under(0, (-22 * tuck, -3), (14 * tuck, 3))
+        return {
+            HIPS: {"rotation": (8 * (1 - k) / 0.12 - 4 * tuck, yaw(t)[0], 0),
+                   "scale": (1 + (1 - k) * 0.4, k, 1 + (1 - k) * 0.4)},
+            HEAD: {"rotation": (head(t)[0], 0, 6 * tuck)},
+            ARM_L: {"rotation": (al[0], 0, al[1])},
+            ARM_R: {"rotation": (ar[0], 0, ar[1])},
+            LEG_L: left, LEG_R: right,
+        }
+
+    return Motion(L, pose, lift=lambda t: jump(t, takeoff, air, 0.34), extra_times=[takeoff, land])
 
 
 def spawn_drop():
-    """Drops in from above, lands in a deep crouch and springs up with arms wide."""
+    """Drops in from above, lands in a deep squash, springs up with the arms wide and settles."""
     L = SPAWN_LENGTHS[0]
-    return clip(L, [
-        pos(HIPS, [[0, 0, HIPS_Y + 3.0, 0], [0.4, 0, HIPS_Y - 0.25, 0], [0.6, 0, HIPS_Y + 0.05, 0],
-                   [L, 0, HIPS_Y, 0]], "linear"),
-        rot(ARM_L, [[0, 0, 0, -160], [0.4, -40, 0, -70], [0.7, 0, 0, -100], [L, 0, 0, 0]]),
-        rot(ARM_R, [[0, 0, 0, 160], [0.4, -40, 0, 70], [0.7, 0, 0, 100], [L, 0, 0, 0]]),
-        rot(LEG_L, [[0, 0, 0, -15], [0.4, -55, 0, -10], [0.6, 0, 0, 0], [L, 0, 0, 0]]),
-        rot(LEG_R, [[0, 0, 0, 15], [0.4, -55, 0, 10], [0.6, 0, 0, 0], [L, 0, 0, 0]]),
-        rot(BODY, [[0, 0, 0, 0], [0.4, 35, 0, 0], [0.6, -8, 0, 0], [L, 0, 0, 0]]),
-    ], [(L, "CompleteSpawnEvent")])
+    land = 0.4
+    drop = keys((0, 3.0, "in"), (land, 0.0), (land + 0.18, 0.0), (land + 0.26, 0.1), (land + 0.38, 0.0, "out"),
+                (L, 0.0))
+    squash = keys((0, 1.05), (land, 1.0), (land + 0.06, 0.74), (land + 0.22, 1.06), (land + 0.4, 0.97), (L, 1))
+    arm_l = keys((0, (0, -160)), (land, (-40, -70)), (land + 0.1, (-20, -60)), (0.7, (0, -110)), (L, (0, -6)))
+    arm_r = keys((0, (0, 160)), (land, (-40, 70)), (land + 0.1, (-20, 60)), (0.7, (0, 110)), (L, (0, 6)))
+    spread = keys((0, 15), (land, 10), (land + 0.1, 16), (0.7, 4), (L, 3))
+
+    def pose(t):
+        k = squash(t)[0]
+        w = spread(t)[0]
+        left, right = legs_under(0, (0, -w), (0, w))
+        al, ar = arm_l(t), arm_r(t)
+        return {
+            HIPS: {"rotation": (10 * max(0.0, 1 - k) / 0.26, 0, 0), "scale": (1 + (1 - k) * 0.5, k, 1 + (1 - k) * 0.5)},
+            ARM_L: {"rotation": (al[0], 0, al[1])},
+            ARM_R: {"rotation": (ar[0], 0, ar[1])},
+            LEG_L: left, LEG_R: right,
+        }
+
+    return Motion(L, pose, lift=lambda t: drop(t)[0], events=[(L, "CompleteSpawnEvent")], extra_times=[land])
 
 
 def spawn_spin():
-    """Spins up out of a point, growing to full size, and ends with a little hop."""
+    """Spins up out of a point on the floor, growing past full size, and ends with a little hop."""
     L = SPAWN_LENGTHS[1]
-    return clip(L, [
-        curve(HIPS, "scale", [[0, 0.05, 0.05, 0.05], [0.6, 1.1, 1.1, 1.1], [0.75, 1, 1, 1], [L, 1, 1, 1]]),
-        rot(HIPS, [[0, 0, -720, 0], [0.75, 0, 0, 0], [L, 0, 0, 0]]),
-        pos(HIPS, [[0, 0, HIPS_Y, 0], [0.75, 0, HIPS_Y, 0], [0.9, 0, HIPS_Y + 0.2, 0], [L, 0, HIPS_Y, 0]]),
-        rot(ARM_L, [[0, 0, 0, -90], [0.75, 0, 0, -90], [L, 0, 0, 0]]),
-        rot(ARM_R, [[0, 0, 0, 90], [0.75, 0, 0, 90], [L, 0, 0, 0]]),
-    ], [(L, "CompleteSpawnEvent")])
+    size = keys((0, 0.05), (0.6, 1.1), (0.75, 1.0), (L, 1.0))
+    spin = keys((0, -720), (0.75, 0), (L, 0))
+    arms = keys((0, 90), (0.75, 90), (L, 6))
+
+    def pose(t):
+        s = size(t)[0]
+        a = arms(t)[0]
+        return {
+            HIPS: {"rotation": (0, spin(t)[0], 0), "scale": (s, s, s)},
+            ARM_L: {"rotation": (0, 0, -a)},
+            ARM_R: {"rotation": (0, 0, a)},
+        }
+
+    return Motion(L, pose, lift=lambda t: jump(t, 0.8, 0.24, 0.2), events=[(L, "CompleteSpawnEvent")])
 
 
 def spawn_rise():
     """Rises out of the floor and waves with the right hand."""
     L = SPAWN_LENGTHS[2]
-    return clip(L, [
-        pos(HIPS, [[0, 0, HIPS_Y - 1.7, 0], [0.55, 0, HIPS_Y + 0.05, 0], [0.65, 0, HIPS_Y, 0], [L, 0, HIPS_Y, 0]]),
-        rot(ARM_R, [[0, 0, 0, 0], [0.55, 0, 0, 150], [0.75, 0, 0, 120], [0.95, 0, 0, 155], [1.1, 0, 0, 120],
-                    [L, 0, 0, 30]]),
-        rot(ARM_L, [[0, 0, 0, 0], [0.55, 0, 0, -15], [L, 0, 0, 0]]),
-        rot(HEAD, [[0, -20, 0, 0], [0.55, 0, 0, -12], [L, 0, 0, 0]]),
-        rot(BODY, [[0, 0, 0, 0], [0.75, 0, 0, -6], [0.95, 0, 0, 6], [L, 0, 0, 0]]),
-    ], [(L, "CompleteSpawnEvent")])
+    height = keys((0, HIPS_Y - 1.7), (0.55, HIPS_Y + 0.05), (0.65, HIPS_Y), (L, HIPS_Y))
+    arm_r = keys((0, 0), (0.55, 150), (0.75, 120), (0.95, 155), (1.1, 120), (L, 30))
+    arm_l = keys((0, 0), (0.55, -15), (L, -6))
+    head = keys((0, (-20, 0, 0)), (0.55, (0, 0, -12)), (L, (0, 0, 0)))
+    lean = keys((0, 0), (0.75, -6), (0.95, 6), (L, 0))
+
+    def pose(t):
+        return {
+            HIPS: {"position": (0, height(t)[0], 0)},
+            BODY: {"rotation": (0, 0, lean(t)[0])},
+            HEAD: {"rotation": head(t)},
+            ARM_L: {"rotation": (0, 0, arm_l(t)[0])},
+            ARM_R: {"rotation": (0, 0, arm_r(t)[0])},
+        }
+
+    # It comes up through the floor on purpose, so its height is its own.
+    return Motion(L, pose, events=[(L, "CompleteSpawnEvent")], grounded=False)
 
 
 def controller():
-    clips = {
+    motions = {
         "Idle": idle(),
-        "RunForward": run(RUN_CYCLE, 40, 45, 12),
-        "RunBack": run(BACK_CYCLE, 28, 30, -8, backwards=True),
+        "RunForward": run(RUN_CYCLE, 32, 50, 10, 0.05),
+        "RunBack": run(BACK_CYCLE, 24, 30, -6, 0.03, backwards=True),
         "StrafeRight": strafe(1),
         "StrafeLeft": strafe(-1),
         "Dance0": dance0(),
         "Dance1": dance1(),
         "Lose0": lose0(),
         "Lose1": lose1(),
-        "Kick": kick(KICK_LENGTH, KICK_RELEASE, 50, 85, 0, 0.0),
-        "SuperKick": kick(SUPER_KICK_LENGTH, SUPER_KICK_RELEASE, 70, 115, 45, 0.25),
+        "Cheer": cheer(),
+        "Kick": kick(KICK_LENGTH, KICK_RELEASE, False),
+        "SuperKick": kick(SUPER_KICK_LENGTH, SUPER_KICK_RELEASE, True),
         "Fall": fall(),
         "GetUp": get_up(),
         "Spawn1": spawn_drop(),
         "Spawn2": spawn_spin(),
         "Spawn3": spawn_rise(),
     }
+    clips = {name: motion.bake() for name, motion in motions.items()}
     parameters = {"indexStartAnimation": {"type": "int", "default": 0}}
-    for name in ["dance0", "dance1", "lose0", "lose1", "endFinish", "attack", "superAttack", "fall", "getUp"]:
+    for name in ["dance0", "dance1", "lose0", "lose1", "cheer", "endFinish", "attack", "superAttack", "fall", "getUp"]:
         parameters[name] = {"type": "trigger"}
     parameters["inputX"] = {"type": "float", "default": 0}
     parameters["inputY"] = {"type": "float", "default": 0}
@@ -443,6 +906,7 @@ def controller():
         {"name": "Dance1", "clip": "Dance1"},
         {"name": "Lose0", "clip": "Lose0"},
         {"name": "Lose1", "clip": "Lose1"},
+        {"name": "Cheer", "clip": "Cheer", "loop": False},
         locked("Kick", "Kick", kick_lock),
         locked("SuperKick", "SuperKick", super_lock),
         {"name": "Fall", "clip": "Fall", "loop": False},
@@ -467,12 +931,14 @@ def controller():
     transitions.append({"from": "*", "to": "GetUp", "conditions": trig("getUp"), "duration": 0.12})
     for trigger, state in [("dance0", "Dance0"), ("dance1", "Dance1"), ("lose0", "Lose0"), ("lose1", "Lose1")]:
         transitions.append({"from": "*", "to": state, "conditions": trig(trigger), "duration": 0.2})
+    transitions.append({"from": "*", "to": "Cheer", "conditions": trig("cheer"), "duration": 0.12})
     for state in ["Dance0", "Dance1", "Lose0", "Lose1"]:
         transitions.append({"from": state, "to": "Locomotion", "conditions": trig("endFinish"),
                             "duration": FINISH_BLEND})
     for state in ["Kick", "SuperKick"]:
         transitions.append({"from": state, "to": "Locomotion", "exitTime": 0.85, "duration": KICK_BLEND_OUT})
     transitions.append({"from": "GetUp", "to": "Locomotion", "exitTime": 1, "duration": 0.15})
+    transitions.append({"from": "Cheer", "to": "Locomotion", "exitTime": 1, "duration": 0.15})
     for index in (1, 2, 3):
         transitions.append({"from": "Spawn%d" % index, "to": "Locomotion", "exitTime": 1, "duration": 0.2})
 

@@ -36,6 +36,12 @@ void AnimationController::Lose() {
     }
 }
 
+void AnimationController::Cheer() {
+    if (animator) {
+        animator->SetTrigger("cheer");
+    }
+}
+
 void AnimationController::EndFinish() {
     if (animator) {
         animator->SetTrigger("endFinish");

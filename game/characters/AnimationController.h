@@ -29,6 +29,9 @@ public:
 
     void Win();
     void Lose();
+    // The scorer's short cheer after a goal that does not end the level; it runs back to play
+    // on its own, before the next sublevel starts.
+    void Cheer();
     void EndFinish();
     void Move(glm::vec2 direction, float speed);
     void Attack(bool isSuper, Action func);

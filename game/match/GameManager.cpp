@@ -210,6 +210,7 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         }
         SaveManager::SetKey(SaveKeys::kTutorialComplete, true);
         if (sublevel + 1 != countSublevelsInLevel) {
+            PlayPlayerAnimation(&AnimationController::Cheer);
             sequenceNextSublevel = engine::Tweens::NewSequence();
             sequenceNextSublevel.AppendInterval(0.5f);
             bool firstShrink = true;
