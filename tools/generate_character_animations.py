@@ -639,10 +639,10 @@ def dance0():
     L = 1.2
     air = 0.32
     takeoffs = [0.1, 0.7]
-    arm_l = keys((0, (-10, -150)), (0.04, (25, -40)), (0.1, (20, -60)), (0.2, (-12, -162)), (0.45, (-10, -150)),
-                 (0.64, (25, -40)), (0.7, (20, -60)), (0.8, (-4, -176)), (1.05, (-8, -160)), (L, (-10, -150)), loop=L)
-    arm_r = keys((0, (-10, 150)), (0.04, (25, 40)), (0.1, (20, 60)), (0.2, (-12, 162)), (0.45, (-10, 150)),
-                 (0.64, (25, 40)), (0.7, (20, 60)), (0.8, (-4, 176)), (1.05, (-8, 160)), (L, (-10, 150)), loop=L)
+    arm_l = keys((0, (-10, -150)), (0.04, (25, -40)), (0.1, (20, -60)), (0.2, (-12, -145)), (0.45, (-10, -150)),
+                 (0.64, (25, -40)), (0.7, (20, -60)), (0.8, (-4, -166)), (1.05, (-8, -160)), (L, (-10, -150)), loop=L)
+    arm_r = keys((0, (-10, 150)), (0.04, (25, 40)), (0.1, (20, 60)), (0.2, (-12, 145)), (0.45, (-10, 150)),
+                 (0.64, (25, 40)), (0.7, (20, 60)), (0.8, (-4, 166)), (1.05, (-8, 160)), (L, (-10, 150)), loop=L)
     yaw = keys((0, 0), (0.1, 0), (0.42, 22), (0.7, 0), (1.02, -22), (L, 0), loop=L)
     pitch = keys((0, 0), (0.06, 12), (0.2, -6), (0.44, 6), (0.6, 0), (0.66, 12), (0.8, -6), (1.04, 6), (L, 0),
                  loop=L)
@@ -679,7 +679,7 @@ def dance1():
         u = phase - int(phase)
         # Punch up quickly, come down over the rest of the beat; the other arm pumps low.
         up = math.sin(math.pi * min(1.0, u / 0.7)) if u < 0.7 else 0.0
-        punch = (-10, 0, 40 + 135 * up)
+        punch = (-10, 0, 40 + 122 * up)
         low = (-35 + 20 * up, 0, 28)
         arm_r, arm_l = (punch, low) if side > 0 else (low, punch)
         twist = 22 * side * math.sin(math.pi * u)
@@ -704,15 +704,16 @@ def lose0():
 
     def pose(t):
         sigh = (1 - wave(t, L)) / 2
-        p = 22 + 5 * sigh
+        p = 16 + 6 * sigh
         left, right = legs_under(p, (0, -4), (0, 4))
-        shake = 30 * math.sin(2 * math.pi * 2 * t / L)
+        shake = 34 * math.sin(2 * math.pi * 2 * t / L)
         limp = 4 * math.sin(2 * math.pi * 2 * t / L + 0.8)
         droop = SHOULDER_Y - 0.03 - 0.02 * sigh
         return {
             HIPS: {"rotation": (p, 0, 0)},
             BODY: {"scale": (1.02, 0.94 - 0.02 * sigh, 1.02)},
-            HEAD: {"rotation": (26 + 6 * sigh, shake, 0.2 * shake)},
+            # Bowed, but not so far that the face turning away is lost from the match camera.
+            HEAD: {"rotation": (6 + 10 * sigh, shake, 0.25 * shake)},
             ARM_L: {"position": (-SHOULDER_X, droop, 0), "rotation": (-p + limp, 0, -3)},
             ARM_R: {"position": (SHOULDER_X, droop, 0), "rotation": (-p - limp, 0, 3)},
             LEG_L: left, LEG_R: right,
@@ -756,10 +757,10 @@ def cheer():
     L = CHEER_LENGTH
     takeoff, air = 0.14, 0.3
     land = takeoff + air
-    arm_r = keys((0, (0, 6)), (takeoff - 0.04, (-50, 30)), (takeoff + 0.08, (-8, 176)), (land + 0.08, (-8, 168)),
-                 (land + 0.2, (-20, 120)), (land + 0.3, (-8, 174)), (land + 0.4, (-20, 120)),
-                 (land + 0.5, (-8, 172)), (L - 0.12, (-5, 40)), (L, (0, 6)))
-    arm_l = keys((0, (0, -6)), (takeoff - 0.04, (30, -20)), (takeoff + 0.08, (-30, -55)), (land + 0.1, (-25, -40)),
+    arm_r = keys((0, (0, 6)), (takeoff - 0.04, (-50, 30)), (takeoff + 0.08, (-8, 162)), (land + 0.08, (-8, 156)),
+                 (land + 0.2, (-20, 112)), (land + 0.3, (-8, 160)), (land + 0.4, (-20, 112)),
+                 (land + 0.5, (-8, 158)), (L - 0.12, (-5, 40)), (L, (0, 6)))
+    arm_l = keys((0, (0, -6)), (takeoff - 0.04, (30, -20)), (takeoff + 0.08, (-20, -78)), (land + 0.1, (-20, -60)),
                  (L - 0.12, (-5, -15)), (L, (0, -6)))
     yaw = keys((0, 0), (takeoff, -10), (land, 14), (L - 0.15, 8), (L, 0))
     head = keys((0, 0), (takeoff - 0.04, 12), (takeoff + 0.1, -24), (land + 0.05, -8), (land + 0.2, -18),
