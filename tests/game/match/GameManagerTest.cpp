@@ -4,10 +4,14 @@
 
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
+#include <string>
 
+#include "engine/animation/Animator.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Text.h"
+#include "game/characters/CharacterMove.h"
 #include "game/core/SaveManager.h"
 #include "game/match/FinishZone.h"
 #include "game/match/Gate.h"
@@ -182,6 +186,45 @@ TEST_F(GameManagerFlow, ASecondGoalInADecidedSublevelChangesNothing) {
     EXPECT_EQ(Events("sublevelEnd").size(), 1u);
     EXPECT_EQ(manager->Sublevel(), 1);
     EXPECT_TRUE(manager->IsGame);
+}
+
+// What the player's character plays when a sublevel ends: a cheer after a goal that leaves
+// more of the level to play, over before the next sublevel starts; a defeat when the enemy
+// scores, left when play resumes; a victory dance when the goal wins the level.
+TEST_F(GameManagerFlow, ThePlayerCheersAGoalSlumpsOnALossAndDancesOnTheLevelWin) {
+    const auto playerState = [&] {
+        const CharacterMove* move = manager->playerCharacterMove.Get();
+        const engine::Animator* animator = move ? move->GetComponent<engine::Animator>() : nullptr;
+        return animator ? animator->CurrentStateName() : std::string("no animator");
+    };
+    struct Step {
+        EnPlayingSide loseSide;
+        std::set<std::string> playing;  // a moment after the goal
+        int sublevelAfter;              // once the next sublevel (or the second chance) is under way
+    };
+    const Step steps[] = {
+        {EnPlayingSide::ENEMY, {"Cheer"}, 1},
+        {EnPlayingSide::PLAYER, {"Lose0", "Lose1"}, 1},
+        {EnPlayingSide::ENEMY, {"Cheer"}, 2},
+        {EnPlayingSide::ENEMY, {"Dance0", "Dance1"}, -1},
+    };
+    manager->StartGame();
+    Frames(10);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(manager->Sublevel());
+        Goal(step.loseSide);
+        Frames(10);
+        EXPECT_EQ(step.playing.count(playerState()), 1u) << playerState();
+        if (step.sublevelAfter < 0) {
+            continue;
+        }
+        if (step.loseSide == EnPlayingSide::PLAYER) {
+            manager->StartSecondChance();
+        }
+        Frames(100);
+        EXPECT_EQ(manager->Sublevel(), step.sublevelAfter);
+        EXPECT_EQ(playerState(), "Locomotion");
+    }
 }
 
 class TopLevelFlow : public GameManagerFlow {
