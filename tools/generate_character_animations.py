@@ -530,7 +530,7 @@ def kick(length, release, big):
                   extra_times=[a, f, land])
 
 
-FALL_END = {"pitch": -86, "z": -0.5, "leg_l": (-10, -14), "leg_r": (-16, 14), "arm_l": (-12, -84),
+FALL_END = {"pitch": -86, "z": -0.4, "leg_l": (-10, -14), "leg_r": (-16, 14), "arm_l": (-12, -84),
             "arm_r": (-8, 80), "head": (6, 32, 0)}
 
 
@@ -542,7 +542,7 @@ def fall():
     e = FALL_END
     hit = 0.34
     pitch = keys((0, 0), (0.07, -14), (hit, -90, "out"), (hit + 0.08, -78), (hit + 0.17, -88), (L, e["pitch"]))
-    z = keys((0, 0), (0.07, -0.06), (hit, -0.46), (L, e["z"]))
+    z = keys((0, 0), (0.07, -0.06), (hit, -0.37), (L, e["z"]))
     lift = keys((0, 0), (0.07, 0.05), (0.18, 0.1), (hit, 0, "out"), (hit + 0.08, 0.07), (hit + 0.17, 0), (L, 0))
     leg_l = keys((0, (0, 0)), (0.07, (-12, -4)), (hit, (-40, -10)), (hit + 0.08, (-58, -14)),
                  (hit + 0.17, (-6, -15)), (L, e["leg_l"]))
@@ -580,7 +580,7 @@ def get_up():
     e = FALL_END
     sit, rock, stand = 0.28, 0.5, 0.66
     pitch = keys((0, e["pitch"]), (sit, -8), (rock, 40), (stand, -6), (stand + 0.1, 3), (L, 0))
-    z = keys((0, e["z"]), (sit, -0.45), (rock, -0.12), (stand, 0), (L, 0))
+    z = keys((0, e["z"]), (sit, -0.36), (rock, -0.12), (stand, 0), (L, 0))
     lift = keys((0, 0), (rock, 0), (stand - 0.04, 0.07), (stand + 0.06, 0, "out"), (L, 0))
     # Legs in world angles: out along the floor while sitting, swung under the body to rock up.
     leg_l = keys((0, (e["pitch"] + e["leg_l"][0], e["leg_l"][1])), (sit, (-90, -10)), (rock, (-16, -8)),
