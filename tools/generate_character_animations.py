@@ -135,8 +135,9 @@ def character_model():
             mesh_object("Mouth", [0, eye_y - 0.085, HEAD_RADIUS * 0.9], box([0.08, 0.02, 0.04]), DARK_MATERIAL,
                         shadows=False),
             # Headwear is its own part in the team's material, so another cap or helmet can
-            # replace it (mesh and material) without touching the face.
-            {"name": "Headwear", "position": [0, HEAD_CENTRE_Y + 0.05, -0.01], "children": [
+            # replace it (mesh and material) without touching the face. The crown's top clears the
+            # head's, or the match camera above sees a bald spot through the cap.
+            {"name": "Headwear", "position": [0, HEAD_CENTRE_Y + 0.075, -0.01], "children": [
                 mesh_object("Crown", [0, 0, 0], sphere(HEAD_RADIUS * 1.06, 16), BODY_MATERIAL,
                             scale=[1.0, 0.62, 1.0]),
                 mesh_object("Peak", [0, -0.02, HEAD_RADIUS * 0.95], box([0.26, 0.03, 0.16]), BODY_MATERIAL),
