@@ -115,7 +115,8 @@ def resources(out):
             "typeCost": kind, "cost": cost, "icon": icon_path(CHARACTER_PREFIX, i), "head": HEADS[head],
             "material": "Materials/Shop/Character%d" % i}))
     for i, (floor, net, aim, timer, kind, cost) in enumerate(AREAS):
-        out.resource("Materials/Shop/Floor%d" % i, material(floor))
+        # The area tints the pitch texture, so its markings and mown bands stay on every floor.
+        out.resource("Materials/Shop/Floor%d" % i, {"material": {"color": floor, "texture": "Textures/Floor"}})
         out.resource("Materials/Shop/Gate%d" % i, {"material": {"color": net + "CC", "transparent": True}})
         out.resource("Shop/Areas/Area%d" % i, record("AreaItem", {
             "typeCost": kind, "cost": cost, "icon": icon_path(AREA_PREFIX, i),
