@@ -92,6 +92,8 @@ PALETTE = {
     "Ball": "#FFFFFF",
     "Character": "#2D3A4F",
     "Obstacle": "#FFC93C",
+    "ObstacleDark": "#2E3642",
+    "ObstacleRed": "#E8443A",
     "Dust": "#FFFFFFB3",
     "Spark": "#FFFFFF",
     "Trail": "#FFFFFF",
@@ -181,6 +183,12 @@ def materials(out):
     material("Ball", PALETTE["Ball"], emission="#1A1A1A")
     material("Character", PALETTE["Character"])  # the model's eyes and shoes
     material("Obstacle", PALETTE["Obstacle"], texture="Textures/Stripes")
+    material("ObstacleDark", PALETTE["ObstacleDark"])
+    material("ObstacleRed", PALETTE["ObstacleRed"], emission="#2A0800")
+    material("ObstacleTrack", "#FFFFFF", texture="Textures/Track")
+    material("ObstacleHatch", "#FFFFFF", texture="Textures/Hatch")
+    material("SpinnerRing", "#FFFFFF", unlit=True, transparent=True, texture="Textures/SpinRing")
+    material("SpinnerRingReverse", "#FFFFFF", unlit=True, transparent=True, texture="Textures/SpinRingReverse")
     material("Dust", PALETTE["Dust"], unlit=True, transparent=True)
     material("Spark", PALETTE["Spark"], unlit=True, transparent=True)
     material("Trail", PALETTE["Trail"], unlit=True, transparent=True)
@@ -314,19 +322,85 @@ OBSTACLE_KINDS = {
     "Spinner": ((2.6, 0.6, 0.3), 0.35),
 }
 PILLAR_DOWN = -0.45  # top just under the floor: the ball rolls over a sunk pillar
+SLIDER_TRAVEL = 5.2  # every sliding bar runs between x -2.6 and 2.6
+
+
+# Floor marks lie just over the floor (clear of its depth at the camera's distance) and cast no shadow.
+MARK_HEIGHT = 0.015
+SLIDER_STOP = 0.2  # the track runs this far past the bar's end at either end of its slide
+
+
+def obstacle_looks():
+    """Each moving obstacle is drawn as what it does, by render-only children inside its collider's
+    box (the collider, on the root, is what play meets): a sliding bar is a striped beam between
+    dark buffers, a bobbing post a striped piston between a base collar and a cap with a red head,
+    a spinner a dark axle with a red cap and a striped arm ending in red paddles."""
+    dark, red, stripes = ["Materials/ObstacleDark"], ["Materials/ObstacleRed"], ["Materials/Obstacle"]
+    sx, sy, sz = OBSTACLE_KINDS["Slider"][0]
+    buffer = 0.12
+    slider = [
+        obj("Beam", components=[renderer(box_mesh((sx - 2 * buffer, sy - 0.1, sz - 0.04)), stripes)]),
+        obj("BufferLeft", position=(-(sx - buffer) / 2, 0, 0), components=[renderer(box_mesh((buffer, sy, sz)), dark)]),
+        obj("BufferRight", position=((sx - buffer) / 2, 0, 0), components=[renderer(box_mesh((buffer, sy, sz)), dark)]),
+    ]
+    px, py, pz = OBSTACLE_KINDS["Pillar"][0]
+    collar = 0.13
+    pillar = [
+        obj("Collar", position=(0, -(py - collar) / 2, 0), components=[renderer(box_mesh((px, collar, pz)), dark)]),
+        obj("Piston", components=[renderer(box_mesh((px * 0.84, py - 2 * collar, pz * 0.84)), stripes)]),
+        obj("Cap", position=(0, (py - collar) / 2, 0), components=[renderer(box_mesh((px, collar, pz)), dark)]),
+        # Sunk, the post's top is 5 cm under the floor: the head stays under it too.
+        obj("Head", position=(0, py / 2 + 0.015, 0), components=[renderer(
+            {"primitive": "cylinder", "radius": px * 0.3, "height": 0.03, "segments": 16}, red)]),
+    ]
+    ax, ay, az = OBSTACLE_KINDS["Spinner"][0]
+    rest = OBSTACLE_KINDS["Spinner"][1]
+    paddle = 0.34
+    axle_height = 0.9
+    spinner = [
+        obj("Arm", components=[renderer(box_mesh((ax - 2 * paddle, ay * 0.7, az * 0.8)), stripes)]),
+        obj("PaddleLeft", position=(-(ax - paddle) / 2, 0, 0), components=[renderer(box_mesh((paddle, ay, az)), red)]),
+        obj("PaddleRight", position=((ax - paddle) / 2, 0, 0), components=[renderer(box_mesh((paddle, ay, az)), red)]),
+        # The axle stands on the floor and rises over the arm, so the turning reads about it.
+        obj("Axle", position=(0, axle_height / 2 - rest, 0), components=[renderer(
+            {"primitive": "cylinder", "radius": az * 0.62, "height": axle_height, "segments": 14}, dark)]),
+        obj("AxleCap", position=(0, axle_height - rest + 0.03, 0), components=[renderer(
+            {"primitive": "cylinder", "radius": az * 0.85, "height": 0.06, "segments": 14}, red)]),
+    ]
+    return {"Slider": slider, "Pillar": pillar, "Spinner": spinner}
 
 
 def obstacle_templates(out):
+    looks = obstacle_looks()
     for name, (size, height) in OBSTACLE_KINDS.items():
         out.resource("Obstacles/" + name, obj(
             name, layer="Obstacle", position=(0, height, 0),
-            components=[renderer(box_mesh(size), ["Materials/Obstacle"]), box_collider(size), kinematic_body(),
-                        {"type": "Obstacles"}]))
+            components=[box_collider(size), kinematic_body(), {"type": "Obstacles"}], children=looks[name]))
+    # The marks on the floor under them, placed by the layouts beside the obstacle: they stay put
+    # while it moves and show where it goes.
+    _, _, sz = OBSTACLE_KINDS["Slider"][0]
+    plane = lambda width, depth: {"primitive": "plane", "width": width, "depth": depth}
+    mark = lambda name, mesh, material: out.resource("Obstacles/" + name, obj(
+        name, position=(0, MARK_HEIGHT, 0),
+        components=[renderer(mesh, [material], cast_shadows=False)]))
+    mark("SliderTrack", plane(SLIDER_TRAVEL + OBSTACLE_KINDS["Slider"][0][0] + 2 * SLIDER_STOP, sz + 0.2),
+         "Materials/ObstacleTrack")
+    px, _, pz = OBSTACLE_KINDS["Pillar"][0]
+    mark("PillarHatch", plane(px + 0.3, pz + 0.3), "Materials/ObstacleHatch")
+    ring = 2 * Spinner.sweep_radius() / 0.98  # the texture's band ends at 98 % of its half size
+    mark("SpinnerRing", plane(ring, ring), "Materials/SpinnerRing")
+    mark("SpinnerRingReverse", plane(ring, ring), "Materials/SpinnerRingReverse")
 
 
 class Obstacle:
     def footprint(self):
         raise NotImplementedError
+
+    def marking(self, name):
+        raise NotImplementedError
+
+    def problems(self):
+        return []
 
     def sweeps(self, box, gap):
         return overlap(self.footprint(), box, gap)
@@ -346,6 +420,14 @@ class Slider(Obstacle):
         lo, hi = min(self.x_from, self.x_to) - sx / 2, max(self.x_from, self.x_to) + sx / 2
         return (lo, hi, self.z - sz / 2, self.z + sz / 2)
 
+    def marking(self, name):
+        return instance("Obstacles/SliderTrack", name, position=((self.x_from + self.x_to) / 2, MARK_HEIGHT, self.z))
+
+    def problems(self):
+        if abs(abs(self.x_to - self.x_from) - SLIDER_TRAVEL) > 1e-6:
+            return ["slides %.2f m, its track is drawn for %.2f m" % (abs(self.x_to - self.x_from), SLIDER_TRAVEL)]
+        return []
+
 
 class Pillar(Obstacle):
     def __init__(self, x, z, time):
@@ -360,6 +442,9 @@ class Pillar(Obstacle):
         sx, _, sz = OBSTACLE_KINDS["Pillar"][0]
         return (self.x - sx / 2, self.x + sx / 2, self.z - sz / 2, self.z + sz / 2)
 
+    def marking(self, name):
+        return instance("Obstacles/PillarHatch", name, position=(self.x, MARK_HEIGHT, self.z))
+
 
 class Spinner(Obstacle):
     def __init__(self, x, z, time, invert=False):
@@ -372,9 +457,18 @@ class Spinner(Obstacle):
         return instance("Obstacles/Spinner", name, position=(self.x, OBSTACLE_KINDS["Spinner"][1], self.z),
                         overrides={"Obstacles": settings})
 
-    def radius(self):
+    @staticmethod
+    def sweep_radius():
         sx, _, sz = OBSTACLE_KINDS["Spinner"][0]
         return math.hypot(sx / 2, sz / 2)
+
+    def radius(self):
+        return self.sweep_radius()
+
+    def marking(self, name):
+        # The ring's chevrons point the way the arm turns.
+        return instance("Obstacles/SpinnerRing" + ("Reverse" if self.invert else ""), name,
+                        position=(self.x, MARK_HEIGHT, self.z))
 
     def footprint(self):
         r = self.radius()
@@ -517,6 +611,7 @@ def check_layout(name, towers, obstacles, side):
             if overlap(boxes[i], boxes[j], TOWER_GAP):
                 problems.append("%s: towers %r and %r touch" % (name, towers[i], towers[j]))
     for o in obstacles:
+        problems += ["%s: obstacle %s %s" % (name, type(o).__name__, p) for p in o.problems()]
         f = o.footprint()
         if f[2] < zmin + 0.3 or f[3] > zmax - 0.3 or f[0] < -HALF_WIDTH - 1e-6 or f[1] > HALF_WIDTH + 1e-6:
             problems.append("%s: obstacle %s leaves the half" % (name, type(o).__name__))
@@ -567,6 +662,7 @@ def layouts(out):
                          i, level, sublevel, len(towers), blocks(towers)))
         for n, o in enumerate(obstacles):
             out.resource("TowersLocationsENEMY/Location%d/Obstacle%d" % (i, n), o.document("Obstacle%d" % n))
+            out.resource("TowersLocationsENEMY/Location%d/ObstacleMark%d" % (i, n), o.marking("ObstacleMark%d" % n))
         documents, skill = bots[i]
         for name, document in documents:
             out.resource("TowersLocationsENEMY/Location%d/%s" % (i, name), document,

@@ -1,7 +1,8 @@
-"""Textures of the match (floor markings, block faces, obstacle stripes) as small PNGs.
+"""Textures of the match (floor markings, block faces, obstacle stripes and the floor marks under
+the moving obstacles) as small PNGs.
 
 Grey-scale or white patterns: a material's colour tints them, so the live side colours still
-recolour every block. Sized for a phone screen (the floor is 256 x 448 for a 9 x 16 m pitch).
+recolour every block. The obstacles' floor marks are in their own hazard colours (drawn white). Sized for a phone screen (the floor is 256 x 448 for a 9 x 16 m pitch).
 Standard library only; edges are anti-aliased by supersampling.
 """
 import math
@@ -119,6 +120,78 @@ def stripes_shade(u, v):
     return (t, t, t, 1.0)
 
 
+def hex_colour(text):
+    return tuple(int(text[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
+
+
+STEEL = hex_colour("#2A313C")
+STEEL_LIGHT = hex_colour("#4A5568")
+HAZARD_YELLOW = hex_colour("#FFC93C")
+HAZARD_DARK = hex_colour("#1E232B")
+
+
+def hazard(u, v, periods):
+    """Diagonal yellow and dark bands, `periods` pairs across one unit."""
+    return HAZARD_YELLOW if ((u + v) * periods) % 1.0 < 0.5 else HAZARD_DARK
+
+
+def hatch_shade(border):
+    """The floor plate a bobbing post rises out of: a steel hatch with a groove round the post's
+    square and a hazard-striped rim `border` wide (in texture units)."""
+
+    def shade(u, v):
+        e = min(u, v, 1 - u, 1 - v)
+        if e < border:
+            c = hazard(u, v, 5)
+            return (*c, 1.0)
+        inner = e - border
+        t = STEEL_LIGHT if inner < 0.03 else STEEL
+        if abs(inner - 0.09) < 0.015:
+            t = HAZARD_DARK
+        return (*t, 1.0)
+
+    return shade
+
+
+def track_shade(stop):
+    """The groove a sliding bar runs in, seen from above: steel rails along both edges, a dark
+    channel between, and hazard-striped stops `stop` long (in texture units) at both ends."""
+
+    def shade(u, v):
+        if u < stop or u > 1 - stop:
+            return (*hazard(u * 6.0, v, 1.5), 1.0)
+        edge = min(v, 1 - v)
+        if edge < 0.22:
+            t = STEEL_LIGHT if edge > 0.05 else HAZARD_DARK
+        else:
+            t = STEEL
+        return (*t, 1.0)
+
+    return shade
+
+
+def spin_ring_shade(clockwise, inner, outer, arrows=6):
+    """The disc a spinner's arm sweeps, seen from above: a see-through band between `inner` and
+    `outer` (fractions of the half size) carrying chevrons that point the way it turns."""
+
+    def shade(u, v):
+        x, z = u * 2 - 1, v * 2 - 1
+        if not clockwise:
+            x = -x
+        r = math.hypot(x, z)
+        if r < inner or r > outer:
+            return (0.0, 0.0, 0.0, 0.0)
+        t = (r - inner) / (outer - inner) * 2 - 1  # -1..1 across the band
+        s = (math.atan2(z, x) / (2 * math.pi) * arrows) % 1.0
+        # A chevron's tip leads towards a smaller angle, that is clockwise seen from above.
+        chevron = (s - 0.3 * abs(t)) % 1.0 < 0.26
+        if chevron:
+            return (*HAZARD_YELLOW, 0.95)
+        return (*HAZARD_DARK, 0.42)
+
+    return shade
+
+
 def write_all(resources_root, floor_size, goal_box, circle_radius):
     folder = os.path.join(resources_root, "Textures")
     os.makedirs(folder, exist_ok=True)
@@ -128,4 +201,9 @@ def write_all(resources_root, floor_size, goal_box, circle_radius):
                          render(w, h, floor_shade(floor_size[0], floor_size[1], goal_box, circle_radius)))
     changed += write_png(os.path.join(folder, "Block.png"), 64, 64, render(64, 64, block_shade, samples=3))
     changed += write_png(os.path.join(folder, "Stripes.png"), 64, 64, render(64, 64, stripes_shade, samples=3))
+    changed += write_png(os.path.join(folder, "Hatch.png"), 64, 64, render(64, 64, hatch_shade(0.12), samples=3))
+    changed += write_png(os.path.join(folder, "Track.png"), 256, 16, render(256, 16, track_shade(0.03), samples=3))
+    for name, clockwise in (("SpinRing", True), ("SpinRingReverse", False)):
+        changed += write_png(os.path.join(folder, name + ".png"), 128, 128,
+                             render(128, 128, spin_ring_shade(clockwise, 0.8, 0.98), samples=2))
     return changed
