@@ -47,6 +47,20 @@ MOVE_LEFT = -3.0
 MOVE_RIGHT = 3.0
 MOVE_SPEED = 1.5
 BLOCKER_LENGTH = 7.0  # covers the end from the opening to past the side wall at either extreme
+# The goal frame (render only, gate-local: z = 0 is the gate line, +z out of the field): round
+# posts standing proud of the wall face, a crossbar, and a net box back to the back wall.
+POST_RADIUS = 0.13
+POST_HEIGHT = 1.5
+CROSSBAR_Y = 1.45
+FRAME_Z = WALL_THICKNESS / 2 - 0.1
+NET_BACK_Z = GOAL_DEPTH - WALL_THICKNESS - 0.05  # just in front of the back wall
+NET_WIDTH = STATIC_OPENING + 2 * POST_RADIUS
+NET_PANELS = {  # texture name: the panel's (width, height) in metres, so every cell is square
+    "GoalNetBack": (NET_WIDTH, CROSSBAR_Y),
+    "GoalNetTop": (NET_WIDTH, NET_BACK_Z - FRAME_Z),
+    "GoalNetSide": (NET_BACK_Z - FRAME_Z, CROSSBAR_Y),
+}
+GOAL_GLOW_DEPTH = 1.3  # the light on the floor in front of an open goal reaches this far in
 
 # --- ball
 BALL_RADIUS = 0.3
@@ -89,6 +103,8 @@ PALETTE = {
     "WallTrim": "#FFFFFF",
     "Goal": "#FFFFFF",
     "GoalNet": "#FFFFFF8C",
+    "GoalShutter": "#5A6E96",
+    "GoalGlow": "#FFD23F",
     "Ball": "#FFFFFF",
     "Character": "#2D3A4F",
     "Obstacle": "#FFC93C",
@@ -178,8 +194,13 @@ def materials(out):
     material("Apron", PALETTE["Apron"])
     material("Wall", PALETTE["Wall"])
     material("WallTrim", PALETTE["WallTrim"])
-    material("Goal", PALETTE["Goal"], emission="#303030")
-    material("GoalNet", PALETTE["GoalNet"], transparent=True)
+    material("Goal", PALETTE["Goal"], emission="#4A4A4A")
+    material("GoalNet", PALETTE["GoalNet"], transparent=True, texture="Textures/GoalNetBack")
+    for name in NET_PANELS:
+        material(name, "#FFFFFF", transparent=True, texture="Textures/" + name)
+    # The wall either side of an open goal: slats that squeeze and stretch as the opening slides.
+    material("GoalShutter", PALETTE["GoalShutter"], texture="Textures/GoalShutter")
+    material("GoalGlow", PALETTE["GoalGlow"], unlit=True, transparent=True, texture="Textures/GoalGlow")
     material("Ball", PALETTE["Ball"], emission="#1A1A1A")
     material("Character", PALETTE["Character"])  # the model's eyes and shoes
     material("Obstacle", PALETTE["Obstacle"], texture="Textures/Stripes")
@@ -204,9 +225,33 @@ def meshes(out):
         # (the bottom block's box about the same point) is left as play has it.
         out.resource("Meshes/Block" + name[len("Tower"):],
                      {"mesh": dict(box_mesh((width, OFFSET_Y, width)), center=vec(0, OFFSET_Y / 2, 0))})
+    goal_meshes(out)
     out.resource("Meshes/SlidingGoal", {"mesh": {"primitive": "slidingGoal", "width": FLOOR_WIDTH,
                                                  "height": WALL_HEIGHT, "depth": WALL_THICKNESS,
                                                  "openingWidth": MOVE_OPENING}})
+
+
+def goal_meshes(out):
+    """The goal frame (posts and crossbar) and its net box (back, top and sides, one submesh each
+    so each panel has a net texture of its own proportions), gate-local like the gate."""
+    post_x = STATIC_OPENING / 2 + POST_RADIUS
+    post = {"primitive": "cylinder", "radius": POST_RADIUS, "height": POST_HEIGHT, "segments": 12}
+    crossbar = {"primitive": "cylinder", "radius": 0.12, "height": STATIC_OPENING + 0.52, "segments": 12}
+    out.resource("Meshes/GoalFrame", {"mesh": {"parts": [
+        dict(post, position=vec(-post_x, POST_HEIGHT / 2, FRAME_Z)),
+        dict(post, position=vec(post_x, POST_HEIGHT / 2, FRAME_Z)),
+        dict(crossbar, position=vec(0, CROSSBAR_Y, FRAME_Z), rotation=vec(0, 0, 90)),
+    ]}})
+    depth = NET_BACK_Z - FRAME_Z
+    cord = 0.02  # panels are thin boxes, so they show from both sides
+    panel = lambda size, position, submesh: {"primitive": "box", "size": vec(*size), "position": vec(*position),
+                                              "submesh": submesh}
+    out.resource("Meshes/GoalNet", {"mesh": {"parts": [
+        panel((NET_WIDTH, CROSSBAR_Y, cord), (0, CROSSBAR_Y / 2, NET_BACK_Z), 0),
+        panel((NET_WIDTH, cord, depth), (0, CROSSBAR_Y, FRAME_Z + depth / 2), 1),
+        panel((cord, CROSSBAR_Y, depth), (-post_x, CROSSBAR_Y / 2, FRAME_Z + depth / 2), 2),
+        panel((cord, CROSSBAR_Y, depth), (post_x, CROSSBAR_Y / 2, FRAME_Z + depth / 2), 2),
+    ]}})
 
 
 UNIT_CUBE = {"primitive": "box", "size": [1, 1, 1]}  # mesh particles are scaled by their size
@@ -721,22 +766,23 @@ def gate(out):
     wall_z = WALL_THICKNESS / 2  # the gate line is local z = 0, the field is at negative local z
     side_piece = (HALF_WIDTH - STATIC_OPENING / 2)
     solid = {"type": "BoxCollider"}
-    # Round posts and a crossbar standing proud of the wall, white on the slate so the mouth reads.
-    post = {"primitive": "cylinder", "radius": 0.13, "height": 1.5, "segments": 12}
+    # The frame of an open goal: white posts and crossbar standing proud of the wall and the net
+    # box behind them, both rising out of the floor when the gate opens, and a light on the floor
+    # at the mouth. Render only: the gate's colliders are their siblings. Three objects, as the
+    # posts and crossbar were, so the scene loads in as many frames as before.
     frame = [
-        obj("PostLeft", position=(-STATIC_OPENING / 2 - 0.13, 0.75, wall_z - 0.1),
-            components=[renderer(post, ["Materials/Goal"])]),
-        obj("PostRight", position=(STATIC_OPENING / 2 + 0.13, 0.75, wall_z - 0.1),
-            components=[renderer(post, ["Materials/Goal"])]),
-        obj("Crossbar", position=(0, 1.45, wall_z - 0.1), rotation=(0, 0, 90),
-            components=[renderer({"primitive": "cylinder", "radius": 0.12, "height": STATIC_OPENING + 0.52,
-                                  "segments": 12}, ["Materials/Goal"])]),
+        obj("Frame", components=[renderer("Meshes/GoalFrame", ["Materials/Goal"]), {"type": "GoalReveal"}]),
+        obj("Net", components=[renderer("Meshes/GoalNet", ["Materials/" + name for name in NET_PANELS],
+                                        cast_shadows=False), {"type": "GoalReveal"}]),
+        obj("Glow", position=(0, MARK_HEIGHT, -GOAL_GLOW_DEPTH / 2), components=[renderer(
+            {"primitive": "plane", "width": STATIC_OPENING, "depth": GOAL_GLOW_DEPTH}, ["Materials/GoalGlow"],
+            cast_shadows=False)]),
     ]
     finish_depth = 0.5
     finish_z = 0.2 + finish_depth / 2  # starts inside the mouth: only a ball in the opening reaches it
     static_gate = obj("StaticGate", active=False, layer="Gate", children=[
         obj("Goal", position=(0, 0, wall_z),
-            components=[renderer("Meshes/SlidingGoal", ["Materials/Wall", "Materials/GoalNet"], blend=[50])]),
+            components=[renderer("Meshes/SlidingGoal", ["Materials/GoalShutter", "Materials/GoalNet"], blend=[50])]),
         obj("Left", position=(-(STATIC_OPENING / 2 + side_piece / 2), WALL_HEIGHT / 2, wall_z), layer="Gate",
             components=[box_collider((side_piece, WALL_HEIGHT, WALL_THICKNESS))]),
         obj("Right", position=(STATIC_OPENING / 2 + side_piece / 2, WALL_HEIGHT / 2, wall_z), layer="Gate",
@@ -753,8 +799,8 @@ def gate(out):
                                  "meshRenderer": ref("MoveGate/Goal")}],
                     children=[
                         obj("Goal", position=(0, 0, wall_z),
-                            components=[renderer("Meshes/SlidingGoal", ["Materials/Wall", "Materials/GoalNet"],
-                                                 blend=[50])]),
+                            components=[renderer("Meshes/SlidingGoal", ["Materials/GoalShutter",
+                                                                         "Materials/GoalNet"], blend=[50])]),
                         obj("Slider", layer="Gate", components=[kinematic_body()], children=[
                             obj("Finish", position=(0, WALL_HEIGHT / 2, finish_z), layer="Trigger",
                                 components=[box_collider((MOVE_FINISH_WIDTH, WALL_HEIGHT, finish_depth),
@@ -1154,7 +1200,7 @@ def main():
     resources_root = os.path.join(content_root, "resources")
     out = Output(content_root)
     match_characters.use_model(CONTENT)  # the model is another tool's; read it where it lives
-    match_textures.write_all(resources_root, (FLOOR_WIDTH, FLOOR_LENGTH), GOAL_BOX, CENTRE_CIRCLE)
+    match_textures.write_all(resources_root, (FLOOR_WIDTH, FLOOR_LENGTH), GOAL_BOX, CENTRE_CIRCLE, NET_PANELS)
     materials(out)
     meshes(out)
     effects(out)

@@ -192,7 +192,62 @@ def spin_ring_shade(clockwise, inner, outer, arrows=6):
     return shade
 
 
-def write_all(resources_root, floor_size, goal_box, circle_radius):
+def shutter_shade(slats):
+    """The wall either side of a goal's opening: upright slats, each lit on its left edge with a
+    groove on its right. The slats squeeze and stretch with the wall as a sliding opening moves."""
+
+    def shade(u, v):
+        s = (u * slats) % 1.0
+        if s > 0.9:
+            t = 0.55
+        elif s < 0.12:
+            t = 1.0
+        else:
+            t = 0.86
+        if v > 0.94 or v < 0.04:
+            t = 0.7  # the rails along the top and the floor
+        return (t, t, t, 1.0)
+
+    return shade
+
+
+def net_shade(cells_u, cells_v, cord=0.16):
+    """A goal net: white cords `cord` (of a cell) thick round square cells, open between."""
+
+    def shade(u, v):
+        cu, cv = (u * cells_u) % 1.0, (v * cells_v) % 1.0
+        d = min(cu, 1 - cu, cv, 1 - cv)
+        a = 0.95 if d < cord / 2 else 0.0
+        return (1.0, 1.0, 1.0, a)
+
+    return shade
+
+
+def goal_glow_shade(u, v):
+    """The floor light in front of an open goal: strongest at the goal line (v = 1), fading into
+    the field and towards the posts."""
+    across = max(0.0, 1.0 - abs(u * 2 - 1) ** 4)
+    return (1.0, 1.0, 1.0, 0.8 * (v ** 1.6) * across)
+
+
+# Goal net panels (metres) and the cell size the net is drawn with.
+NET_CELL = 0.16
+
+
+def write_goal(folder, panels):
+    """panels: name -> (width, height) in metres; one net texture each, with square cells."""
+    changed = 0
+    for name, (w, h) in panels.items():
+        cells_u, cells_v = max(1, round(w / NET_CELL)), max(1, round(h / NET_CELL))
+        px = 8
+        changed += write_png(os.path.join(folder, name + ".png"), cells_u * px, cells_v * px,
+                             render(cells_u * px, cells_v * px, net_shade(cells_u, cells_v), samples=2))
+    changed += write_png(os.path.join(folder, "GoalShutter.png"), 128, 32, render(128, 32, shutter_shade(24), samples=2))
+    changed += write_png(os.path.join(folder, "GoalGlow.png"), 32, 32, render(32, 32, goal_glow_shade, samples=2))
+    return changed
+
+
+def write_all(resources_root, floor_size, goal_box, circle_radius, net_panels):
     folder = os.path.join(resources_root, "Textures")
     os.makedirs(folder, exist_ok=True)
     changed = 0
@@ -203,6 +258,7 @@ def write_all(resources_root, floor_size, goal_box, circle_radius):
     changed += write_png(os.path.join(folder, "Stripes.png"), 64, 64, render(64, 64, stripes_shade, samples=3))
     changed += write_png(os.path.join(folder, "Hatch.png"), 64, 64, render(64, 64, hatch_shade(0.12), samples=3))
     changed += write_png(os.path.join(folder, "Track.png"), 256, 16, render(256, 16, track_shade(0.03), samples=3))
+    changed += write_goal(folder, net_panels)
     for name, clockwise in (("SpinRing", True), ("SpinRingReverse", False)):
         changed += write_png(os.path.join(folder, name + ".png"), 128, 128,
                              render(128, 128, spin_ring_shade(clockwise, 0.8, 0.98), samples=2))
