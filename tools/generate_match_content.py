@@ -376,51 +376,59 @@ SLIDER_STOP = 0.2  # the track runs this far past the bar's end at either end of
 
 
 def obstacle_looks():
-    """Each moving obstacle is drawn as what it does, by render-only children inside its collider's
-    box (the collider, on the root, is what play meets): a sliding bar is a striped beam between
-    dark buffers, a bobbing post a striped piston between a base collar and a cap with a red head,
-    a spinner a dark axle with a red cap and a striped arm ending in red paddles."""
-    dark, red, stripes = ["Materials/ObstacleDark"], ["Materials/ObstacleRed"], ["Materials/Obstacle"]
+    """Each moving obstacle is drawn as what it does, by one mesh put together inside its
+    collider's box (the collider, on the root, is what play meets): a sliding bar is a striped
+    beam between dark buffers, a bobbing post a striped piston between a base collar and a cap
+    with a red head, a spinner a dark axle with a red cap and a striped arm ending in red
+    paddles. Submesh 0 is striped, 1 dark, 2 red (the materials in that order)."""
+    STRIPES, DARK, RED = 0, 1, 2
+    box = lambda size, submesh, position=(0, 0, 0): {"primitive": "box", "size": vec(*size),
+                                                      "position": vec(*position), "submesh": submesh}
+    cylinder = lambda radius, height, submesh, position: {"primitive": "cylinder", "radius": radius, "height": height,
+                                                          "segments": 14, "position": vec(*position),
+                                                          "submesh": submesh}
     sx, sy, sz = OBSTACLE_KINDS["Slider"][0]
     buffer = 0.12
     slider = [
-        obj("Beam", components=[renderer(box_mesh((sx - 2 * buffer, sy - 0.1, sz - 0.04)), stripes)]),
-        obj("BufferLeft", position=(-(sx - buffer) / 2, 0, 0), components=[renderer(box_mesh((buffer, sy, sz)), dark)]),
-        obj("BufferRight", position=((sx - buffer) / 2, 0, 0), components=[renderer(box_mesh((buffer, sy, sz)), dark)]),
+        box((sx - 2 * buffer, sy - 0.1, sz - 0.04), STRIPES),
+        box((buffer, sy, sz), DARK, (-(sx - buffer) / 2, 0, 0)),
+        box((buffer, sy, sz), DARK, ((sx - buffer) / 2, 0, 0)),
     ]
     px, py, pz = OBSTACLE_KINDS["Pillar"][0]
     collar = 0.13
     pillar = [
-        obj("Collar", position=(0, -(py - collar) / 2, 0), components=[renderer(box_mesh((px, collar, pz)), dark)]),
-        obj("Piston", components=[renderer(box_mesh((px * 0.84, py - 2 * collar, pz * 0.84)), stripes)]),
-        obj("Cap", position=(0, (py - collar) / 2, 0), components=[renderer(box_mesh((px, collar, pz)), dark)]),
+        box((px * 0.84, py - 2 * collar, pz * 0.84), STRIPES),
+        box((px, collar, pz), DARK, (0, -(py - collar) / 2, 0)),
+        box((px, collar, pz), DARK, (0, (py - collar) / 2, 0)),
         # Sunk, the post's top is 5 cm under the floor: the head stays under it too.
-        obj("Head", position=(0, py / 2 + 0.015, 0), components=[renderer(
-            {"primitive": "cylinder", "radius": px * 0.3, "height": 0.03, "segments": 16}, red)]),
+        cylinder(px * 0.3, 0.03, RED, (0, py / 2 + 0.015, 0)),
     ]
     ax, ay, az = OBSTACLE_KINDS["Spinner"][0]
     rest = OBSTACLE_KINDS["Spinner"][1]
     paddle = 0.34
     axle_height = 0.9
     spinner = [
-        obj("Arm", components=[renderer(box_mesh((ax - 2 * paddle, ay * 0.7, az * 0.8)), stripes)]),
-        obj("PaddleLeft", position=(-(ax - paddle) / 2, 0, 0), components=[renderer(box_mesh((paddle, ay, az)), red)]),
-        obj("PaddleRight", position=((ax - paddle) / 2, 0, 0), components=[renderer(box_mesh((paddle, ay, az)), red)]),
+        box((ax - 2 * paddle, ay * 0.7, az * 0.8), STRIPES),
         # The axle stands on the floor and rises over the arm, so the turning reads about it.
-        obj("Axle", position=(0, axle_height / 2 - rest, 0), components=[renderer(
-            {"primitive": "cylinder", "radius": az * 0.62, "height": axle_height, "segments": 14}, dark)]),
-        obj("AxleCap", position=(0, axle_height - rest + 0.03, 0), components=[renderer(
-            {"primitive": "cylinder", "radius": az * 0.85, "height": 0.06, "segments": 14}, red)]),
+        cylinder(az * 0.62, axle_height, DARK, (0, axle_height / 2 - rest, 0)),
+        box((paddle, ay, az), RED, (-(ax - paddle) / 2, 0, 0)),
+        box((paddle, ay, az), RED, ((ax - paddle) / 2, 0, 0)),
+        cylinder(az * 0.85, 0.06, RED, (0, axle_height - rest + 0.03, 0)),
     ]
     return {"Slider": slider, "Pillar": pillar, "Spinner": spinner}
 
 
 def obstacle_templates(out):
+    materials = ["Materials/Obstacle", "Materials/ObstacleDark", "Materials/ObstacleRed"]
     looks = obstacle_looks()
+    for name, parts in looks.items():
+        out.resource("Meshes/Obstacle" + name, {"mesh": {"parts": parts}})
     for name, (size, height) in OBSTACLE_KINDS.items():
+        used = materials[:1 + max(part["submesh"] for part in looks[name])]
         out.resource("Obstacles/" + name, obj(
             name, layer="Obstacle", position=(0, height, 0),
-            components=[box_collider(size), kinematic_body(), {"type": "Obstacles"}], children=looks[name]))
+            components=[renderer("Meshes/Obstacle" + name, used), box_collider(size), kinematic_body(),
+                        {"type": "Obstacles"}]))
     # The marks on the floor under them, placed by the layouts beside the obstacle: they stay put
     # while it moves and show where it goes.
     _, _, sz = OBSTACLE_KINDS["Slider"][0]
