@@ -104,7 +104,7 @@ PALETTE = {
     "Goal": "#FFFFFF",
     "GoalNet": "#FFFFFF8C",
     "GoalShutter": "#5A6E96",
-    "GoalGlow": "#FFD23F",
+    "GoalGlow": "#FFE066",
     "Ball": "#FFFFFF",
     "Character": "#2D3A4F",
     "Obstacle": "#FFC93C",

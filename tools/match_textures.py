@@ -198,12 +198,12 @@ def shutter_shade(slats):
 
     def shade(u, v):
         s = (u * slats) % 1.0
-        if s > 0.9:
-            t = 0.55
-        elif s < 0.12:
+        if s > 0.86:
+            t = 0.42
+        elif s < 0.14:
             t = 1.0
         else:
-            t = 0.86
+            t = 0.8
         if v > 0.94 or v < 0.04:
             t = 0.7  # the rails along the top and the floor
         return (t, t, t, 1.0)
@@ -227,7 +227,7 @@ def goal_glow_shade(u, v):
     """The floor light in front of an open goal: strongest at the goal line (v = 1), fading into
     the field and towards the posts."""
     across = max(0.0, 1.0 - abs(u * 2 - 1) ** 4)
-    return (1.0, 1.0, 1.0, 0.8 * (v ** 1.6) * across)
+    return (1.0, 1.0, 1.0, 0.95 * (v ** 1.4) * across)
 
 
 # Goal net panels (metres) and the cell size the net is drawn with.

@@ -6,17 +6,17 @@
 
 void GoalReveal::Describe(engine::Schema<GoalReveal>& s) {
     s.Field("seconds", &GoalReveal::seconds, engine::FieldRange::AboveUpTo(0.0, 10.0));
-    s.Field("startHeight", &GoalReveal::startHeight, engine::FieldRange::Unit());
+    s.Field("depth", &GoalReveal::depth, engine::FieldRange::Between(0.0, 10.0));
 }
 
 void GoalReveal::Awake() {
-    restScale = GetTransform().LocalScale();
+    restPosition = GetTransform().LocalPosition();
 }
 
 void GoalReveal::OnEnable() {
     engine::Transform& transform = GetTransform();
-    // A gate opened again while still rising starts over from the floor.
+    // A gate opened again while its frame still rises starts over from under the floor.
     engine::TweenManager::Of(GetWorld()).KillTarget(transform);
-    transform.SetLocalScale({restScale.x, restScale.y * startHeight, restScale.z});
-    engine::Tweens::Scale(transform, restScale, seconds).SetEase(engine::EnEase::OUT_BACK);
+    transform.SetLocalPosition(restPosition - glm::vec3(0.0f, depth, 0.0f));
+    engine::Tweens::LocalMoveY(transform, restPosition.y, seconds).SetEase(engine::EnEase::OUT_BACK);
 }

@@ -15,8 +15,8 @@ namespace {
 
 using GoalRevealScene = GameSceneFixture;
 
-// Both forms of the enemy's open gate raise their frame out of the floor, past full height and
-// back to it, every time the gate opens; the rising frame carries no collider, so play never
+// Both forms of the enemy's open gate raise their frame out of the floor, a little past its place
+// and back to it, every time the gate opens; the rising frame carries no collider, so play never
 // meets it.
 TEST_F(GoalRevealScene, AnOpeningGateRaisesItsFrameWhichHoldsNoCollider) {
     struct FormCase {
@@ -36,15 +36,16 @@ TEST_F(GoalRevealScene, AnOpeningGateRaisesItsFrameWhichHoldsNoCollider) {
             engine::GameObject* frame = world.Find(c.frame);
             ASSERT_NE(frame, nullptr) << c.frame;
             const engine::Transform& t = frame->GetTransform();
-            EXPECT_LT(t.LocalScale().y, 0.1f) << c.frame << ": starts at the floor";
-            float highest = 0.0f;
+            EXPECT_LT(t.LocalPosition().y, -1.0f) << c.frame << ": starts under the floor";
+            float highest = -10.0f;
             for (int i = 0; i < 45; ++i) {  // 0.75 s
                 world.Tick(kFrame);
-                highest = std::max(highest, t.LocalScale().y);
-                EXPECT_EQ(t.LocalScale().x, 1.0f) << c.frame;
+                highest = std::max(highest, t.LocalPosition().y);
+                EXPECT_EQ(t.LocalPosition().x, 0.0f) << c.frame;
             }
-            EXPECT_GT(highest, 1.02f) << c.frame << ": overshoots as it lands";
-            EXPECT_EQ(t.LocalScale(), glm::vec3(1.0f)) << c.frame << ": ends at its own scale";
+            EXPECT_GT(highest, 0.02f) << c.frame << ": overshoots as it lands";
+            EXPECT_EQ(t.LocalPosition(), glm::vec3(0.0f)) << c.frame << ": ends where it was authored";
+            EXPECT_EQ(t.LocalScale(), glm::vec3(1.0f)) << c.frame;
             std::vector<engine::Collider*> colliders;
             frame->GetComponentsInChildren<engine::Collider>(colliders, true);
             EXPECT_TRUE(colliders.empty()) << c.frame;
