@@ -55,10 +55,10 @@ CROSSBAR_Y = 1.45
 FRAME_Z = WALL_THICKNESS / 2 - 0.1
 NET_BACK_Z = GOAL_DEPTH - WALL_THICKNESS - 0.05  # just in front of the back wall
 NET_WIDTH = STATIC_OPENING + 2 * POST_RADIUS
-NET_PANELS = {  # texture name: the panel's (width, height) in metres, so every cell is square
-    "GoalNetBack": (NET_WIDTH, CROSSBAR_Y),
-    "GoalNetTop": (NET_WIDTH, NET_BACK_Z - FRAME_Z),
-    "GoalNetSide": (NET_BACK_Z - FRAME_Z, CROSSBAR_Y),
+NET_PANELS = {  # the panels' (width, height) in metres: each gets a rect of the net atlas with square cells
+    "back": (NET_WIDTH, CROSSBAR_Y),
+    "top": (NET_WIDTH, NET_BACK_Z - FRAME_Z),
+    "side": (NET_BACK_Z - FRAME_Z, CROSSBAR_Y),
 }
 GOAL_GLOW_DEPTH = 1.3  # the light on the floor in front of an open goal reaches this far in
 
@@ -107,9 +107,6 @@ PALETTE = {
     "GoalGlow": "#FFE066",
     "Ball": "#FFFFFF",
     "Character": "#2D3A4F",
-    "Obstacle": "#FFC93C",
-    "ObstacleDark": "#2E3642",
-    "ObstacleRed": "#E8443A",
     "Dust": "#FFFFFFB3",
     "Spark": "#FFFFFF",
     "Trail": "#FFFFFF",
@@ -196,16 +193,13 @@ def materials(out):
     material("WallTrim", PALETTE["WallTrim"])
     material("Goal", PALETTE["Goal"], emission="#4A4A4A")
     material("GoalNet", PALETTE["GoalNet"], transparent=True, texture="Textures/GoalNetBack")
-    for name in NET_PANELS:
-        material(name, "#FFFFFF", transparent=True, texture="Textures/" + name)
+    material("GoalNetCords", "#FFFFFF", transparent=True, texture="Textures/GoalNet")
     # The wall either side of an open goal: slats that squeeze and stretch as the opening slides.
     material("GoalShutter", PALETTE["GoalShutter"], texture="Textures/GoalShutter")
     material("GoalGlow", PALETTE["GoalGlow"], unlit=True, transparent=True, texture="Textures/GoalGlow")
     material("Ball", PALETTE["Ball"], emission="#1A1A1A")
     material("Character", PALETTE["Character"])  # the model's eyes and shoes
-    material("Obstacle", PALETTE["Obstacle"], texture="Textures/Stripes")
-    material("ObstacleDark", PALETTE["ObstacleDark"])
-    material("ObstacleRed", PALETTE["ObstacleRed"], emission="#2A0800")
+    material("Obstacle", "#FFFFFF", texture="Textures/ObstacleAtlas")  # stripes, dark steel and red
     material("ObstacleTrack", "#FFFFFF", texture="Textures/Track")
     material("ObstacleHatch", "#FFFFFF", texture="Textures/Hatch")
     material("SpinnerRing", "#FFFFFF", unlit=True, transparent=True, texture="Textures/SpinRing")
@@ -232,8 +226,8 @@ def meshes(out):
 
 
 def goal_meshes(out):
-    """The goal frame (posts and crossbar) and its net box (back, top and sides, one submesh each
-    so each panel has a net texture of its own proportions), gate-local like the gate."""
+    """The goal frame (posts and crossbar) and its net box (back, top and sides, each panel on a
+    rect of the net atlas of its own proportions), gate-local like the gate."""
     post_x = STATIC_OPENING / 2 + POST_RADIUS
     post = {"primitive": "cylinder", "radius": POST_RADIUS, "height": POST_HEIGHT, "segments": 12}
     crossbar = {"primitive": "cylinder", "radius": 0.12, "height": STATIC_OPENING + 0.52, "segments": 12}
@@ -244,13 +238,14 @@ def goal_meshes(out):
     ]}})
     depth = NET_BACK_Z - FRAME_Z
     cord = 0.02  # panels are thin boxes, so they show from both sides
-    panel = lambda size, position, submesh: {"primitive": "box", "size": vec(*size), "position": vec(*position),
-                                              "submesh": submesh}
+    rects, _ = match_textures.atlas_rects(NET_PANELS)
+    panel = lambda size, position, name: {"primitive": "box", "size": vec(*size), "position": vec(*position),
+                                          "uvRect": vec(*rects[name])}
     out.resource("Meshes/GoalNet", {"mesh": {"parts": [
-        panel((NET_WIDTH, CROSSBAR_Y, cord), (0, CROSSBAR_Y / 2, NET_BACK_Z), 0),
-        panel((NET_WIDTH, cord, depth), (0, CROSSBAR_Y, FRAME_Z + depth / 2), 1),
-        panel((cord, CROSSBAR_Y, depth), (-post_x, CROSSBAR_Y / 2, FRAME_Z + depth / 2), 2),
-        panel((cord, CROSSBAR_Y, depth), (post_x, CROSSBAR_Y / 2, FRAME_Z + depth / 2), 2),
+        panel((NET_WIDTH, CROSSBAR_Y, cord), (0, CROSSBAR_Y / 2, NET_BACK_Z), "back"),
+        panel((NET_WIDTH, cord, depth), (0, CROSSBAR_Y, FRAME_Z + depth / 2), "top"),
+        panel((cord, CROSSBAR_Y, depth), (-post_x, CROSSBAR_Y / 2, FRAME_Z + depth / 2), "side"),
+        panel((cord, CROSSBAR_Y, depth), (post_x, CROSSBAR_Y / 2, FRAME_Z + depth / 2), "side"),
     ]}})
 
 
@@ -380,13 +375,18 @@ def obstacle_looks():
     collider's box (the collider, on the root, is what play meets): a sliding bar is a striped
     beam between dark buffers, a bobbing post a striped piston between a base collar and a cap
     with a red head, a spinner a dark axle with a red cap and a striped arm ending in red
-    paddles. Submesh 0 is striped, 1 dark, 2 red (the materials in that order)."""
-    STRIPES, DARK, RED = 0, 1, 2
-    box = lambda size, submesh, position=(0, 0, 0): {"primitive": "box", "size": vec(*size),
-                                                      "position": vec(*position), "submesh": submesh}
-    cylinder = lambda radius, height, submesh, position: {"primitive": "cylinder", "radius": radius, "height": height,
-                                                          "segments": 14, "position": vec(*position),
-                                                          "submesh": submesh}
+    paddles, all on one atlas (one material, one draw)."""
+    # Where each look lies in the obstacle atlas (match_textures.OBSTACLE_ATLAS); solid colours
+    # are sampled well inside their band, so filtering never reaches the next one.
+    bands = {name: (u0, u1) for name, u0, u1 in match_textures.OBSTACLE_ATLAS}
+    inset = lambda name: (bands[name][0] + 0.3 * (bands[name][1] - bands[name][0]), 0.3,
+                          bands[name][1] - 0.3 * (bands[name][1] - bands[name][0]), 0.7)
+    STRIPES, DARK, RED = (bands["stripes"][0], 0.0, bands["stripes"][1], 1.0), inset("dark"), inset("red")
+    box = lambda size, look, position=(0, 0, 0): {"primitive": "box", "size": vec(*size),
+                                                   "position": vec(*position), "uvRect": vec(*look)}
+    cylinder = lambda radius, height, look, position: {"primitive": "cylinder", "radius": radius, "height": height,
+                                                       "segments": 14, "position": vec(*position),
+                                                       "uvRect": vec(*look)}
     sx, sy, sz = OBSTACLE_KINDS["Slider"][0]
     buffer = 0.12
     slider = [
@@ -419,16 +419,13 @@ def obstacle_looks():
 
 
 def obstacle_templates(out):
-    materials = ["Materials/Obstacle", "Materials/ObstacleDark", "Materials/ObstacleRed"]
-    looks = obstacle_looks()
-    for name, parts in looks.items():
+    for name, parts in obstacle_looks().items():
         out.resource("Meshes/Obstacle" + name, {"mesh": {"parts": parts}})
     for name, (size, height) in OBSTACLE_KINDS.items():
-        used = materials[:1 + max(part["submesh"] for part in looks[name])]
         out.resource("Obstacles/" + name, obj(
             name, layer="Obstacle", position=(0, height, 0),
-            components=[renderer("Meshes/Obstacle" + name, used), box_collider(size), kinematic_body(),
-                        {"type": "Obstacles"}]))
+            components=[renderer("Meshes/Obstacle" + name, ["Materials/Obstacle"]), box_collider(size),
+                        kinematic_body(), {"type": "Obstacles"}]))
     # The marks on the floor under them, placed by the layouts beside the obstacle: they stay put
     # while it moves and show where it goes.
     _, _, sz = OBSTACLE_KINDS["Slider"][0]
@@ -780,8 +777,8 @@ def gate(out):
     # posts and crossbar were, so the scene loads in as many frames as before.
     frame = [
         obj("Frame", components=[renderer("Meshes/GoalFrame", ["Materials/Goal"]), {"type": "GoalReveal"}]),
-        obj("Net", components=[renderer("Meshes/GoalNet", ["Materials/" + name for name in NET_PANELS],
-                                        cast_shadows=False), {"type": "GoalReveal"}]),
+        obj("Net", components=[renderer("Meshes/GoalNet", ["Materials/GoalNetCords"], cast_shadows=False),
+                               {"type": "GoalReveal"}]),
         obj("Glow", position=(0, MARK_HEIGHT, -GOAL_GLOW_DEPTH / 2), components=[renderer(
             {"primitive": "plane", "width": STATIC_OPENING, "depth": GOAL_GLOW_DEPTH}, ["Materials/GoalGlow"],
             cast_shadows=False)]),

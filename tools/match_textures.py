@@ -235,16 +235,63 @@ NET_CELL = 0.16
 
 
 def write_goal(folder, panels):
-    """panels: name -> (width, height) in metres; one net texture each, with square cells."""
+    """panels: name -> (width, height) in metres; one net atlas with square cells in every panel."""
     changed = 0
-    for name, (w, h) in panels.items():
-        cells_u, cells_v = max(1, round(w / NET_CELL)), max(1, round(h / NET_CELL))
-        px = 8
-        changed += write_png(os.path.join(folder, name + ".png"), cells_u * px, cells_v * px,
-                             render(cells_u * px, cells_v * px, net_shade(cells_u, cells_v), samples=2))
+    _, (cells_u, cells_v) = atlas_rects(panels)
+    px = 8
+    changed += write_png(os.path.join(folder, "GoalNet.png"), cells_u * px, cells_v * px,
+                         render(cells_u * px, cells_v * px, net_atlas_shade(panels), samples=2))
+    # The net closing the sliding goal's opening has its own (its mesh has no atlas rects).
+    w, h = panels["back"]
+    back_u, back_v = max(1, round(w / NET_CELL)), max(1, round(h / NET_CELL))
+    changed += write_png(os.path.join(folder, "GoalNetBack.png"), back_u * px, back_v * px,
+                         render(back_u * px, back_v * px, net_shade(back_u, back_v), samples=2))
     changed += write_png(os.path.join(folder, "GoalShutter.png"), 128, 32, render(128, 32, shutter_shade(24), samples=2))
     changed += write_png(os.path.join(folder, "GoalGlow.png"), 32, 32, render(32, 32, goal_glow_shade, samples=2))
     return changed
+
+
+# The obstacles' atlas: (name, u0, u1) bands across it. Solid bands are sampled in their middle.
+OBSTACLE_ATLAS = [("stripes", 0.0, 0.5), ("dark", 0.5, 0.75), ("red", 0.75, 1.0)]
+OBSTACLE_COLOURS = {"yellow": hex_colour("#FFC93C"), "dark": hex_colour("#2E3642"), "red": hex_colour("#E8443A")}
+
+
+def obstacle_atlas_shade(u, v):
+    """Warning stripes (the yellow tinted as the stripes texture is), dark steel and red, side by
+    side, so an obstacle's pieces share one material and draw in one call."""
+    for name, u0, u1 in OBSTACLE_ATLAS:
+        if u0 <= u < u1 or (u1 == 1.0 and u == 1.0):
+            if name == "stripes":
+                t = stripes_shade((u - u0) / (u1 - u0), v)[0]
+                return (*(c * t for c in OBSTACLE_COLOURS["yellow"]), 1.0)
+            return (*OBSTACLE_COLOURS[name], 1.0)
+    return (1.0, 1.0, 1.0, 1.0)
+
+
+def atlas_rects(panels):
+    """Where each goal net panel lies in the net atlas: (u0, v0, u1, v1) by name, and the atlas
+    size in cells. Panels sit side by side along the bottom, in order."""
+    cells = {name: (max(1, round(w / NET_CELL)), max(1, round(h / NET_CELL))) for name, (w, h) in panels.items()}
+    width = sum(c[0] for c in cells.values())
+    height = max(c[1] for c in cells.values())
+    rects, x = {}, 0
+    for name, (cu, cv) in cells.items():
+        rects[name] = (x / width, 0.0, (x + cu) / width, cv / height)
+        x += cu
+    return rects, (width, height)
+
+
+def net_atlas_shade(panels):
+    rects, (width, height) = atlas_rects(panels)
+    cord = net_shade(width, height)
+
+    def shade(u, v):
+        for u0, v0, u1, v1 in rects.values():
+            if u0 <= u <= u1 and v0 <= v <= v1:
+                return cord(u, v)
+        return (1.0, 1.0, 1.0, 0.0)
+
+    return shade
 
 
 def write_all(resources_root, floor_size, goal_box, circle_radius, net_panels):
@@ -255,7 +302,8 @@ def write_all(resources_root, floor_size, goal_box, circle_radius, net_panels):
     changed += write_png(os.path.join(folder, "Floor.png"), w, h,
                          render(w, h, floor_shade(floor_size[0], floor_size[1], goal_box, circle_radius)))
     changed += write_png(os.path.join(folder, "Block.png"), 64, 64, render(64, 64, block_shade, samples=3))
-    changed += write_png(os.path.join(folder, "Stripes.png"), 64, 64, render(64, 64, stripes_shade, samples=3))
+    changed += write_png(os.path.join(folder, "ObstacleAtlas.png"), 128, 64,
+                         render(128, 64, obstacle_atlas_shade, samples=3))
     changed += write_png(os.path.join(folder, "Hatch.png"), 64, 64, render(64, 64, hatch_shade(0.12), samples=3))
     changed += write_png(os.path.join(folder, "Track.png"), 256, 16, render(256, 16, track_shade(0.03), samples=3))
     changed += write_goal(folder, net_panels)

@@ -15,6 +15,7 @@ void MeshPart::Describe(Schema<MeshPart>& s) {
     s.Field("position", &MeshPart::position, FieldRange::Coordinate());
     s.Field("rotation", &MeshPart::rotation, FieldRange::Degrees());
     s.Field("submesh", &MeshPart::submesh, FieldRange::Between(0.0, MeshParts::kMaxSubMeshes - 1));
+    s.Field("uvRect", &MeshPart::uvRect, FieldRange::Unit());
 }
 
 bool MeshParts::Decode(const nlohmann::json& value, DecodeContext& ctx, MeshParts& out) {
@@ -40,7 +41,7 @@ bool MeshParts::Decode(const nlohmann::json& value, DecodeContext& ctx, MeshPart
         // The placement keys are the part's; the rest describe its primitive.
         nlohmann::json placement = nlohmann::json::object();
         nlohmann::json shape = item;
-        for (const char* key : {"position", "rotation", "submesh"}) {
+        for (const char* key : {"position", "rotation", "submesh", "uvRect"}) {
             if (item.contains(key)) {
                 placement[key] = item[key];
                 shape.erase(key);
@@ -99,6 +100,8 @@ Mesh MeshParts::Build() const {
             for (Mesh::Vertex v : piece.Vertices()) {
                 v.position = turn * v.position + part.position;
                 v.normal = turn * v.normal;
+                v.uv = glm::mix(glm::vec2(part.uvRect.x, part.uvRect.y),
+                                glm::vec2(part.uvRect.z, part.uvRect.w), v.uv);
                 vertices.push_back(v);
             }
             for (const uint32_t index : piece.Indices()) {

@@ -18,12 +18,16 @@ class DecodeContext;
 //       {"primitive": "box", "size": [3, 0.02, 1], "rotation": [20, 0, 0], "submesh": 1}]}}
 // Each part is a primitive (any but the sliding goal, whose blend shape would not carry over)
 // turned by `rotation` (Euler degrees, as a transform's) and moved to `position`; parts with
-// the same `submesh` (default 0) are drawn with the same material. One mesh, so one renderer
+// the same `submesh` (default 0) are drawn with the same material; `uvRect` places a part's
+// texture coordinates in a part of the texture. One mesh, so one renderer
 // and one object stand for what would otherwise take an object per piece.
 struct MeshPart {
     glm::vec3 position{0.0f};
     glm::vec3 rotation{0.0f};
     int submesh = 0;
+    // Where the part's texture coordinates land in the texture: (u0, v0, u1, v1). A few parts
+    // sharing one texture (an atlas) share one material, so the mesh draws in one call.
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
     MeshPrimitive shape;
 
     static void Describe(Schema<MeshPart>& s);

@@ -28,12 +28,13 @@ TEST(MeshContent, LoadsPrimitivesByPathOnce) {
     EXPECT_FALSE(library->HasErrors()) << DumpErrors(*library);
 }
 
-// Parts are turned, then moved, and grouped into submeshes by their number, in that order.
+// Parts are turned, then moved, their texture coordinates put in their rect, and grouped into
+// submeshes by their number, in that order.
 TEST(MeshContent, PartsAreTurnedMovedAndGroupedIntoSubmeshes) {
     TempContent content;
     content.Write("resources/Meshes/Parts.json", R"({"mesh": {"parts": [
         {"primitive": "box", "size": [1, 2, 1], "position": [0, 3, 0], "rotation": [0, 0, 90], "submesh": 1},
-        {"primitive": "box", "size": [1, 1, 1], "position": [2, 0, 0]},
+        {"primitive": "box", "size": [1, 1, 1], "position": [2, 0, 0], "uvRect": [0.5, 0.25, 0.75, 0.5]},
         {"primitive": "cylinder", "radius": 0.5, "height": 1, "segments": 8, "position": [0, 0, -4]}]}})");
     auto library = RenderContent(content.Root());
     const auto mesh = library->Load<Mesh>("Meshes/Parts");
@@ -52,6 +53,10 @@ TEST(MeshContent, PartsAreTurnedMovedAndGroupedIntoSubmeshes) {
     EXPECT_NEAR(bounds.min.z, -4.5f, 1e-5f);
     for (const Mesh::Vertex& v : mesh->Vertices()) {
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f);
+        if (v.position.x > 1.49f) {  // the moved box: its texture coordinates in its rect
+            EXPECT_TRUE(v.uv.x >= 0.5f && v.uv.x <= 0.75f && v.uv.y >= 0.25f && v.uv.y <= 0.5f)
+                << v.uv.x << ", " << v.uv.y;
+        }
     }
 }
 
