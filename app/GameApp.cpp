@@ -85,6 +85,8 @@ bool GameApp::Setup() {
             ? options.seed
             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     world->random.SetSeed(seed);
+    // The looks (particles, shakes) draw apart from the game, so an effect never moves its draws.
+    world->effectsRandom.SetSeed(engine::Random::StreamSeed(seed, 0xEFFEC7));
 
     const std::filesystem::path contentRoot = FindContentFolder(options.contentPath);
     if (!std::filesystem::is_directory(contentRoot)) {

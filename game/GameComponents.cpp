@@ -44,6 +44,7 @@
 #include "game/match/GateMove.h"
 #include "game/match/GateSettings.h"
 #include "game/match/GoalCelebration.h"
+#include "game/match/GoalReveal.h"
 #include "game/match/LoseScreen.h"
 #include "game/match/MainScreen.h"
 #include "game/match/Obstacles.h"
@@ -119,6 +120,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CameraPosition>("CameraPosition");
     registry.Register<CameraFraming>("CameraFraming");
     registry.Register<GoalCelebration>("GoalCelebration");
+    registry.Register<GoalReveal>("GoalReveal");
     registry.Register<ProgressLevel>("ProgressLevel");
     registry.Register<MoneyManager>("MoneyManager");
     registry.Register<RouletteUI>("RouletteUI");

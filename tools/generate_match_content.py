@@ -47,6 +47,20 @@ MOVE_LEFT = -3.0
 MOVE_RIGHT = 3.0
 MOVE_SPEED = 1.5
 BLOCKER_LENGTH = 7.0  # covers the end from the opening to past the side wall at either extreme
+# The goal frame (render only, gate-local: z = 0 is the gate line, +z out of the field): round
+# posts standing proud of the wall face, a crossbar, and a net box back to the back wall.
+POST_RADIUS = 0.13
+POST_HEIGHT = 1.5
+CROSSBAR_Y = 1.45
+FRAME_Z = WALL_THICKNESS / 2 - 0.1
+NET_BACK_Z = GOAL_DEPTH - WALL_THICKNESS - 0.05  # just in front of the back wall
+NET_WIDTH = STATIC_OPENING + 2 * POST_RADIUS
+NET_PANELS = {  # the panels' (width, height) in metres: each gets a rect of the net atlas with square cells
+    "back": (NET_WIDTH, CROSSBAR_Y),
+    "top": (NET_WIDTH, NET_BACK_Z - FRAME_Z),
+    "side": (NET_BACK_Z - FRAME_Z, CROSSBAR_Y),
+}
+GOAL_GLOW_DEPTH = 1.3  # the light on the floor in front of an open goal reaches this far in
 
 # --- ball
 BALL_RADIUS = 0.3
@@ -89,9 +103,10 @@ PALETTE = {
     "WallTrim": "#FFFFFF",
     "Goal": "#FFFFFF",
     "GoalNet": "#FFFFFF8C",
+    "GoalShutter": "#5A6E96",
+    "GoalGlow": "#FFE066",
     "Ball": "#FFFFFF",
     "Character": "#2D3A4F",
-    "Obstacle": "#FFC93C",
     "Dust": "#FFFFFFB3",
     "Spark": "#FFFFFF",
     "Trail": "#FFFFFF",
@@ -176,11 +191,19 @@ def materials(out):
     material("Apron", PALETTE["Apron"])
     material("Wall", PALETTE["Wall"])
     material("WallTrim", PALETTE["WallTrim"])
-    material("Goal", PALETTE["Goal"], emission="#303030")
-    material("GoalNet", PALETTE["GoalNet"], transparent=True)
+    material("Goal", PALETTE["Goal"], emission="#4A4A4A")
+    material("GoalNet", PALETTE["GoalNet"], transparent=True, texture="Textures/GoalNetBack")
+    material("GoalNetCords", "#FFFFFF", transparent=True, texture="Textures/GoalNet")
+    # The wall either side of an open goal: slats that squeeze and stretch as the opening slides.
+    material("GoalShutter", PALETTE["GoalShutter"], texture="Textures/GoalShutter")
+    material("GoalGlow", PALETTE["GoalGlow"], unlit=True, transparent=True, texture="Textures/GoalGlow")
     material("Ball", PALETTE["Ball"], emission="#1A1A1A")
     material("Character", PALETTE["Character"])  # the model's eyes and shoes
-    material("Obstacle", PALETTE["Obstacle"], texture="Textures/Stripes")
+    material("Obstacle", "#FFFFFF", texture="Textures/ObstacleAtlas")  # stripes, dark steel and red
+    material("ObstacleTrack", "#FFFFFF", texture="Textures/Track")
+    material("ObstacleHatch", "#FFFFFF", texture="Textures/Hatch")
+    material("SpinnerRing", "#FFFFFF", unlit=True, transparent=True, texture="Textures/SpinRing")
+    material("SpinnerRingReverse", "#FFFFFF", unlit=True, transparent=True, texture="Textures/SpinRingReverse")
     material("Dust", PALETTE["Dust"], unlit=True, transparent=True)
     material("Spark", PALETTE["Spark"], unlit=True, transparent=True)
     material("Trail", PALETTE["Trail"], unlit=True, transparent=True)
@@ -196,9 +219,34 @@ def meshes(out):
         # (the bottom block's box about the same point) is left as play has it.
         out.resource("Meshes/Block" + name[len("Tower"):],
                      {"mesh": dict(box_mesh((width, OFFSET_Y, width)), center=vec(0, OFFSET_Y / 2, 0))})
+    goal_meshes(out)
     out.resource("Meshes/SlidingGoal", {"mesh": {"primitive": "slidingGoal", "width": FLOOR_WIDTH,
                                                  "height": WALL_HEIGHT, "depth": WALL_THICKNESS,
                                                  "openingWidth": MOVE_OPENING}})
+
+
+def goal_meshes(out):
+    """The goal frame (posts and crossbar) and its net box (back, top and sides, each panel on a
+    rect of the net atlas of its own proportions), gate-local like the gate."""
+    post_x = STATIC_OPENING / 2 + POST_RADIUS
+    post = {"primitive": "cylinder", "radius": POST_RADIUS, "height": POST_HEIGHT, "segments": 12}
+    crossbar = {"primitive": "cylinder", "radius": 0.12, "height": STATIC_OPENING + 0.52, "segments": 12}
+    out.resource("Meshes/GoalFrame", {"mesh": {"parts": [
+        dict(post, position=vec(-post_x, POST_HEIGHT / 2, FRAME_Z)),
+        dict(post, position=vec(post_x, POST_HEIGHT / 2, FRAME_Z)),
+        dict(crossbar, position=vec(0, CROSSBAR_Y, FRAME_Z), rotation=vec(0, 0, 90)),
+    ]}})
+    depth = NET_BACK_Z - FRAME_Z
+    cord = 0.02  # panels are thin boxes, so they show from both sides
+    rects, _ = match_textures.atlas_rects(NET_PANELS)
+    panel = lambda size, position, name: {"primitive": "box", "size": vec(*size), "position": vec(*position),
+                                          "uvRect": vec(*rects[name])}
+    out.resource("Meshes/GoalNet", {"mesh": {"parts": [
+        panel((NET_WIDTH, CROSSBAR_Y, cord), (0, CROSSBAR_Y / 2, NET_BACK_Z), "back"),
+        panel((NET_WIDTH, cord, depth), (0, CROSSBAR_Y, FRAME_Z + depth / 2), "top"),
+        panel((cord, CROSSBAR_Y, depth), (-post_x, CROSSBAR_Y / 2, FRAME_Z + depth / 2), "side"),
+        panel((cord, CROSSBAR_Y, depth), (post_x, CROSSBAR_Y / 2, FRAME_Z + depth / 2), "side"),
+    ]}})
 
 
 UNIT_CUBE = {"primitive": "box", "size": [1, 1, 1]}  # mesh particles are scaled by their size
@@ -314,19 +362,95 @@ OBSTACLE_KINDS = {
     "Spinner": ((2.6, 0.6, 0.3), 0.35),
 }
 PILLAR_DOWN = -0.45  # top just under the floor: the ball rolls over a sunk pillar
+SLIDER_TRAVEL = 5.2  # every sliding bar runs between x -2.6 and 2.6
+
+
+# Floor marks lie just over the floor (clear of its depth at the camera's distance) and cast no shadow.
+MARK_HEIGHT = 0.015
+SLIDER_STOP = 0.2  # the track runs this far past the bar's end at either end of its slide
+
+
+def obstacle_looks():
+    """Each moving obstacle is drawn as what it does, by one mesh put together inside its
+    collider's box (the collider, on the root, is what play meets): a sliding bar is a striped
+    beam between dark buffers, a bobbing post a striped piston between a base collar and a cap
+    with a red head, a spinner a dark axle with a red cap and a striped arm ending in red
+    paddles, all on one atlas (one material, one draw)."""
+    # Where each look lies in the obstacle atlas (match_textures.OBSTACLE_ATLAS); solid colours
+    # are sampled well inside their band, so filtering never reaches the next one.
+    bands = {name: (u0, u1) for name, u0, u1 in match_textures.OBSTACLE_ATLAS}
+    inset = lambda name: (bands[name][0] + 0.3 * (bands[name][1] - bands[name][0]), 0.3,
+                          bands[name][1] - 0.3 * (bands[name][1] - bands[name][0]), 0.7)
+    STRIPES, DARK, RED = (bands["stripes"][0], 0.0, bands["stripes"][1], 1.0), inset("dark"), inset("red")
+    box = lambda size, look, position=(0, 0, 0): {"primitive": "box", "size": vec(*size),
+                                                   "position": vec(*position), "uvRect": vec(*look)}
+    cylinder = lambda radius, height, look, position: {"primitive": "cylinder", "radius": radius, "height": height,
+                                                       "segments": 14, "position": vec(*position),
+                                                       "uvRect": vec(*look)}
+    sx, sy, sz = OBSTACLE_KINDS["Slider"][0]
+    buffer = 0.12
+    slider = [
+        box((sx - 2 * buffer, sy - 0.1, sz - 0.04), STRIPES),
+        box((buffer, sy, sz), DARK, (-(sx - buffer) / 2, 0, 0)),
+        box((buffer, sy, sz), DARK, ((sx - buffer) / 2, 0, 0)),
+    ]
+    px, py, pz = OBSTACLE_KINDS["Pillar"][0]
+    collar = 0.13
+    pillar = [
+        box((px * 0.84, py - 2 * collar, pz * 0.84), STRIPES),
+        box((px, collar, pz), DARK, (0, -(py - collar) / 2, 0)),
+        box((px, collar, pz), DARK, (0, (py - collar) / 2, 0)),
+        # Sunk, the post's top is 5 cm under the floor: the head stays under it too.
+        cylinder(px * 0.3, 0.03, RED, (0, py / 2 + 0.015, 0)),
+    ]
+    ax, ay, az = OBSTACLE_KINDS["Spinner"][0]
+    rest = OBSTACLE_KINDS["Spinner"][1]
+    paddle = 0.34
+    axle_height = 0.9
+    spinner = [
+        box((ax - 2 * paddle, ay * 0.7, az * 0.8), STRIPES),
+        # The axle stands on the floor and rises over the arm, so the turning reads about it.
+        cylinder(az * 0.62, axle_height, DARK, (0, axle_height / 2 - rest, 0)),
+        box((paddle, ay, az), RED, (-(ax - paddle) / 2, 0, 0)),
+        box((paddle, ay, az), RED, ((ax - paddle) / 2, 0, 0)),
+        cylinder(az * 0.85, 0.06, RED, (0, axle_height - rest + 0.03, 0)),
+    ]
+    return {"Slider": slider, "Pillar": pillar, "Spinner": spinner}
 
 
 def obstacle_templates(out):
+    for name, parts in obstacle_looks().items():
+        out.resource("Meshes/Obstacle" + name, {"mesh": {"parts": parts}})
     for name, (size, height) in OBSTACLE_KINDS.items():
         out.resource("Obstacles/" + name, obj(
             name, layer="Obstacle", position=(0, height, 0),
-            components=[renderer(box_mesh(size), ["Materials/Obstacle"]), box_collider(size), kinematic_body(),
-                        {"type": "Obstacles"}]))
+            components=[renderer("Meshes/Obstacle" + name, ["Materials/Obstacle"]), box_collider(size),
+                        kinematic_body(), {"type": "Obstacles"}]))
+    # The marks on the floor under them, placed by the layouts beside the obstacle: they stay put
+    # while it moves and show where it goes.
+    _, _, sz = OBSTACLE_KINDS["Slider"][0]
+    plane = lambda width, depth: {"primitive": "plane", "width": width, "depth": depth}
+    mark = lambda name, mesh, material: out.resource("Obstacles/" + name, obj(
+        name, position=(0, MARK_HEIGHT, 0),
+        components=[renderer(mesh, [material], cast_shadows=False)]))
+    mark("SliderTrack", plane(SLIDER_TRAVEL + OBSTACLE_KINDS["Slider"][0][0] + 2 * SLIDER_STOP, sz + 0.2),
+         "Materials/ObstacleTrack")
+    px, _, pz = OBSTACLE_KINDS["Pillar"][0]
+    mark("PillarHatch", plane(px + 0.3, pz + 0.3), "Materials/ObstacleHatch")
+    ring = 2 * Spinner.sweep_radius() / 0.98  # the texture's band ends at 98 % of its half size
+    mark("SpinnerRing", plane(ring, ring), "Materials/SpinnerRing")
+    mark("SpinnerRingReverse", plane(ring, ring), "Materials/SpinnerRingReverse")
 
 
 class Obstacle:
     def footprint(self):
         raise NotImplementedError
+
+    def marking(self, name):
+        raise NotImplementedError
+
+    def problems(self):
+        return []
 
     def sweeps(self, box, gap):
         return overlap(self.footprint(), box, gap)
@@ -346,6 +470,14 @@ class Slider(Obstacle):
         lo, hi = min(self.x_from, self.x_to) - sx / 2, max(self.x_from, self.x_to) + sx / 2
         return (lo, hi, self.z - sz / 2, self.z + sz / 2)
 
+    def marking(self, name):
+        return instance("Obstacles/SliderTrack", name, position=((self.x_from + self.x_to) / 2, MARK_HEIGHT, self.z))
+
+    def problems(self):
+        if abs(abs(self.x_to - self.x_from) - SLIDER_TRAVEL) > 1e-6:
+            return ["slides %.2f m, its track is drawn for %.2f m" % (abs(self.x_to - self.x_from), SLIDER_TRAVEL)]
+        return []
+
 
 class Pillar(Obstacle):
     def __init__(self, x, z, time):
@@ -360,6 +492,9 @@ class Pillar(Obstacle):
         sx, _, sz = OBSTACLE_KINDS["Pillar"][0]
         return (self.x - sx / 2, self.x + sx / 2, self.z - sz / 2, self.z + sz / 2)
 
+    def marking(self, name):
+        return instance("Obstacles/PillarHatch", name, position=(self.x, MARK_HEIGHT, self.z))
+
 
 class Spinner(Obstacle):
     def __init__(self, x, z, time, invert=False):
@@ -372,9 +507,18 @@ class Spinner(Obstacle):
         return instance("Obstacles/Spinner", name, position=(self.x, OBSTACLE_KINDS["Spinner"][1], self.z),
                         overrides={"Obstacles": settings})
 
-    def radius(self):
+    @staticmethod
+    def sweep_radius():
         sx, _, sz = OBSTACLE_KINDS["Spinner"][0]
         return math.hypot(sx / 2, sz / 2)
+
+    def radius(self):
+        return self.sweep_radius()
+
+    def marking(self, name):
+        # The ring's chevrons point the way the arm turns.
+        return instance("Obstacles/SpinnerRing" + ("Reverse" if self.invert else ""), name,
+                        position=(self.x, MARK_HEIGHT, self.z))
 
     def footprint(self):
         r = self.radius()
@@ -517,6 +661,7 @@ def check_layout(name, towers, obstacles, side):
             if overlap(boxes[i], boxes[j], TOWER_GAP):
                 problems.append("%s: towers %r and %r touch" % (name, towers[i], towers[j]))
     for o in obstacles:
+        problems += ["%s: obstacle %s %s" % (name, type(o).__name__, p) for p in o.problems()]
         f = o.footprint()
         if f[2] < zmin + 0.3 or f[3] > zmax - 0.3 or f[0] < -HALF_WIDTH - 1e-6 or f[1] > HALF_WIDTH + 1e-6:
             problems.append("%s: obstacle %s leaves the half" % (name, type(o).__name__))
@@ -567,6 +712,7 @@ def layouts(out):
                          i, level, sublevel, len(towers), blocks(towers)))
         for n, o in enumerate(obstacles):
             out.resource("TowersLocationsENEMY/Location%d/Obstacle%d" % (i, n), o.document("Obstacle%d" % n))
+            out.resource("TowersLocationsENEMY/Location%d/ObstacleMark%d" % (i, n), o.marking("ObstacleMark%d" % n))
         documents, skill = bots[i]
         for name, document in documents:
             out.resource("TowersLocationsENEMY/Location%d/%s" % (i, name), document,
@@ -625,22 +771,23 @@ def gate(out):
     wall_z = WALL_THICKNESS / 2  # the gate line is local z = 0, the field is at negative local z
     side_piece = (HALF_WIDTH - STATIC_OPENING / 2)
     solid = {"type": "BoxCollider"}
-    # Round posts and a crossbar standing proud of the wall, white on the slate so the mouth reads.
-    post = {"primitive": "cylinder", "radius": 0.13, "height": 1.5, "segments": 12}
+    # The frame of an open goal: white posts and crossbar standing proud of the wall and the net
+    # box behind them, both rising out of the floor when the gate opens, and a light on the floor
+    # at the mouth. Render only: the gate's colliders are their siblings. Three objects, as the
+    # posts and crossbar were, so the scene loads in as many frames as before.
     frame = [
-        obj("PostLeft", position=(-STATIC_OPENING / 2 - 0.13, 0.75, wall_z - 0.1),
-            components=[renderer(post, ["Materials/Goal"])]),
-        obj("PostRight", position=(STATIC_OPENING / 2 + 0.13, 0.75, wall_z - 0.1),
-            components=[renderer(post, ["Materials/Goal"])]),
-        obj("Crossbar", position=(0, 1.45, wall_z - 0.1), rotation=(0, 0, 90),
-            components=[renderer({"primitive": "cylinder", "radius": 0.12, "height": STATIC_OPENING + 0.52,
-                                  "segments": 12}, ["Materials/Goal"])]),
+        obj("Frame", components=[renderer("Meshes/GoalFrame", ["Materials/Goal"]), {"type": "GoalReveal"}]),
+        obj("Net", components=[renderer("Meshes/GoalNet", ["Materials/GoalNetCords"], cast_shadows=False),
+                               {"type": "GoalReveal"}]),
+        obj("Glow", position=(0, MARK_HEIGHT, -GOAL_GLOW_DEPTH / 2), components=[renderer(
+            {"primitive": "plane", "width": STATIC_OPENING, "depth": GOAL_GLOW_DEPTH}, ["Materials/GoalGlow"],
+            cast_shadows=False)]),
     ]
     finish_depth = 0.5
     finish_z = 0.2 + finish_depth / 2  # starts inside the mouth: only a ball in the opening reaches it
     static_gate = obj("StaticGate", active=False, layer="Gate", children=[
         obj("Goal", position=(0, 0, wall_z),
-            components=[renderer("Meshes/SlidingGoal", ["Materials/Wall", "Materials/GoalNet"], blend=[50])]),
+            components=[renderer("Meshes/SlidingGoal", ["Materials/GoalShutter", "Materials/GoalNet"], blend=[50])]),
         obj("Left", position=(-(STATIC_OPENING / 2 + side_piece / 2), WALL_HEIGHT / 2, wall_z), layer="Gate",
             components=[box_collider((side_piece, WALL_HEIGHT, WALL_THICKNESS))]),
         obj("Right", position=(STATIC_OPENING / 2 + side_piece / 2, WALL_HEIGHT / 2, wall_z), layer="Gate",
@@ -657,8 +804,8 @@ def gate(out):
                                  "meshRenderer": ref("MoveGate/Goal")}],
                     children=[
                         obj("Goal", position=(0, 0, wall_z),
-                            components=[renderer("Meshes/SlidingGoal", ["Materials/Wall", "Materials/GoalNet"],
-                                                 blend=[50])]),
+                            components=[renderer("Meshes/SlidingGoal", ["Materials/GoalShutter",
+                                                                         "Materials/GoalNet"], blend=[50])]),
                         obj("Slider", layer="Gate", components=[kinematic_body()], children=[
                             obj("Finish", position=(0, WALL_HEIGHT / 2, finish_z), layer="Trigger",
                                 components=[box_collider((MOVE_FINISH_WIDTH, WALL_HEIGHT, finish_depth),
@@ -1058,7 +1205,7 @@ def main():
     resources_root = os.path.join(content_root, "resources")
     out = Output(content_root)
     match_characters.use_model(CONTENT)  # the model is another tool's; read it where it lives
-    match_textures.write_all(resources_root, (FLOOR_WIDTH, FLOOR_LENGTH), GOAL_BOX, CENTRE_CIRCLE)
+    match_textures.write_all(resources_root, (FLOOR_WIDTH, FLOOR_LENGTH), GOAL_BOX, CENTRE_CIRCLE, NET_PANELS)
     materials(out)
     meshes(out)
     effects(out)

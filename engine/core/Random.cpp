@@ -10,6 +10,14 @@ void Random::SetSeed(uint64_t value) {
     engine.seed(sequence);
 }
 
+uint64_t Random::StreamSeed(uint64_t value, uint64_t stream) {
+    // splitmix64 over the pair: one step scatters the bits of both.
+    uint64_t z = value + (stream + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 uint32_t Random::Below(uint32_t bound) {
     // Rejection keeps every value equally likely.
     const uint32_t limit = static_cast<uint32_t>(-bound) % bound;

@@ -14,6 +14,9 @@ public:
 
     void SetSeed(uint64_t seed);
     uint64_t Seed() const { return seed; }
+    // A seed for the `stream`-th generator made from `seed`: far apart for neighbouring streams,
+    // the same on every run.
+    static uint64_t StreamSeed(uint64_t seed, uint64_t stream);
 
     // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     int Range(int minInclusive, int maxExclusive);

@@ -47,7 +47,11 @@ public:
     static World* Current();
 
     Time time;
+    // The game's draws: everything that can change how a match plays.
     Random random;
+    // The looks' draws (particles, shakes): nothing of play reads them, so an effect added,
+    // removed or retuned leaves the game's draws, and so the game, as they were. Seeded apart.
+    Random effectsRandom;
     Input input;
     Services services;
 

@@ -105,8 +105,9 @@ private:
     Bounds bounds = Bounds::Empty();
 };
 
-// Content names meshes by path: resources/<path>.json holding {"mesh": {"primitive": ...}}
-// (MeshPrimitive has the parameters and the loader).
+// Content names meshes by path: resources/<path>.json holding {"mesh": {"primitive": ...}}, or
+// {"mesh": {"parts": [...]}} for one put together from primitives (MeshParts)
+// (MeshPrimitive has the parameters and the loader, MeshParts the parts).
 // Vertices upload to a GL buffer as they are: position at 0, normal at 12, uv at 24 bytes.
 static_assert(sizeof(Mesh::Vertex) == 8 * sizeof(float));
 

@@ -9,6 +9,7 @@
 #include "engine/content/DecodeContext.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/content/JsonFile.h"
+#include "engine/render/MeshParts.h"
 
 namespace engine {
 
@@ -32,7 +33,8 @@ std::shared_ptr<const void> MeshFromJson(ContentLibrary& library, const JsonFile
     DecodeContext ctx(library, file.Display());
     const nlohmann::json& root = file.Root();
     if (!root.is_object() || !root.contains("mesh")) {
-        ctx.Fail("expected a mesh document {\"mesh\": {\"primitive\": ...}}");
+        ctx.Fail(
+            "expected a mesh document {\"mesh\": {\"primitive\": ...}} or {\"mesh\": {\"parts\": [...]}}");
         return nullptr;
     }
     for (const auto& [key, value] : root.items()) {
@@ -42,9 +44,28 @@ std::shared_ptr<const void> MeshFromJson(ContentLibrary& library, const JsonFile
             ctx.Pop();
         }
     }
-    MeshPrimitive primitive;
+    const nlohmann::json& body = root["mesh"];
     ctx.Push("mesh");
-    const bool ok = MeshPrimitive::Decode(root["mesh"], ctx, primitive);
+    if (body.is_object() && body.contains("parts")) {
+        MeshParts parts;
+        for (const auto& [key, value] : body.items()) {
+            if (key != "parts") {
+                ctx.Push(key);
+                ctx.Fail("'" + key + "' does not go with parts (each part names its own primitive)");
+                ctx.Pop();
+            }
+        }
+        ctx.Push("parts");
+        const bool ok = MeshParts::Decode(body["parts"], ctx, parts);
+        ctx.Pop();
+        ctx.Pop();
+        if (!ok || ctx.ErrorCount() > 0) {
+            return nullptr;
+        }
+        return std::make_shared<const Mesh>(parts.Build());
+    }
+    MeshPrimitive primitive;
+    const bool ok = MeshPrimitive::Decode(body, ctx, primitive);
     ctx.Pop();
     if (!ok || ctx.ErrorCount() > 0) {
         return nullptr;

@@ -185,7 +185,8 @@ void ParticleSystem::EmitOne(double now) {
     if (particles.size() >= static_cast<size_t>(std::max(maxParticles, 0))) {
         return;
     }
-    Random& random = GetWorld().random;
+    // A look only: never a draw of the game's.
+    Random& random = GetWorld().effectsRandom;
     Particle p;
     p.lifetime = startLifetime.Draw(random);
     const float speed = startSpeed.Draw(random);

@@ -61,6 +61,8 @@ public:
     SequenceHandle NewSequence();
     // Takes a tween built elsewhere (rotation, shake, ...) and starts running it.
     TweenHandle Add(std::unique_ptr<Tween> tween);
+    // The number of the shake about to start (0 for the first): its generator's stream.
+    uint64_t CountShake() { return shakes++; }
 
     void AfterUpdate(World& world) override;
     void Closing(World& world) override;
@@ -76,6 +78,7 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens;  // top-level, in creation order; null once released
     const World* owner = nullptr;                // null when standalone
     uint64_t updates = 0;
+    uint64_t shakes = 0;
     int updateDepth = 0;
 };
 

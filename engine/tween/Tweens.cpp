@@ -16,8 +16,13 @@ TweenManager& ManagerOf(const Transform& transform) {
 TweenHandle Shake(Transform& transform, EnShakeMode mode, float seconds, const glm::vec3& strength,
                   float vibrato, float randomness, bool fadeOut) {
     World& world = transform.GetWorld();
-    return TweenManager::Of(world).Add(std::make_unique<ShakeTween>(
-        transform, mode, seconds, strength, vibrato, randomness, fadeOut, world.random));
+    TweenManager& manager = TweenManager::Of(world);
+    // Each shake draws from a generator of its own, seeded from the looks' seed and the shake's
+    // number: it takes nothing from the game's draws, and no particle shifts where a camera
+    // shake (which finger rays look through) goes.
+    Random jitter(Random::StreamSeed(world.effectsRandom.Seed(), manager.CountShake()));
+    return manager.Add(std::make_unique<ShakeTween>(transform, mode, seconds, strength, vibrato, randomness,
+                                                    fadeOut, jitter));
 }
 
 }  // namespace

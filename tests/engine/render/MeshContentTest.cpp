@@ -28,6 +28,38 @@ TEST(MeshContent, LoadsPrimitivesByPathOnce) {
     EXPECT_FALSE(library->HasErrors()) << DumpErrors(*library);
 }
 
+// Parts are turned, then moved, their texture coordinates put in their rect, and grouped into
+// submeshes by their number, in that order.
+TEST(MeshContent, PartsAreTurnedMovedAndGroupedIntoSubmeshes) {
+    TempContent content;
+    content.Write("resources/Meshes/Parts.json", R"({"mesh": {"parts": [
+        {"primitive": "box", "size": [1, 2, 1], "position": [0, 3, 0], "rotation": [0, 0, 90], "submesh": 1},
+        {"primitive": "box", "size": [1, 1, 1], "position": [2, 0, 0], "uvRect": [0.5, 0.25, 0.75, 0.5]},
+        {"primitive": "cylinder", "radius": 0.5, "height": 1, "segments": 8, "position": [0, 0, -4]}]}})");
+    auto library = RenderContent(content.Root());
+    const auto mesh = library->Load<Mesh>("Meshes/Parts");
+    ASSERT_TRUE(mesh) << DumpErrors(*library);
+    EXPECT_TRUE(mesh->IsWellFormed());
+    ASSERT_EQ(mesh->SubMeshes().size(), 2u);
+    const size_t cylinder = engine::Mesh::Cylinder(0.5f, 1.0f, 8).Indices().size();
+    EXPECT_EQ(mesh->SubMeshes()[0].indexCount, 36u + cylinder) << "the box and the cylinder";
+    EXPECT_EQ(mesh->SubMeshes()[1].indexCount, 36u) << "the turned box";
+    const engine::Bounds& bounds = mesh->GetBounds();
+    // The turned box lies along x (-1..1) at height 2.5..3.5; the others reach x 2.5 and z -4.5.
+    EXPECT_NEAR(bounds.min.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(bounds.max.x, 2.5f, 1e-5f);
+    EXPECT_NEAR(bounds.max.y, 3.5f, 1e-5f);
+    EXPECT_NEAR(bounds.min.y, -0.5f, 1e-5f);
+    EXPECT_NEAR(bounds.min.z, -4.5f, 1e-5f);
+    for (const Mesh::Vertex& v : mesh->Vertices()) {
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f);
+        if (v.position.x > 1.49f) {  // the moved box: its texture coordinates in its rect
+            EXPECT_TRUE(v.uv.x >= 0.5f && v.uv.x <= 0.75f && v.uv.y >= 0.25f && v.uv.y <= 0.5f)
+                << v.uv.x << ", " << v.uv.y;
+        }
+    }
+}
+
 struct BadMesh {
     std::string name;
     std::string document;
@@ -73,7 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "/mesh/openingWidth", "openingWidth must be greater than 0 and less than width (2), got 2"},
         BadMesh{"PrimitiveAsAString", R"({"mesh": "box"})", "/mesh", "expected a mesh primitive"},
         BadMesh{"ExtraKey", R"({"mesh": {"primitive": "box"}, "scale": 2})", "/scale",
-                "unknown key 'scale' in a mesh document (keys: mesh)"}),
+                "unknown key 'scale' in a mesh document (keys: mesh)"},
+        BadMesh{"NoParts", R"({"mesh": {"parts": []}})", "/mesh/parts",
+                "expected 1 to 256 mesh parts, got 0"},
+        BadMesh{"PrimitiveBesideParts", R"({"mesh": {"primitive": "box", "parts": [{"primitive": "box"}]}})",
+                "/mesh/primitive", "'primitive' does not go with parts"},
+        BadMesh{"PartParameterOfAnotherPrimitive",
+                R"({"mesh": {"parts": [{"primitive": "box"}, {"primitive": "box", "radius": 1}]}})",
+                "/mesh/parts/1/radius", "'radius' does not apply to a box"},
+        BadMesh{"PartOutsideTheWorld",
+                R"({"mesh": {"parts": [{"primitive": "box", "position": [0, 1e9, 0]}]}})",
+                "/mesh/parts/0/position/1", "must be -10000 to 10000"},
+        BadMesh{"SlidingGoalPart", R"({"mesh": {"parts": [{"primitive": "slidingGoal"}]}})", "/mesh/parts/0",
+                "a sliding goal cannot be a mesh part"},
+        BadMesh{"SubmeshGap", R"({"mesh": {"parts": [{"primitive": "box", "submesh": 1}]}})", "/mesh/parts",
+                "no part is in submesh 0, below submesh 1"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

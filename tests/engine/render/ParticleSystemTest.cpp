@@ -22,7 +22,7 @@ constexpr float kFrame = 0.1f;
 struct ParticleWorld {
     template <class Setup>
     explicit ParticleWorld(Setup setup, uint64_t seed = 1) {
-        world.random.SetSeed(seed);
+        world.effectsRandom.SetSeed(seed);
         world.BeginBatch();
         object = world.CreateObject("Effect");
         system = object->AddComponent<ParticleSystem>();
@@ -106,6 +106,29 @@ TEST_P(ParticleGravity, PullsDownByTheModifier) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ParticleSystem, ParticleGravity, ::testing::Values(0.0f, 0.5f, 1.0f));
+
+// Particles are looks: a system of any shape, spinning pieces included, draws from the looks'
+// generator and leaves the game's exactly where it was.
+TEST(ParticleSystem, NeverDrawsFromTheGamesGenerator) {
+    for (const EnParticleShape shape :
+         {EnParticleShape::CONE, EnParticleShape::SPHERE, EnParticleShape::CIRCLE}) {
+        ParticleWorld w([shape](ParticleSystem& s, engine::GameObject&) {
+            s.rateOverTime = 30.0f;
+            s.bursts = {{0.0f, 12}};
+            s.shape = shape;
+            s.startSpeed = engine::FloatRange(1.0f, 3.0f);
+            s.startLifetime = engine::FloatRange(0.5f, 2.0f);
+            s.startRotationSpeed = engine::FloatRange(100.0f, 400.0f);
+        });
+        engine::Random untouched = w.world.random;
+        engine::Random looks = w.world.effectsRandom;
+        w.Frames(10);
+        ASSERT_GT(w.system->ParticleCount(), 12u) << static_cast<int>(shape);
+        EXPECT_EQ(w.world.random.Range(0, 1 << 30), untouched.Range(0, 1 << 30)) << static_cast<int>(shape);
+        EXPECT_NE(w.world.effectsRandom.Range(0, 1 << 30), looks.Range(0, 1 << 30))
+            << static_cast<int>(shape);
+    }
+}
 
 TEST(ParticleSystem, SameSeedSameParticlesOtherSeedOthers) {
     const auto run = [](uint64_t seed) {

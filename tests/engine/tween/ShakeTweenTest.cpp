@@ -116,10 +116,37 @@ TEST_F(ShakeTweenTest, FadeOutShrinksTheShakes) {
 TEST(ShakeTweenSeedTest, SameSeedSameShake) {
     auto shake = [](uint64_t seed) {
         engine::World world;
-        world.random.SetSeed(seed);
+        world.effectsRandom.SetSeed(seed);
         engine::Transform& t = world.CreateObject("Camera")->GetTransform();
         return RunShake(world, t, kCases[0], 20);
     };
     EXPECT_EQ(shake(7), shake(7));
     EXPECT_NE(shake(7), shake(8));
+}
+
+// A shake is a look: it takes nothing from the game's draws, and what other looks draw (particles)
+// does not move it, since the camera it shakes is what finger rays go through.
+TEST(ShakeTweenSeedTest, DrawsNeitherFromTheGameNorFromOtherLooks) {
+    constexpr uint64_t kGameSeed = 3;
+    // The second of two shakes, with `otherLookDraws` draws of other looks between them.
+    auto secondShake = [](int otherLookDraws, int& nextGameDraw) {
+        engine::World world;
+        world.random.SetSeed(kGameSeed);
+        world.effectsRandom.SetSeed(5);
+        engine::Transform& t = world.CreateObject("Camera")->GetTransform();
+        RunShake(world, t, kCases[0], 40);
+        for (int i = 0; i < otherLookDraws; ++i) {
+            world.effectsRandom.Value();
+        }
+        const std::vector<glm::vec3> second = RunShake(world, t, kCases[1], 20);
+        nextGameDraw = world.random.Range(0, 1 << 30);
+        return second;
+    };
+    const int untouched = engine::Random(kGameSeed).Range(0, 1 << 30);
+    int quietDraw = 0;
+    int busyDraw = 0;
+    const std::vector<glm::vec3> alone = secondShake(0, quietDraw);
+    EXPECT_EQ(secondShake(25, busyDraw), alone);
+    EXPECT_EQ(quietDraw, untouched);
+    EXPECT_EQ(busyDraw, untouched);
 }
