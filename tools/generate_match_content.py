@@ -1158,7 +1158,8 @@ def scene(out):
                                           os.path.join(ROOT, "content", "project.json")),
         game_screen(),
         ui_screens.money_manager(),
-        *shop_content.scene_objects("PlayerCharacter", ["Arena/PlayerGate/StaticGate/Goal", "Arena/EnemyGate/StaticGate/Goal"]),
+        *shop_content.scene_objects("PlayerCharacter", [
+            "Arena/%s/%s/Goal" % (gate, form) for gate in ("PlayerGate", "EnemyGate") for form in ("StaticGate", "MoveGate")]),
         *ui_windows.scene_objects(screens=ui_screens.screens(level_strip) + shop_content.screens(),
                                   main_screen=ui_screens.MAIN_SCREEN,
                                   top_bar=ui_screens.top_bar()),
