@@ -83,8 +83,11 @@ Component* FindHandler(const GameObject* object) {
 
 template <class I, class F>
 void Send(const Handle<Component>& target, F&& call) {
+    // A target found for one event need not answer the next (a press-only element gets no up).
     if (Component* c = target.Get(); c && c->IsActiveAndEnabled()) {
-        call(*dynamic_cast<I*>(c));
+        if (auto* handler = dynamic_cast<I*>(c)) {
+            call(*handler);
+        }
     }
 }
 

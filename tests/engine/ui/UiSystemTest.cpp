@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PointerHandlers.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace engine {
@@ -72,6 +73,33 @@ TEST(UiSystemTest, ClickNeedsDownAndUpOnTheSameElement) {
     scene.Move({105, 103});  // a wobble under the drag threshold
     scene.Release({105, 103});
     EXPECT_EQ(log.clicks, std::vector<std::string>{"A"});
+}
+
+// Elements that answer only the start of a gesture: the rest of it must pass them by.
+struct PressOnly final : Component, IPointerDownHandler {
+    void OnPointerDown(const PointerEventData&) override { ++downs; }
+    int downs = 0;
+};
+struct DragStartOnly final : Component, IBeginDragHandler {
+    void OnBeginDrag(const PointerEventData&) override { ++starts; }
+    int starts = 0;
+};
+
+TEST(UiSystemTest, GestureEndsOnElementsThatAnswerOnlyItsStart) {
+    UiTestScene scene;
+    GameObject* canvas = scene.AddCanvas();
+    auto* press =
+        scene.AddImage(canvas, "Press", {0, 0}, {200, 200})->GetGameObject().AddComponent<PressOnly>();
+    auto* drag =
+        scene.AddImage(canvas, "Drag", {500, 0}, {200, 200})->GetGameObject().AddComponent<DragStartOnly>();
+
+    scene.Tap({100, 100});
+    scene.Press({600, 100});
+    scene.Move({650, 300});
+    scene.Move({700, 500});
+    scene.Release({700, 500});
+    EXPECT_EQ(press->downs, 1);
+    EXPECT_EQ(drag->starts, 1);
 }
 
 TEST(UiSystemTest, ButtonLooksPressedWhileHeld) {
