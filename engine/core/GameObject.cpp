@@ -51,6 +51,11 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     for (const auto& c : components) {
         own.push_back(c.get());
     }
+    if (now) {
+        for (Component* c : own) {
+            world->ListForFramePhases(*c);
+        }
+    }
     for (Component* c : own) {
         if (!activeInHierarchy) {
             break;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,86 @@ TEST(WorldLifecycle, CreatedDuringUpdateStartsNextFrame) {
     world.Tick(kFrame);
     EXPECT_EQ(log,
               (std::vector<std::string>{"n:Start", "s:Update", "n:Update", "s:LateUpdate", "n:LateUpdate"}));
+}
+
+// The frame walks only the components that may run; whatever one callback switches on or off
+// must reach the walk at once, in creation order, as if every component were looked at.
+TEST(WorldLifecycle, WhatAnUpdateSwitchesReachesTheWalkInCreationOrder) {
+    using Change = std::function<void(World&, GameObject& holder, Recorder& b)>;
+    struct Case {
+        const char* name;
+        bool bCreatedFirst;
+        bool bStartsDisabled;
+        Change before;  // between frames, a frame ahead of the change
+        Change during;  // from a's Update
+        std::vector<std::string> frame;
+        std::vector<std::string> next;
+    };
+    const Change none = [](World&, GameObject&, Recorder&) {};
+    const Change disable = [](World&, GameObject&, Recorder& b) { b.SetEnabled(false); };
+    const Change enable = [](World&, GameObject&, Recorder& b) { b.SetEnabled(true); };
+    const Change hide = [](World&, GameObject& holder, Recorder&) { holder.SetActive(false); };
+    const Change show = [](World&, GameObject& holder, Recorder&) { holder.SetActive(true); };
+    const std::vector<std::string> a{"a:Update"};
+    const std::vector<std::string> ab{"a:Update", "b:Update"};
+    const std::vector<std::string> ba{"b:Update", "a:Update"};
+    const std::vector<Case> cases = {
+        {"enabled by an earlier component", false, false, disable, enable, ab, ab},
+        {"enabled by a later component", true, false, disable, enable, a, ba},
+        {"parent activated by an earlier component", false, false, hide, show, ab, ab},
+        {"parent activated by a later component", true, false, hide, show, a, ba},
+        {"disabled by an earlier component", false, false, none, disable, a, a},
+        {"disabled and enabled again by an earlier component", false, false, none,
+         [](World&, GameObject&, Recorder& b) {
+             b.SetEnabled(false);
+             b.SetEnabled(true);
+         },
+         ab, ab},
+        {"destroyed by an earlier component", false, false, none,
+         [](World& world, GameObject& holder, Recorder&) { world.Destroy(&holder); }, a, a},
+        {"first enabled by an earlier component", false, true, none, enable, a, ab},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        World world;
+        Recorder* ra = nullptr;
+        const auto addA = [&] { ra = world.CreateObject("a")->AddComponent<Recorder>(&log, "a"); };
+        if (!c.bCreatedFirst) {
+            addA();
+        }
+        GameObject* holder = world.CreateObject("holder");
+        Recorder* rb = world.CreateObject("b", holder)->AddComponent<Recorder>(&log, "b");
+        if (c.bCreatedFirst) {
+            addA();
+        }
+        rb->SetEnabled(!c.bStartsDisabled);
+        world.Tick(kFrame);
+        c.before(world, *holder, *rb);
+        world.Tick(kFrame);
+        bool changed = false;
+        ra->onUpdate = [&] {
+            if (!changed) {
+                changed = true;
+                c.during(world, *holder, *rb);
+            }
+        };
+        const auto updates = [&] {
+            std::vector<std::string> out;
+            for (const std::string& line : log) {
+                if (line.ends_with(":Update")) {
+                    out.push_back(line);
+                }
+            }
+            log.clear();
+            return out;
+        };
+        log.clear();
+        world.Tick(kFrame);
+        EXPECT_EQ(updates(), c.frame);
+        world.Tick(kFrame);
+        EXPECT_EQ(updates(), c.next);
+    }
 }
 
 TEST(WorldLifecycle, DelayedDestroyUsesGameTime) {
