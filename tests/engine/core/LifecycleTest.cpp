@@ -140,7 +140,7 @@ TEST(WorldLifecycle, CreatedDuringUpdateStartsNextFrame) {
 // The frame walks only the components that may run; whatever one callback switches on or off
 // must reach the walk at once, in creation order, as if every component were looked at.
 TEST(WorldLifecycle, WhatAnUpdateSwitchesReachesTheWalkInCreationOrder) {
-    using Change = std::function<void(World&, GameObject& holder, Recorder& b)>;
+    using Change = std::function<void(World&, GameObject & holder, Recorder & b)>;
     struct Case {
         const char* name;
         bool bCreatedFirst;
