@@ -295,6 +295,49 @@ TEST(WorldHierarchy, FindsComponentsOnSelfChildrenAndParents) {
     EXPECT_EQ(world.Find("root/mid/leaf"), leaf);
 }
 
+// Lookups by type remember per class whether it is the type asked for; every class must still
+// get its own answer, whichever classes were asked about first, and the right object address
+// where a class has more than one base.
+namespace typed {
+struct Shape : Component {};
+struct Round : Shape {};
+struct Square final : Shape {};
+struct Clickable {
+    virtual ~Clickable() = default;
+    int clicks = 0;
+};
+struct Knob final : Component, Clickable {};
+struct Label final : Clickable, Component {};
+}  // namespace typed
+
+TEST(WorldHierarchy, TypedLookupsAnswerEachClassWhateverWasAskedBefore) {
+    using namespace typed;
+    World world;
+    GameObject* object = world.CreateObject("o");
+    auto* square = object->AddComponent<Square>();
+    auto* round = object->AddComponent<Round>();
+    auto* knob = object->AddComponent<Knob>();
+    auto* label = object->AddComponent<Label>();
+    // The same questions twice over: once worked out, once remembered.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(object->GetComponents<Shape>(), (std::vector<Shape*>{square, round}));
+        EXPECT_EQ(object->GetComponent<Round>(), round);
+        EXPECT_EQ(object->GetComponent<Square>(), square);
+        EXPECT_EQ(object->GetComponent<Label>(), label);
+        EXPECT_EQ(object->GetComponents<Clickable>(),
+                  (std::vector<Clickable*>{static_cast<Clickable*>(knob), static_cast<Clickable*>(label)}));
+        EXPECT_EQ(object->GetComponent<Knob>(), knob);
+    }
+    label->clicks = 3;
+    EXPECT_EQ(object->GetComponent<Label>()->clicks, 3);
+    EXPECT_EQ(object->GetComponent<Clickable>(), static_cast<Clickable*>(knob));
+    GameObject* other = world.CreateObject("other");
+    other->AddComponent<Square>();
+    EXPECT_EQ(other->GetComponent<Round>(), nullptr);
+    EXPECT_EQ(other->GetComponent<Clickable>(), nullptr);
+}
+
 TEST(WorldHierarchy, ReparentingKeepsWorldPose) {
     World world;
     GameObject* a = world.CreateObject("a");
