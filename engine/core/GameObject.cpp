@@ -45,6 +45,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
         return;
     }
     activeInHierarchy = now;
+    ++world->hierarchyChanges;
     // Copies: callbacks may add components or children.
     std::vector<Component*> own;
     own.reserve(components.size());

@@ -84,6 +84,7 @@ World* World::Current() {
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    ++hierarchyChanges;
     std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
     GameObject* raw = object.get();
     raw->activeInHierarchy = parent ? parent->activeInHierarchy : true;
@@ -98,6 +99,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 std::unique_ptr<GameObject> World::Detach(GameObject& object) {
+    ++hierarchyChanges;
     auto& siblings = object.parent ? object.parent->children : roots;
     auto it =
         std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
@@ -108,6 +110,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
 }
 
 void World::AttachTo(std::unique_ptr<GameObject> object, GameObject* parent, size_t index) {
+    ++hierarchyChanges;
     GameObject* raw = object.get();
     auto& siblings = parent ? parent->children : roots;
     raw->parent = parent;
@@ -143,10 +146,12 @@ void World::Destroy(Component* component) {
         return;
     }
     component->destroying = true;
+    ++hierarchyChanges;
     componentDestroyQueue.emplace_back(component);
 }
 
 void World::MarkDestroying(GameObject& object) {
+    ++hierarchyChanges;
     object.destroying = true;
     for (const auto& c : object.components) {
         c->destroying = true;
@@ -207,6 +212,7 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::DestroyComponentNow(Component& component) {
+    ++hierarchyChanges;
     if (component.onEnableCalled) {
         component.onEnableCalled = false;
         component.OnDisable();
@@ -324,6 +330,7 @@ GameObject* World::FindFirstActive(const std::function<bool(const GameObject&)>&
 // ---------------------------------------------------------------- component lifecycle
 
 void World::OnComponentAttached(Component& component) {
+    ++hierarchyChanges;
     if (dynamic_cast<Transform*>(&component)) {
         return;
     }

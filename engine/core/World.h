@@ -132,6 +132,10 @@ public:
     // Grows whenever a transform of this world moves (or is reparented): a cheap way for a
     // service to tell that nothing moved since it last looked.
     uint64_t PoseChanges() const { return poseChanges; }
+    // Grows whenever the tree changes: an object is created, reparented, activated or deactivated
+    // in the hierarchy, marked for destruction or destroyed, or a component is added or removed.
+    // What a service found by walking the tree holds while this stays the same.
+    uint64_t HierarchyChanges() const { return hierarchyChanges; }
 
     // --- routines
     RoutineId StartRoutine(Component& owner, Routine routine);
@@ -244,6 +248,7 @@ private:
 
     double fixedAccumulator = 0.0;
     uint64_t poseChanges = 0;
+    uint64_t hierarchyChanges = 0;
     std::unique_ptr<PhysicsService> physics;
     std::vector<FrameSystem*> systems;
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems;
