@@ -110,8 +110,10 @@ bool GameApp::Setup() {
         world->services.Set<engine::AudioBackend>(std::make_unique<engine::SilentAudioBackend>());
         world->services.Set(std::make_unique<engine::Haptics>());
         world->services.Set(std::make_unique<engine::UrlOpener>());
-        // Nothing is drawn and no rule of the game reads a bone (the rigs carry only meshes).
+        // Nothing is drawn and no rule of the game reads a bone (the rigs carry only meshes) or
+        // where a particle is.
         world->bonePosesWanted = false;
+        world->particleMotionWanted = false;
     } else {
         std::string audioError;
         if (auto mixer = engine::MixerAudioBackend::Open(audioError)) {

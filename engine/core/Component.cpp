@@ -33,10 +33,6 @@ void Component::SetEnabled(bool value) {
     owner->GetWorld().EnableChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled && owner->ActiveInHierarchy() && !destroying && !owner->IsDestroying();
-}
-
 RoutineId Component::StartRoutine(Routine routine) {
     return GetWorld().StartRoutine(*this, std::move(routine));
 }

@@ -90,9 +90,11 @@ private:
     bool awoken = false;
     bool started = false;
     uint8_t framePhasesUnused = 0;  // frame callbacks found not overridden
+    uint8_t framePhasesListed = 0;  // frame phases whose run list holds this component
     bool startQueued = false;
     bool onEnableCalled = false;  // OnEnable ran and OnDisable has not yet
     size_t updateSlot = static_cast<size_t>(-1);
+    uint64_t creationOrder = 0;  // place among the world's components, in order of attachment
 };
 
 }  // namespace engine
@@ -100,6 +102,10 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled && owner->ActiveInHierarchy() && !destroying && !owner->IsDestroying();
+}
 
 template <class T>
 T* Component::GetComponent() const {

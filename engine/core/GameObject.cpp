@@ -45,11 +45,17 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
         return;
     }
     activeInHierarchy = now;
+    ++world->hierarchyChanges;
     // Copies: callbacks may add components or children.
     std::vector<Component*> own;
     own.reserve(components.size());
     for (const auto& c : components) {
         own.push_back(c.get());
+    }
+    if (now) {
+        for (Component* c : own) {
+            world->ListForFramePhases(*c);
+        }
     }
     for (Component* c : own) {
         if (!activeInHierarchy) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,15 +118,41 @@ private:
 
     Component* Attach(std::unique_ptr<Component> component, std::string typeName);
     static bool IsGone(const Component& c);
-    // The component as a T, or null. A final class is matched by its exact type, which is much
-    // cheaper than a cast that has to walk the class tree.
+    // The component as a T, or null. Whether a component of some class is a T never changes, so
+    // each thread remembers the answer per class (its type object): a lookup is a probe of a small
+    // table, not a cast that walks the class tree comparing type names on the way.
     template <class T>
     static T* As(Component* c) {
-        if constexpr (std::is_final_v<T>) {
-            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-        } else {
-            return dynamic_cast<T*>(c);
+        if (!IsA<T>(*c)) {
+            return nullptr;
         }
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);  // an interface beside Component: a cross cast
+        }
+    }
+    template <class T>
+    static bool IsA(const Component& c) {
+        struct Known {
+            const std::type_info* type;
+            bool isT;
+        };
+        // More classes than meet one T in a game; when full, answers are worked out each time.
+        constexpr size_t kSlots = 64;
+        thread_local Known known[kSlots] = {};
+        const std::type_info* type = &typeid(c);
+        size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+        for (size_t probe = 0; probe < kSlots / 4; ++probe, slot = (slot + 1) % kSlots) {
+            if (known[slot].type == type) {
+                return known[slot].isT;
+            }
+            if (!known[slot].type) {
+                known[slot] = {type, dynamic_cast<const T*>(&c) != nullptr};
+                return known[slot].isT;
+            }
+        }
+        return dynamic_cast<const T*>(&c) != nullptr;
     }
     void RefreshActiveInHierarchy(bool parentActive);
 

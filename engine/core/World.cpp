@@ -84,6 +84,7 @@ World* World::Current() {
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    ++hierarchyChanges;
     std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
     GameObject* raw = object.get();
     raw->activeInHierarchy = parent ? parent->activeInHierarchy : true;
@@ -98,6 +99,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 std::unique_ptr<GameObject> World::Detach(GameObject& object) {
+    ++hierarchyChanges;
     auto& siblings = object.parent ? object.parent->children : roots;
     auto it =
         std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
@@ -108,6 +110,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
 }
 
 void World::AttachTo(std::unique_ptr<GameObject> object, GameObject* parent, size_t index) {
+    ++hierarchyChanges;
     GameObject* raw = object.get();
     auto& siblings = parent ? parent->children : roots;
     raw->parent = parent;
@@ -143,10 +146,12 @@ void World::Destroy(Component* component) {
         return;
     }
     component->destroying = true;
+    ++hierarchyChanges;
     componentDestroyQueue.emplace_back(component);
 }
 
 void World::MarkDestroying(GameObject& object) {
+    ++hierarchyChanges;
     object.destroying = true;
     for (const auto& c : object.components) {
         c->destroying = true;
@@ -207,6 +212,7 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::DestroyComponentNow(Component& component) {
+    ++hierarchyChanges;
     if (component.onEnableCalled) {
         component.onEnableCalled = false;
         component.OnDisable();
@@ -227,9 +233,10 @@ void World::DestroyComponentNow(Component& component) {
 void World::UnregisterComponent(Component& component) {
     if (component.updateSlot < behaviours.size() && behaviours[component.updateSlot] == &component) {
         behaviours[component.updateSlot] = nullptr;
-        behavioursDirty = true;
+        ++behaviourHoles;
     }
     component.updateSlot = static_cast<size_t>(-1);
+    UnlistFromFramePhases(component);
 }
 
 void World::ProcessDestroys() {
@@ -323,14 +330,13 @@ GameObject* World::FindFirstActive(const std::function<bool(const GameObject&)>&
 // ---------------------------------------------------------------- component lifecycle
 
 void World::OnComponentAttached(Component& component) {
+    ++hierarchyChanges;
     if (dynamic_cast<Transform*>(&component)) {
         return;
     }
     component.updateSlot = behaviours.size();
+    component.creationOrder = nextCreationOrder++;
     behaviours.push_back(&component);
-    for (auto& slots : phaseSlots) {
-        slots.push_back(component.updateSlot);
-    }
     if (component.owner->activeInHierarchy) {
         ActivateComponent(component);
     }
@@ -388,6 +394,7 @@ void World::DeactivateComponent(Component& component) {
 }
 
 void World::EnableChanged(Component& component) {
+    ListForFramePhases(component);
     if (!component.awoken || !component.owner->activeInHierarchy || component.destroying) {
         return;
     }
@@ -420,6 +427,7 @@ void World::RunPendingStarts() {
             c->startQueued = false;
             if (!c->started && c->IsActiveAndEnabled()) {
                 c->started = true;
+                ListForFramePhases(*c);
                 c->Start();
             }
         }
@@ -427,10 +435,11 @@ void World::RunPendingStarts() {
 }
 
 void World::CompactBehaviours() {
-    if (!behavioursDirty) {
+    // Closing up is a walk over every component: only once half the slots are holes.
+    if (behaviourHoles == 0 || behaviourHoles * 2 < behaviours.size()) {
         return;
     }
-    behavioursDirty = false;
+    behaviourHoles = 0;
     size_t out = 0;
     for (Component* c : behaviours) {
         if (c) {
@@ -439,16 +448,6 @@ void World::CompactBehaviours() {
         }
     }
     behaviours.resize(out);
-    for (size_t index = 0; index < kFramePhaseCount; ++index) {
-        auto& slots = phaseSlots[index];
-        slots.clear();
-        for (size_t slot = 0; slot < behaviours.size(); ++slot) {
-            if ((behaviours[slot]->framePhasesUnused & FramePhaseBit(index)) == 0) {
-                slots.push_back(slot);
-            }
-        }
-        phaseSlotsStale[index] = false;
-    }
 }
 
 uint8_t World::FramePhaseBit(size_t index) {
@@ -457,38 +456,75 @@ uint8_t World::FramePhaseBit(size_t index) {
     return kBits[index];
 }
 
+void World::ListForFramePhases(Component& component) {
+    if (!component.started || component.updateSlot == static_cast<size_t>(-1) ||
+        !component.IsActiveAndEnabled()) {
+        return;  // it is listed when it starts, is enabled or its object is activated
+    }
+    for (size_t index = 0; index < kFramePhaseCount; ++index) {
+        const uint8_t phase = FramePhaseBit(index);
+        if ((component.framePhasesUnused & phase) != 0 || (component.framePhasesListed & phase) != 0) {
+            continue;
+        }
+        component.framePhasesListed |= phase;
+        auto& runs = phaseRuns[index];
+        const auto at = std::lower_bound(runs.begin(), runs.end(), component.creationOrder,
+                                         [](const PhaseEntry& e, uint64_t order) { return e.order < order; });
+        const auto position = static_cast<size_t>(at - runs.begin());
+        runs.insert(at, PhaseEntry{component.creationOrder, &component});
+        // An entry put before the walk's position is behind it: the walk keeps to its component.
+        if (walkedPhase == index && position <= walkPosition) {
+            ++walkPosition;
+        }
+    }
+}
+
+void World::UnlistFromFramePhases(Component& component) {
+    for (size_t index = 0; index < kFramePhaseCount; ++index) {
+        const uint8_t phase = FramePhaseBit(index);
+        if ((component.framePhasesListed & phase) == 0) {
+            continue;
+        }
+        component.framePhasesListed &= static_cast<uint8_t>(~phase);
+        auto& runs = phaseRuns[index];
+        const auto at = std::lower_bound(runs.begin(), runs.end(), component.creationOrder,
+                                         [](const PhaseEntry& e, uint64_t order) { return e.order < order; });
+        if (at != runs.end() && at->component == &component) {
+            at->component = nullptr;
+            phaseRunHoles[index] = true;
+        }
+    }
+}
+
 template <class Call>
 void World::RunFramePhase(size_t index, Call call) {
     const uint8_t phase = FramePhaseBit(index);
-    const auto& slots = phaseSlots[index];
+    auto& runs = phaseRuns[index];
     // Components created by a callback wait for the next frame, as in a walk over all of them.
-    const size_t count = slots.size();
-    for (size_t k = 0; k < count; ++k) {
-        Component* c = behaviours[slots[k]];
+    const uint64_t createdBefore = nextCreationOrder;
+    walkedPhase = index;
+    for (walkPosition = 0; walkPosition < runs.size() && runs[walkPosition].order < createdBefore;
+         ++walkPosition) {
+        Component* c = runs[walkPosition].component;
         if (!c) {
             continue;
         }
         if (c->RunsFramePhase(phase)) {
             call(*c);
-            c = behaviours[slots[k]];  // null if the call destroyed it
+            c = runs[walkPosition].component;  // null if the call destroyed it
         }
-        if (c && (c->framePhasesUnused & phase) != 0) {
-            phaseSlotsStale[index] = true;
+        if (c && !c->RunsFramePhase(phase)) {
+            // Idle now (unused, disabled, inactive or dying): back on when it may run again.
+            c->framePhasesListed &= static_cast<uint8_t>(~phase);
+            runs[walkPosition].component = nullptr;
+            phaseRunHoles[index] = true;
         }
     }
-    DropUnusedPhaseSlots(index);
-}
-
-void World::DropUnusedPhaseSlots(size_t index) {
-    if (!phaseSlotsStale[index]) {
-        return;
+    walkedPhase = kFramePhaseCount;
+    if (phaseRunHoles[index]) {
+        phaseRunHoles[index] = false;
+        std::erase_if(runs, [](const PhaseEntry& e) { return e.component == nullptr; });
     }
-    phaseSlotsStale[index] = false;
-    const uint8_t phase = FramePhaseBit(index);
-    std::erase_if(phaseSlots[index], [&](size_t slot) {
-        const Component* c = behaviours[slot];
-        return c && (c->framePhasesUnused & phase) != 0;
-    });
 }
 
 // ---------------------------------------------------------------- frame

@@ -128,10 +128,18 @@ public:
     // read no bone clears it: animators then keep their states, times, transitions and events
     // exactly, but sample and write no pose, so the bones stay where they are.
     bool bonePosesWanted = true;
+    // Whether anything looks at where particles are. When cleared, particle systems still emit,
+    // age and expire every particle exactly (so emission and its random draws are unchanged) but
+    // move, grow, tint and trail none of them.
+    bool particleMotionWanted = true;
 
     // Grows whenever a transform of this world moves (or is reparented): a cheap way for a
     // service to tell that nothing moved since it last looked.
     uint64_t PoseChanges() const { return poseChanges; }
+    // Grows whenever the tree changes: an object is created, reparented, activated or deactivated
+    // in the hierarchy, marked for destruction or destroyed, or a component is added or removed.
+    // What a service found by walking the tree holds while this stays the same.
+    uint64_t HierarchyChanges() const { return hierarchyChanges; }
 
     // --- routines
     RoutineId StartRoutine(Component& owner, Routine routine);
@@ -197,8 +205,10 @@ private:
     // Runs the frame callback of phase index `index` on the components that use it.
     template <class Call>
     void RunFramePhase(size_t index, Call call);
-    void DropUnusedPhaseSlots(size_t index);
     static uint8_t FramePhaseBit(size_t index);
+    // Puts a started component that may now run on the run lists of the phases it uses.
+    void ListForFramePhases(Component& component);
+    void UnlistFromFramePhases(Component& component);
     std::unique_ptr<GameObject> Detach(GameObject& object);
     void AttachTo(std::unique_ptr<GameObject> object, GameObject* parent,
                   size_t index = static_cast<size_t>(-1));
@@ -212,13 +222,23 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Component*> behaviours;  // every non-transform component, in creation order
-    bool behavioursDirty = false;
-    // Per frame callback (Update, FixedUpdate, LateUpdate), the slots in `behaviours` of the
-    // components not yet found to leave it unused, in creation order: most components override
-    // none, and the frame walks only these.
+    size_t behaviourHoles = 0;           // slots of destroyed components, closed up now and then
+    uint64_t nextCreationOrder = 0;
+    // Per frame callback (Update, FixedUpdate, LateUpdate), the components that may run it, in
+    // creation order: started, and neither found to leave it unused nor seen disabled, inactive
+    // or dying since they were listed. Most components are idle at any time (pooled, hidden,
+    // overriding no callback), so the frame walks only these. A component goes back on when it
+    // is enabled, its object activated, or it starts; entries found idle are dropped.
+    struct PhaseEntry {
+        uint64_t order;
+        Component* component;  // null once destroyed or dropped, until the list is closed up
+    };
     static constexpr size_t kFramePhaseCount = 3;
-    std::array<std::vector<size_t>, kFramePhaseCount> phaseSlots;
-    std::array<bool, kFramePhaseCount> phaseSlotsStale{};
+    std::array<std::vector<PhaseEntry>, kFramePhaseCount> phaseRuns;
+    std::array<bool, kFramePhaseCount> phaseRunHoles{};
+    // The phase being walked and the walk's position, so a listing meanwhile keeps its place.
+    size_t walkedPhase = kFramePhaseCount;
+    size_t walkPosition = 0;
     std::vector<Handle<Component>> startQueue;
     std::vector<Handle<Component>> pendingAwake;
     int batchDepth = 0;
@@ -232,6 +252,7 @@ private:
 
     double fixedAccumulator = 0.0;
     uint64_t poseChanges = 0;
+    uint64_t hierarchyChanges = 0;
     std::unique_ptr<PhysicsService> physics;
     std::vector<FrameSystem*> systems;
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems;

@@ -505,7 +505,12 @@ bool SaveStore::Prepare() {
         return rc == SQLITE_OK && raw != nullptr;
     };
     return prepare("SELECT kind, value FROM kv WHERE key = ?1", selectStatement) &&
-           prepare("INSERT OR REPLACE INTO kv(key, kind, value) VALUES (?1, ?2, ?3)", upsertStatement) &&
+           // A value set again unchanged writes nothing, so it costs no sync of the file.
+           prepare(
+               "INSERT INTO kv(key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET "
+               "kind = excluded.kind, value = excluded.value "
+               "WHERE kind IS NOT excluded.kind OR value IS NOT excluded.value",
+               upsertStatement) &&
            prepare("DELETE FROM kv WHERE key = ?1", deleteStatement) &&
            prepare("SELECT key FROM kv ORDER BY key", keysStatement);
 }

@@ -112,6 +112,9 @@ void ParticleSystem::Simulate(float dt, double now) {
         p.age += dt;
     }
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!GetWorld().particleMotionWanted) {
+        return;
+    }
     const glm::vec3 gravity(0.0f, -kGravity * gravityModifier, 0.0f);
     for (Particle& p : particles) {
         p.velocity += gravity * dt;

@@ -24,9 +24,8 @@ Canvas* RectTransform::RootCanvas() const {
     return Canvas::RootOf(GetGameObject());
 }
 
-RectTransform::Placement RectTransform::Place() const {
+RectTransform::Placement RectTransform::Place(const Canvas* root) const {
     const GameObject& self = GetGameObject();
-    Canvas* root = RootCanvas();
     // The root canvas covers the window whatever its own settings say.
     if (root && &root->GetGameObject() == &self) {
         return {UiRect{glm::vec2(0.0f), root->Size()}, glm::vec2(1.0f), glm::vec2(0.0f)};
@@ -35,7 +34,7 @@ RectTransform::Placement RectTransform::Place() const {
     const GameObject* parentObject = self.Parent();
     const RectTransform* parentRect = parentObject ? parentObject->GetComponent<RectTransform>() : nullptr;
     if (parentRect) {
-        parent = parentRect->Place();
+        parent = parentRect->Place(root);
         // Children live in the parent's frame: the parent's scale about its pivot comes first.
         const glm::vec2 s(parentObject->GetTransform().LocalScale());
         const glm::vec2 pivotPoint = parent.rect.min + parent.rect.size * parentRect->pivot;
@@ -52,13 +51,16 @@ RectTransform::Placement RectTransform::Place() const {
 }
 
 UiRect RectTransform::LocalRect() const {
-    return Place().rect;
+    return Place(RootCanvas()).rect;
 }
 
 UiRect RectTransform::CanvasRect() const {
-    const Placement p = Place();
+    return CanvasRect(RootCanvas());
+}
+
+UiRect RectTransform::CanvasRect(const Canvas* root) const {
+    const Placement p = Place(root);
     glm::vec2 s(1.0f);
-    const Canvas* root = RootCanvas();
     if (!root || &root->GetGameObject() != &GetGameObject()) {
         s = glm::vec2(GetTransform().LocalScale());
     }
@@ -68,12 +70,12 @@ UiRect RectTransform::CanvasRect() const {
 }
 
 glm::vec2 RectTransform::WorldPosition() const {
-    const Placement p = Place();
+    const Placement p = Place(RootCanvas());
     return (p.rect.min + p.rect.size * pivot) * p.scale + p.offset;
 }
 
 void RectTransform::SetWorldPosition(const glm::vec2& position) {
-    const Placement p = Place();
+    const Placement p = Place(RootCanvas());
     if (p.scale.x == 0.0f || p.scale.y == 0.0f) {
         return;  // a parent scaled to nothing has no position to move to
     }
@@ -82,8 +84,8 @@ void RectTransform::SetWorldPosition(const glm::vec2& position) {
 }
 
 UiRect RectTransform::ScreenRect() const {
-    const UiRect r = CanvasRect();
     const Canvas* root = RootCanvas();
+    const UiRect r = CanvasRect(root);
     const float k = root ? root->ScaleFactor() : 1.0f;
     return UiRect{r.min * k, r.size * k};
 }

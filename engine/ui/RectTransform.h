@@ -47,7 +47,10 @@ private:
         glm::vec2 scale{1.0f};
         glm::vec2 offset{0.0f};
     };
-    Placement Place() const;
+    // `root` is this element's root canvas, which is its parent's too unless it is the root: it
+    // is looked up once per question, not again at every level up.
+    Placement Place(const Canvas* root) const;
+    UiRect CanvasRect(const Canvas* root) const;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -108,6 +109,15 @@ std::vector<Graphic*> UiSystem::RaycastAll(const glm::vec2& pixel) const {
         out.push_back(h.graphic);
     }
     return out;
+}
+
+const std::vector<Button*>& UiSystem::Buttons() const {
+    if (!buttonsFound || buttonsFoundAt != world.HierarchyChanges()) {
+        buttons = world.FindObjectsOfType<Button>();
+        buttonsFoundAt = world.HierarchyChanges();
+        buttonsFound = true;
+    }
+    return buttons;
 }
 
 GameObject* UiSystem::Raycast(const glm::vec2& pixel) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace engine {
 
+class Button;
 class Component;
 class GameObject;
 class Graphic;
@@ -40,6 +42,9 @@ public:
     // Graphics under a window point that catch the pointer, topmost first.
     std::vector<Graphic*> RaycastAll(const glm::vec2& pixel) const;
     GameObject* Raycast(const glm::vec2& pixel) const;
+    // The buttons on objects active in the hierarchy, in scene order, as FindObjectsOfType finds
+    // them; walked for again only once the tree has changed (World::HierarchyChanges).
+    const std::vector<Button*>& Buttons() const;
 
     // SDL text input for the focused field.
     void OnTextInput(const std::string& utf8);
@@ -58,6 +63,9 @@ private:
     World& world;
     glm::vec2 windowSize{1080.0f, 1920.0f};
     Handle<InputField> focused;
+    mutable std::vector<Button*> buttons;
+    mutable uint64_t buttonsFoundAt = 0;  // the world's hierarchy changes then
+    mutable bool buttonsFound = false;
 
     bool pressing = false;
     PointerEventData data;

@@ -41,7 +41,11 @@ bool ScreenButtons::IsOnScreen(engine::World& world, const engine::Button& butto
 
 std::optional<ScreenButtons::Found> ScreenButtons::Find(engine::World& world, std::string_view name,
                                                         const engine::GameObject* within) {
-    for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
+    const engine::UiSystem* ui = engine::UiSystem::Of(world);
+    if (!ui) {
+        return std::nullopt;  // nothing is on a screen without one
+    }
+    for (engine::Button* button : ui->Buttons()) {
         if (button->GetGameObject().name != name || (within && !IsUnder(&button->GetGameObject(), *within))) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,86 @@ TEST(WorldLifecycle, CreatedDuringUpdateStartsNextFrame) {
               (std::vector<std::string>{"n:Start", "s:Update", "n:Update", "s:LateUpdate", "n:LateUpdate"}));
 }
 
+// The frame walks only the components that may run; whatever one callback switches on or off
+// must reach the walk at once, in creation order, as if every component were looked at.
+TEST(WorldLifecycle, WhatAnUpdateSwitchesReachesTheWalkInCreationOrder) {
+    using Change = std::function<void(World&, GameObject & holder, Recorder & b)>;
+    struct Case {
+        const char* name;
+        bool bCreatedFirst;
+        bool bStartsDisabled;
+        Change before;  // between frames, a frame ahead of the change
+        Change during;  // from a's Update
+        std::vector<std::string> frame;
+        std::vector<std::string> next;
+    };
+    const Change none = [](World&, GameObject&, Recorder&) {};
+    const Change disable = [](World&, GameObject&, Recorder& b) { b.SetEnabled(false); };
+    const Change enable = [](World&, GameObject&, Recorder& b) { b.SetEnabled(true); };
+    const Change hide = [](World&, GameObject& holder, Recorder&) { holder.SetActive(false); };
+    const Change show = [](World&, GameObject& holder, Recorder&) { holder.SetActive(true); };
+    const std::vector<std::string> a{"a:Update"};
+    const std::vector<std::string> ab{"a:Update", "b:Update"};
+    const std::vector<std::string> ba{"b:Update", "a:Update"};
+    const std::vector<Case> cases = {
+        {"enabled by an earlier component", false, false, disable, enable, ab, ab},
+        {"enabled by a later component", true, false, disable, enable, a, ba},
+        {"parent activated by an earlier component", false, false, hide, show, ab, ab},
+        {"parent activated by a later component", true, false, hide, show, a, ba},
+        {"disabled by an earlier component", false, false, none, disable, a, a},
+        {"disabled and enabled again by an earlier component", false, false, none,
+         [](World&, GameObject&, Recorder& b) {
+             b.SetEnabled(false);
+             b.SetEnabled(true);
+         },
+         ab, ab},
+        {"destroyed by an earlier component", false, false, none,
+         [](World& world, GameObject& holder, Recorder&) { world.Destroy(&holder); }, a, a},
+        {"first enabled by an earlier component", false, true, none, enable, a, ab},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        World world;
+        Recorder* ra = nullptr;
+        const auto addA = [&] { ra = world.CreateObject("a")->AddComponent<Recorder>(&log, "a"); };
+        if (!c.bCreatedFirst) {
+            addA();
+        }
+        GameObject* holder = world.CreateObject("holder");
+        Recorder* rb = world.CreateObject("b", holder)->AddComponent<Recorder>(&log, "b");
+        if (c.bCreatedFirst) {
+            addA();
+        }
+        rb->SetEnabled(!c.bStartsDisabled);
+        world.Tick(kFrame);
+        c.before(world, *holder, *rb);
+        world.Tick(kFrame);
+        bool changed = false;
+        ra->onUpdate = [&] {
+            if (!changed) {
+                changed = true;
+                c.during(world, *holder, *rb);
+            }
+        };
+        const auto updates = [&] {
+            std::vector<std::string> out;
+            for (const std::string& line : log) {
+                if (line.ends_with(":Update")) {
+                    out.push_back(line);
+                }
+            }
+            log.clear();
+            return out;
+        };
+        log.clear();
+        world.Tick(kFrame);
+        EXPECT_EQ(updates(), c.frame);
+        world.Tick(kFrame);
+        EXPECT_EQ(updates(), c.next);
+    }
+}
+
 TEST(WorldLifecycle, DelayedDestroyUsesGameTime) {
     World world;
     GameObject* o = world.CreateObject("o");
@@ -212,6 +293,49 @@ TEST(WorldHierarchy, FindsComponentsOnSelfChildrenAndParents) {
     EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr);
     EXPECT_EQ(world.FindObjectOfType<Marker>(true), m);
     EXPECT_EQ(world.Find("root/mid/leaf"), leaf);
+}
+
+// Lookups by type remember per class whether it is the type asked for; every class must still
+// get its own answer, whichever classes were asked about first, and the right object address
+// where a class has more than one base.
+namespace typed {
+struct Shape : Component {};
+struct Round : Shape {};
+struct Square final : Shape {};
+struct Clickable {
+    virtual ~Clickable() = default;
+    int clicks = 0;
+};
+struct Knob final : Component, Clickable {};
+struct Label final : Clickable, Component {};
+}  // namespace typed
+
+TEST(WorldHierarchy, TypedLookupsAnswerEachClassWhateverWasAskedBefore) {
+    using namespace typed;
+    World world;
+    GameObject* object = world.CreateObject("o");
+    auto* square = object->AddComponent<Square>();
+    auto* round = object->AddComponent<Round>();
+    auto* knob = object->AddComponent<Knob>();
+    auto* label = object->AddComponent<Label>();
+    // The same questions twice over: once worked out, once remembered.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(object->GetComponents<Shape>(), (std::vector<Shape*>{square, round}));
+        EXPECT_EQ(object->GetComponent<Round>(), round);
+        EXPECT_EQ(object->GetComponent<Square>(), square);
+        EXPECT_EQ(object->GetComponent<Label>(), label);
+        EXPECT_EQ(object->GetComponents<Clickable>(),
+                  (std::vector<Clickable*>{static_cast<Clickable*>(knob), static_cast<Clickable*>(label)}));
+        EXPECT_EQ(object->GetComponent<Knob>(), knob);
+    }
+    label->clicks = 3;
+    EXPECT_EQ(object->GetComponent<Label>()->clicks, 3);
+    EXPECT_EQ(object->GetComponent<Clickable>(), static_cast<Clickable*>(knob));
+    GameObject* other = world.CreateObject("other");
+    other->AddComponent<Square>();
+    EXPECT_EQ(other->GetComponent<Round>(), nullptr);
+    EXPECT_EQ(other->GetComponent<Clickable>(), nullptr);
 }
 
 TEST(WorldHierarchy, ReparentingKeepsWorldPose) {

@@ -265,6 +265,48 @@ TEST(SaveStoreKinds, OverwriteReplacesValueAndKind) {
     EXPECT_EQ(reopened->Keys(), std::vector<std::string>{"best"});
 }
 
+// A game sets the same values over and over; only a real change may cost a write to the file.
+TEST(SaveStoreKinds, OnlyAChangedValueOrKindIsWrittenToTheFile) {
+    struct Case {
+        const char* name;
+        Stored first;
+        Stored second;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"same int", 5, 5, false},
+        {"other int", 5, 6, true},
+        {"same float", 2.5f, 2.5f, false},
+        {"other float", 2.5f, 2.25f, true},
+        {"same text", "coins"s, "coins"s, false},
+        {"text in other case", "coins"s, "Coins"s, true},
+        {"int then equal float", 1, 1.0f, true},
+        {"float then equal int", 1.0f, 1, true},
+        {"text then int of its digits", "1"s, 1, true},
+        {"int then text of its digits", 1, "1"s, true},
+    };
+    TempDir temp;
+    const fs::path file = temp.Dir() / "save.db";
+    const fs::path wal = temp.Dir() / "save.db-wal";
+    const auto store = SaveStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(*store, c.name, c.first);
+        const std::string before = ReadBytes(wal);
+        ASSERT_FALSE(before.empty());
+        Store(*store, c.name, c.second);
+        EXPECT_EQ(ReadBytes(wal) != before, c.written);
+        ExpectStored(*store, c.name, c.second);
+    }
+    const auto reopened = SaveStore::Open(file);
+    ASSERT_NE(reopened, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectStored(*reopened, c.name, c.second);
+    }
+}
+
 TEST(SaveStoreKinds, HandEditedRowsThatDoNotFitReadAsNothing) {
     struct Case {
         const char* key;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -158,6 +160,35 @@ TEST(ParticleSystem, SameSeedSameParticlesOtherSeedOthers) {
     }
     ASSERT_FALSE(c.empty());
     EXPECT_NE(a[0].position, c[0].position);
+}
+
+// A run that draws nothing skips the motion of particles; what they do to the game (how many
+// live, when they are emitted and what that draws from the world's random numbers) must not change.
+TEST(ParticleSystem, WithoutMotionTheSameParticlesLiveAndTheSameNumbersAreDrawn) {
+    const auto run = [](bool motion) {
+        ParticleWorld w([motion](ParticleSystem& s, engine::GameObject& o) {
+            o.GetWorld().particleMotionWanted = motion;
+            s.rateOverTime = 30.0f;
+            s.maxParticles = 12;  // full now and then: a full system draws nothing for a particle
+            s.shape = EnParticleShape::CONE;
+            s.startSpeed = engine::FloatRange(1.0f, 3.0f);
+            s.startLifetime = engine::FloatRange(0.2f, 0.9f);
+            s.startRotationSpeed = engine::FloatRange(10.0f, 90.0f);
+            s.trails = true;
+            s.collideFloor = true;
+        });
+        std::vector<size_t> alive;
+        for (int frame = 0; frame < 40; ++frame) {
+            w.Frames(1);
+            alive.push_back(w.system->Particles().size());
+        }
+        return std::make_pair(alive, w.world.random.Value());
+    };
+    const auto moving = run(true);
+    const auto still = run(false);
+    EXPECT_EQ(still.first, moving.first);
+    EXPECT_EQ(still.second, moving.second);
+    EXPECT_NE(std::find(moving.first.begin(), moving.first.end(), 12u), moving.first.end());
 }
 
 struct ShapeCase {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,78 @@ TEST(UiSystemTest, TopmostElementWins) {
 
         scene.Tap({400, 400});
         EXPECT_EQ(log.clicks, std::vector<std::string>{c.expected});
+    }
+}
+
+// The button list is found again only after the tree changes; every kind of change must show in
+// the next look, both in the list and in what a tap reaches.
+TEST(UiSystemTest, ButtonListFollowsEveryChangeOfTheTree) {
+    struct Scene {
+        UiTestScene ui;
+        GameObject* canvas = nullptr;
+        GameObject* panel = nullptr;
+        Button* play = nullptr;
+        Button* shop = nullptr;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        std::vector<std::string> buttons;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](Scene&) {}, {"Play", "Shop"}},
+        {"a button is added",
+         [](Scene& s) {
+             AddButton(s.ui, s.canvas, "Coins", {600, 100}, {100, 100});
+         },
+         {"Play", "Shop", "Coins"}},
+        {"a button's object is hidden", [](Scene& s) { s.shop->GetGameObject().SetActive(false); }, {"Play"}},
+        {"a parent is hidden", [](Scene& s) { s.panel->SetActive(false); }, {"Shop"}},
+        {"a button's object is destroyed",
+         [](Scene& s) { s.ui.world.Destroy(&s.play->GetGameObject()); },
+         {"Shop"}},
+        {"a button component is removed", [](Scene& s) { s.ui.world.Destroy(s.shop); }, {"Play"}},
+        {"a button moves behind another",
+         [](Scene& s) { s.play->GetTransform().SetParent(&s.canvas->GetTransform()); },
+         {"Shop", "Play"}},
+        {"a button moves under a hidden parent",
+         [](Scene& s) {
+             GameObject* hidden = s.ui.world.CreateObject("Hidden", s.canvas);
+             hidden->SetActive(false);
+             s.play->GetTransform().SetParent(&hidden->GetTransform());
+         },
+         {"Shop"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.canvas = s.ui.AddCanvas();
+        s.panel = &s.ui.AddRect(s.canvas, "Buttons", {0, 0}, {1080, 1920})->GetGameObject();
+        s.play = AddButton(s.ui, s.panel, "Play", {100, 100}, {100, 100});
+        s.shop = AddButton(s.ui, s.canvas, "Shop", {300, 100}, {100, 100});
+        ClickLog log;
+        log.Watch(s.play);
+        log.Watch(s.shop);
+        s.ui.Frame();
+        ASSERT_EQ(s.ui.ui->Buttons().size(), 2u);  // found once before the change
+        c.change(s);
+        EXPECT_EQ(s.ui.ui->Buttons(), s.ui.world.FindObjectsOfType<Button>());
+        s.ui.Frame();  // the destruction asked for takes place
+        std::vector<std::string> names;
+        for (const Button* b : s.ui.ui->Buttons()) {
+            names.push_back(b->GetGameObject().name);
+        }
+        EXPECT_EQ(names, c.buttons);
+        EXPECT_EQ(s.ui.ui->Buttons(), s.ui.world.FindObjectsOfType<Button>());
+        s.ui.Tap({150, 150});  // Play
+        s.ui.Tap({350, 150});  // Shop
+        std::vector<std::string> tapped;
+        for (const char* name : {"Play", "Shop"}) {
+            if (std::find(names.begin(), names.end(), name) != names.end()) {
+                tapped.push_back(name);
+            }
+        }
+        EXPECT_EQ(log.clicks, tapped);
     }
 }
 
