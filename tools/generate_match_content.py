@@ -298,7 +298,7 @@ def blocks_and_towers(out):
                  "destroyEffect": "Effects/TowerDestroy", "offsetY": OFFSET_Y}
         collider = {"type": "MeshCollider", "convex": True, "vertices": vertices, "indices": indices}
         # A soft disc past the base's corners grounds the stack on the floor.
-        contact = {"type": "ContactShadow", "radius": round(width * 0.85, 3), "strength": 0.42,
+        contact = {"type": "ContactShadow", "radius": round(width * 0.85, 3), "strength": 0.5,
                    "fadeHeight": 1.0}
         out.resource("Towers/" + name, obj(
             name, layer="Tower", components=[tower, collider, contact],

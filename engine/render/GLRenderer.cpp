@@ -30,6 +30,9 @@ namespace {
 // Frames a cached buffer or texture may go undrawn before it is freed.
 constexpr uint64_t kEvictAfterFrames = 300;
 const Color kDefaultSurface{0.82f, 0.82f, 0.84f, 1.0f};
+// Sixteen bits over the light's depth range of the arena are steps of a millimetre or less, far
+// under the shadow bias: half the memory of 24 bits, and a software driver compares them as fast.
+constexpr GLenum kShadowDepthFormat = GL_DEPTH_COMPONENT16;
 
 GLint Loc(GLuint program, const char* name) {
     return glGetUniformLocation(program, name);
@@ -137,7 +140,7 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     shadowSize = std::max(quality.shadowMapSize, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -230,7 +233,7 @@ void GLRenderer::ResizeShadowMap(int size) {
     }
     shadowSize = size;
     glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
