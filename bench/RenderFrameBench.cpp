@@ -58,9 +58,9 @@ public:
 
 // One frame of the game as a player sees it in the default portrait window: a level 9 match in
 // play steered by the autopilot (bots, goalkeeper, effects), the 3D pass at quality level
-// `range(0)` with its multisamples, shadows and resolve, the game screen's UI over it and the
-// swap, finished on the GPU (with Mesa's software rasteriser under the offscreen driver the GPU
-// work is CPU time too).
+// `range(0)` with its multisamples, shadows, contact shadows, buffer scale and resolve, the game
+// screen's UI over it and the swap, finished on the GPU (with Mesa's software rasteriser under the
+// offscreen driver the GPU work is CPU time too).
 void BM_RenderGameFrame(benchmark::State& state) {
     BenchWindow window;
     if (!window.context) {
@@ -94,8 +94,10 @@ void BM_RenderGameFrame(benchmark::State& state) {
         }
         state.counters["drawCalls"] = renderer.LastStats().drawCalls;
         state.counters["particles"] = renderer.LastStats().particles;
+        state.counters["contactShadows"] = renderer.LastStats().contactShadows;
         state.counters["samples"] = levels[level].samples;
         state.counters["shadowMap"] = levels[level].shadowMapSize;
+        state.counters["renderScale"] = levels[level].renderScale;
         match.world.RemoveSystem(&ui);
         match.world.RemoveSystem(&renderer);
     }

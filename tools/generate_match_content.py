@@ -345,8 +345,11 @@ def blocks_and_towers(out):
                  "playerMaterial": "Materials/TowerPlayer", "enemyMaterial": "Materials/TowerEnemy",
                  "destroyEffect": "Effects/TowerDestroy", "offsetY": OFFSET_Y}
         collider = {"type": "MeshCollider", "convex": True, "vertices": vertices, "indices": indices}
+        # A soft disc past the base's corners grounds the stack on the floor.
+        contact = {"type": "ContactShadow", "radius": round(width * 0.85, 3), "strength": 0.5,
+                   "fadeHeight": 1.0}
         out.resource("Towers/" + name, obj(
-            name, layer="Tower", components=[tower, collider],
+            name, layer="Tower", components=[tower, collider, contact],
             children=[instance("Blocks/Block" + suffix, "Block%d" % i, position=(0, OFFSET_Y * i, 0))
                       for i in range(height)]),
             comment="%d blocks, bottom first, %s apart; the collider is the bottom block's box." % (height, OFFSET_Y))

@@ -18,6 +18,7 @@ from content_blocks import instance, obj, ref, renderer, vec
 MASS = 60.0
 CAPSULE_RADIUS = 0.35
 CAPSULE_HEIGHT = 1.6
+CONTACT_SHADOW_RADIUS = 0.6  # metres: a little past the feet of the larger characters
 # Rigidbody locks: FREEZE_POSITION_Y | FREEZE_ROTATION_X | FREEZE_ROTATION_Z (engine/physics/Rigidbody.h).
 FLOOR_LOCKS = 4 | 16 | 64
 
@@ -136,6 +137,8 @@ def rig_components(move):
          "height": CAPSULE_HEIGHT},
         move,
         {"type": "Animator", "controller": ANIMATIONS, "speed": 1},
+        # Grounds the feet; it fades as the character is thrown up.
+        {"type": "ContactShadow", "radius": CONTACT_SHADOW_RADIUS, "strength": 0.55, "fadeHeight": 1.2},
     ]
 
 

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLShaders.h"
 #include "engine/render/Light.h"
@@ -29,6 +30,9 @@ namespace {
 // Frames a cached buffer or texture may go undrawn before it is freed.
 constexpr uint64_t kEvictAfterFrames = 300;
 const Color kDefaultSurface{0.82f, 0.82f, 0.84f, 1.0f};
+// Sixteen bits over the light's depth range of the arena are steps of a millimetre or less, far
+// under the shadow bias: half the memory of 24 bits, and a software driver compares them as fast.
+constexpr GLenum kShadowDepthFormat = GL_DEPTH_COMPONENT16;
 
 GLint Loc(GLuint program, const char* name) {
     return glGetUniformLocation(program, name);
@@ -136,7 +140,7 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     shadowSize = std::max(quality.shadowMapSize, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -229,7 +233,7 @@ void GLRenderer::ResizeShadowMap(int size) {
     }
     shadowSize = size;
     glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -238,8 +242,11 @@ void GLRenderer::BeginScenePass() {
     // Always a buffer of our own, resolved (or copied) into the window: the window then needs no
     // depth buffer, and a software driver keeps one path for every level.
     const int samples = std::min(quality.samples, maxSamples) > 1 ? std::min(quality.samples, maxSamples) : 0;
-    if (!sceneFbo || sceneWidth != viewportWidth || sceneHeight != viewportHeight ||
-        sceneSamples != samples) {
+    // A multisampled buffer resolves only at its own size.
+    const float scale = samples > 0 ? 1.0f : std::clamp(quality.renderScale, 0.25f, 1.0f);
+    const int width = std::max(static_cast<int>(std::lround(static_cast<float>(viewportWidth) * scale)), 1);
+    const int height = std::max(static_cast<int>(std::lround(static_cast<float>(viewportHeight) * scale)), 1);
+    if (!sceneFbo || sceneWidth != width || sceneHeight != height || sceneSamples != samples) {
         if (sceneFbo) {
             // Fresh buffers rather than new storage in old ones, so the driver lets the old go.
             glDeleteFramebuffers(1, &sceneFbo);
@@ -250,18 +257,17 @@ void GLRenderer::BeginScenePass() {
         glGenRenderbuffers(1, &sceneColor);
         glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewportWidth, viewportHeight);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         // Sixteen bits of depth are plenty for a camera that keeps metres from the field, and they
         // halve the biggest buffer a multisampled frame holds.
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, viewportWidth,
-                                         viewportHeight);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-        sceneWidth = viewportWidth;
-        sceneHeight = viewportHeight;
+        sceneWidth = width;
+        sceneHeight = height;
         sceneSamples = samples;
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             if (samples > 0) {
@@ -274,6 +280,7 @@ void GLRenderer::BeginScenePass() {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, sceneWidth, sceneHeight);
 }
 
 void GLRenderer::ResolveScenePass() {
@@ -284,9 +291,11 @@ void GLRenderer::ResolveScenePass() {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, viewportWidth, viewportHeight, 0, 0, viewportWidth, viewportHeight,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool scaled = sceneWidth != viewportWidth || sceneHeight != viewportHeight;
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, viewportWidth, viewportHeight, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewportWidth, viewportHeight);
 }
 
 GLRenderer::GpuMesh& GLRenderer::StaticMesh(const std::shared_ptr<const Mesh>& shared) {
@@ -395,8 +404,8 @@ GLuint GLRenderer::TextureFor(const std::string& path) {
 void GLRenderer::SetVignette(GLuint program, const Camera* camera) {
     const float vignette = camera ? std::clamp(camera->vignette, 0.0f, 1.0f) : 0.0f;
     glUniform1f(Loc(program, "uVignette"), vignette);
-    glUniform2f(Loc(program, "uViewport"), static_cast<float>(viewportWidth),
-                static_cast<float>(viewportHeight));
+    // gl_FragCoord counts the pixels of the buffer being drawn.
+    glUniform2f(Loc(program, "uViewport"), static_cast<float>(sceneWidth), static_cast<float>(sceneHeight));
 }
 
 void GLRenderer::DrawBackground(const Camera* camera) {
@@ -609,6 +618,50 @@ void GLRenderer::FlushBillboards(const Material* material, bool round) {
     billboardVertices.clear();
 }
 
+void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const glm::mat4& viewProjection) {
+    // A little above the floor and pulled towards the eye, so the disc never fights the floor.
+    constexpr float kLift = 0.01f;
+    for (const ContactShadow* shadow : world.FindObjectsOfType<ContactShadow>()) {
+        if (!shadow->IsActiveAndEnabled() || !camera.DrawsLayer(shadow->GetGameObject().layer)) {
+            continue;
+        }
+        const glm::vec3 at = shadow->GetTransform().Position();
+        const float opacity = shadow->OpacityAt(at.y);
+        if (opacity <= 0.0f || shadow->radius <= 0.0f) {
+            continue;
+        }
+        const glm::vec3 p(at.x, shadow->floorHeight + kLift, at.z);
+        const glm::vec3 x(shadow->radius, 0.0f, 0.0f);
+        const glm::vec3 z(0.0f, 0.0f, shadow->radius);
+        const Color c(0.0f, 0.0f, 0.0f, opacity);
+        const BillboardVertex a{p - x - z, c, {0.0f, 0.0f}};
+        const BillboardVertex b{p + x - z, c, {1.0f, 0.0f}};
+        const BillboardVertex d{p + x + z, c, {1.0f, 1.0f}};
+        const BillboardVertex e{p - x + z, c, {0.0f, 1.0f}};
+        billboardVertices.insert(billboardVertices.end(), {a, b, d, a, d, e});
+        ++stats.contactShadows;
+    }
+    if (billboardVertices.empty()) {
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    glUseProgram(billboardProgram);
+    glUniformMatrix4fv(Loc(billboardProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVignette(billboardProgram, &camera);
+    FlushBillboards(nullptr, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+}
+
 void GLRenderer::DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -748,7 +801,6 @@ void GLRenderer::Render(World& world) {
     Camera* camera = Camera::Main(world);
     if (!camera) {
         BeginScenePass();
-        glViewport(0, 0, viewportWidth, viewportHeight);
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawBackground(camera);
         ResolveScenePass();
@@ -828,7 +880,6 @@ void GLRenderer::Render(World& world) {
 
     // The shadow map is drawn first, so the window's pass is drawn in one go.
     BeginScenePass();
-    glViewport(0, 0, viewportWidth, viewportHeight);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -860,9 +911,10 @@ void GLRenderer::Render(World& world) {
     DrawMeshParticles(world, *camera);
     if (camera->clearFlags != EnCameraClear::DEPTH_ONLY) {
         DrawBackground(camera);
-        glEnable(GL_CULL_FACE);
-        glUseProgram(surfaceProgram);
     }
+    DrawContactShadows(world, *camera, viewProjection);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(surfaceProgram);
     if (!transparent.empty()) {
         std::sort(transparent.begin(), transparent.end(),
                   [](const Draw& a, const Draw& b) { return a.depth > b.depth; });

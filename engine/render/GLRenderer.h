@@ -37,6 +37,7 @@ public:
         int drawCalls = 0;
         int shadowCasters = 0;
         int particles = 0;
+        int contactShadows = 0;
     };
 
     GLRenderer();
@@ -101,6 +102,8 @@ private:
                               const glm::mat4& lightViewProjection, float shadowDepthRange);
     void DrawSurface(const Draw& draw, bool transparentPass, int shadowMode);
     void DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection);
+    // Every contact shadow as a soft disc on its floor, in one blended draw.
+    void DrawContactShadows(World& world, const Camera& camera, const glm::mat4& viewProjection);
     void FlushBillboards(const Material* material, bool round);
     void AppendStrip(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
                      const std::vector<Color>& colors, const glm::vec3& eye);

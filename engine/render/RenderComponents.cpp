@@ -2,6 +2,7 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -17,6 +18,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<TrailRenderer>("TrailRenderer");
     registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<Camera>("Camera");
+    registry.Register<ContactShadow>("ContactShadow");
     registry.Register<Light>("Light");
     registry.RegisterJsonKind(ResourceTraits<Material>::Kind());
     registry.RegisterJsonKind(ResourceTraits<Mesh>::Kind());

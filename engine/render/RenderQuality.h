@@ -8,14 +8,18 @@ namespace engine {
 struct RenderQuality {
     int shadowMapSize = 1024;  // texels a side; 0 draws no shadows
     int shadowTaps = 9;        // comparisons per lit pixel: 9 soft, 4 softer-cheap, 1 hard
-    int samples = 4;           // multisamples of the 3D pass; 0 draws it straight to the window
+    int samples = 4;           // multisamples of the 3D pass; 0 or 1: none
+    // Side of the 3D pass's buffer as a share of the window's, scaled up on the copy into it
+    // (only without multisamples). The UI is drawn over it at full size, so texts stay sharp.
+    float renderScale = 1.0f;
 
     bool operator==(const RenderQuality&) const = default;
 
     // The shipped levels, best first. Multisamples are the dearest part of a frame in a software
     // rasteriser (two cost nearly what four do), so they go first, all at once; the soft shadow
-    // edge stays until the last level. Few levels also mean few shader builds in such a driver,
-    // which keeps every build it ever made.
+    // edge stays until the last level, which draws the 3D pass at three quarters of the window's
+    // side, since every lit pixel's shadow lookup costs a software driver more than its shading.
+    // Few levels also mean few shader builds in such a driver, which keeps every build it ever made.
     static std::span<const RenderQuality> Levels();
 };
 
