@@ -182,7 +182,7 @@ Probe CheckSchema(sqlite3* db) {
     return {};
 }
 
-Probe UseWal(sqlite3* db) {
+Probe UseWal(sqlite3* db, bool& wal) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
@@ -193,7 +193,8 @@ Probe UseWal(sqlite3* db) {
         return Failure(db, rc, "PRAGMA journal_mode=WAL");
     }
     const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-    if (mode == nullptr || std::string_view(mode) != "wal") {
+    wal = mode != nullptr && std::string_view(mode) == "wal";
+    if (!wal) {
         // Still durable with a rollback journal and synchronous=FULL, only slower.
         spdlog::warn("SaveStore {}: WAL journal not available, using '{}'", sqlite3_db_filename(db, "main"),
                      mode != nullptr ? mode : "?");
@@ -210,10 +211,15 @@ Probe SetUpFile(sqlite3* db) {
     if (Probe probe = CheckSchema(db); probe.verdict != Verdict::Usable) {
         return probe;
     }
-    if (Probe probe = UseWal(db); probe.verdict != Verdict::Usable) {
+    bool wal = false;
+    if (Probe probe = UseWal(db, wal); probe.verdict != Verdict::Usable) {
         return probe;
     }
-    if (Probe probe = Execute(db, "PRAGMA synchronous=FULL"); probe.verdict != Verdict::Usable) {
+    // With WAL, NORMAL syncs only at checkpoints: a commit survives any crash or kill of the process, and
+    // an OS crash or power cut can at worst lose the last commits, never corrupt the file. A rollback
+    // journal needs FULL for that.
+    if (Probe probe = Execute(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+        probe.verdict != Verdict::Usable) {
         return probe;
     }
     if (Probe probe = Execute(db, kCreateSchema); probe.verdict != Verdict::Usable) {

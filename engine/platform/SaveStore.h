@@ -21,9 +21,11 @@ enum class StoredKind { Integer = 0, Float = 1, Text = 2 };
 
 // Persistent key/value store for settings and progress, one SQLite file per store.
 //
-// Every Set/Delete is its own autocommit statement in WAL mode with synchronous=FULL, so a value is on disk
-// when the call returns and survives the process being killed right after. A Set that changes neither the
-// kind nor the value writes nothing.
+// Every Set/Delete is its own autocommit statement in WAL mode with synchronous=NORMAL, so a value is in
+// the file when the call returns and survives the process crashing or being killed right after; only an
+// OS crash or power cut can roll back the last few commits, never damage the store (the file is synced
+// at every WAL checkpoint). Without WAL the store falls back to a rollback journal with synchronous=FULL.
+// A Set that changes neither the kind nor the value writes nothing.
 //
 // A damaged file (not a database, corrupt, unusable schema) is never deleted: it is renamed next to itself
 // as "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm/-journal) and a fresh store is started in its

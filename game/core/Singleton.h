@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -16,10 +15,31 @@
 // each scene has its own and tests never see another world's manager.
 class SingletonCache {
 public:
-    engine::Handle<engine::Component>& Slot(std::type_index type) { return slots[type]; }
+    // Managers are asked for many times a frame and a world has a dozen: a short list whose type
+    // objects are compared by address first beats hashing the type's name. A slot keeps its
+    // address while others are added (a manager's Awake may ask for another).
+    engine::Handle<engine::Component>& Slot(const std::type_info& type) {
+        for (const auto& entry : slots) {
+            if (entry->type == &type) {
+                return entry->slot;
+            }
+        }
+        // The same type may have more than one type object (across shared libraries).
+        for (const auto& entry : slots) {
+            if (*entry->type == type) {
+                return entry->slot;
+            }
+        }
+        slots.push_back(std::make_unique<Entry>(Entry{&type, {}}));
+        return slots.back()->slot;
+    }
 
 private:
-    std::unordered_map<std::type_index, engine::Handle<engine::Component>> slots;
+    struct Entry {
+        const std::type_info* type;
+        engine::Handle<engine::Component> slot;
+    };
+    std::vector<std::unique_ptr<Entry>> slots;
 };
 
 // Full type name with namespaces joined by dots ("MissionSystem.MissionsManager").
@@ -64,7 +84,7 @@ private:
         if (!cache) {
             cache = world->services.Set(std::make_unique<SingletonCache>());
         }
-        engine::Handle<engine::Component>& slot = cache->Slot(std::type_index(typeid(T)));
+        engine::Handle<engine::Component>& slot = cache->Slot(typeid(T));
         if (!slot || slot->IsDestroying()) {
             slot.Reset(world->FindObjectOfType<T>());
         }

@@ -8,6 +8,20 @@ class TestMissionsManager : public Singleton<TestMissionsManager> {};
 
 class PlainTestManager : public Singleton<PlainTestManager> {};
 
+// Managers that ask for others while they wake, so the cache grows under a slot being filled.
+template <int N>
+class ChainedTestManager : public Singleton<ChainedTestManager<N>> {
+public:
+    void Awake() override {
+        if constexpr (N > 0) {
+            next = ChainedTestManager<N - 1>::Instance();
+        }
+    }
+    ChainedTestManager<N - 1>* next = nullptr;
+};
+template <>
+class ChainedTestManager<-1> {};
+
 namespace {
 
 TEST(SingletonInstance, CreatesNamedObjectOnceWhenNoneExists) {
@@ -30,6 +44,17 @@ TEST(SingletonInstance, FindsTheSceneManagerAndReplacesADestroyedOne) {
     PlainTestManager* replacement = PlainTestManager::Instance();
     ASSERT_NE(replacement, nullptr);
     EXPECT_EQ(replacement->GetGameObject().name, "(singleton) PlainTestManager");
+}
+
+TEST(SingletonInstance, AManagerThatCreatesOthersWhileWakingIsKept) {
+    engine::World world;
+    ChainedTestManager<12>* top = ChainedTestManager<12>::Instance();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(ChainedTestManager<12>::Instance(), top);
+    ASSERT_NE(top->next, nullptr);
+    EXPECT_EQ(ChainedTestManager<11>::Instance(), top->next);
+    EXPECT_EQ(ChainedTestManager<0>::Find(), ChainedTestManager<0>::Instance());
+    EXPECT_EQ(world.Roots().size(), 13u);
 }
 
 TEST(SingletonFind, FindsTheSceneManagerButNeverCreatesOne) {
