@@ -104,8 +104,9 @@ std::shared_ptr<const void> ContentLibrary::Build(const ResourceKind& kind, cons
                                                   const std::filesystem::path& file, const JsonFile* parsed) {
     cache.BeginLoading(kind.type, path);
     std::shared_ptr<const void> resource;
-    const auto kept = parsed == nullptr && &kind == &ResourceTraits<Prefab>::Kind() ? compiledPrefabs.find(path)
-                                                                                   : compiledPrefabs.end();
+    const auto kept = parsed == nullptr && &kind == &ResourceTraits<Prefab>::Kind()
+                          ? compiledPrefabs.find(path)
+                          : compiledPrefabs.end();
     if (kept != compiledPrefabs.end()) {
         resource = std::make_shared<const Prefab>(path, kept->second, log);
     } else if (kind.fromJson) {

@@ -10,9 +10,11 @@
 namespace engine {
 
 Prefab::Prefab(std::string resourcePath, Prototype compiled, std::shared_ptr<ErrorLog> errors)
-    : Prefab(std::move(resourcePath), std::make_shared<const Prototype>(std::move(compiled)), std::move(errors)) {}
+    : Prefab(std::move(resourcePath), std::make_shared<const Prototype>(std::move(compiled)),
+             std::move(errors)) {}
 
-Prefab::Prefab(std::string resourcePath, std::shared_ptr<const Prototype> compiled, std::shared_ptr<ErrorLog> errors)
+Prefab::Prefab(std::string resourcePath, std::shared_ptr<const Prototype> compiled,
+               std::shared_ptr<ErrorLog> errors)
     : path(std::move(resourcePath)), prototype(std::move(compiled)), log(std::move(errors)) {}
 
 GameObject* Prefab::Instantiate(World& world, std::optional<glm::vec3> position,
