@@ -88,6 +88,21 @@ float* Animator::ParameterSlot(std::string_view name, EnParameterType type, cons
     return &values[*index];
 }
 
+float* Animator::ParameterSlot(ParameterId& parameter, EnParameterType type, const char* use) {
+    if (!Bind()) {
+        return nullptr;
+    }
+    if (parameter.controller.get() != bound) {
+        parameter.controller = controller.Shared();
+        parameter.index = bound->FindParameter(parameter.name);
+    }
+    if (!parameter.index || bound->Parameters()[*parameter.index].type != type) {
+        WarnUnknown(parameter.name, use);
+        return nullptr;
+    }
+    return &values[*parameter.index];
+}
+
 void Animator::SetInteger(std::string_view name, int value) {
     if (float* slot = ParameterSlot(name, EnParameterType::INT, "int")) {
         *slot = static_cast<float>(value);
@@ -101,6 +116,12 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (float* slot = ParameterSlot(name, EnParameterType::FLOAT, "float")) {
+        *slot = value;
+    }
+}
+
+void Animator::SetFloat(ParameterId& parameter, float value) {
+    if (float* slot = ParameterSlot(parameter, EnParameterType::FLOAT, "float")) {
         *slot = value;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,6 +24,20 @@ enum class EnParameterType;
 // passes the clip events it crosses to the AnimationEventListeners on this object.
 class Animator : public Component {
 public:
+    // A parameter name for a caller that sets it every frame: its index is looked up again only
+    // when the controller changes. Holds the controller it was looked up in, so a controller loaded
+    // later at the same address is never taken for it.
+    class ParameterId {
+    public:
+        explicit ParameterId(std::string_view parameterName) : name(parameterName) {}
+
+    private:
+        friend class Animator;
+        std::string name;
+        std::shared_ptr<const AnimatorController> controller;
+        std::optional<size_t> index;
+    };
+
     static void Describe(Schema<Animator>& s);
 
     Asset<AnimatorController> controller;
@@ -30,6 +46,7 @@ public:
     void SetInteger(std::string_view name, int value);
     int GetInteger(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
+    void SetFloat(ParameterId& parameter, float value);
     float GetFloat(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
@@ -62,6 +79,7 @@ private:
     void WarnUnknown(std::string_view name, const char* use) const;
     // The value of parameter `name` if the controller has it with this type; warns once if not.
     float* ParameterSlot(std::string_view name, EnParameterType type, const char* use) const;
+    float* ParameterSlot(ParameterId& parameter, EnParameterType type, const char* use);
 
     void Compose(std::vector<BonePose>& pose) const;
     // Blend weights of the current state's motions at its blend parameters.

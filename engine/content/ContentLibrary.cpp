@@ -104,7 +104,12 @@ std::shared_ptr<const void> ContentLibrary::Build(const ResourceKind& kind, cons
                                                   const std::filesystem::path& file, const JsonFile* parsed) {
     cache.BeginLoading(kind.type, path);
     std::shared_ptr<const void> resource;
-    if (kind.fromJson) {
+    const auto kept = parsed == nullptr && &kind == &ResourceTraits<Prefab>::Kind()
+                          ? compiledPrefabs.find(path)
+                          : compiledPrefabs.end();
+    if (kept != compiledPrefabs.end()) {
+        resource = std::make_shared<const Prefab>(path, kept->second, log);
+    } else if (kind.fromJson) {
         std::optional<JsonFile> read;
         if (!parsed) {
             read = JsonFile::Read(file, Display(file), *log);
@@ -161,6 +166,10 @@ std::vector<std::shared_ptr<const void>> ContentLibrary::AcquireAll(const Resour
         }
     }
     return resources;
+}
+
+void ContentLibrary::KeepCompiledPrefab(const std::string& path, std::shared_ptr<const Prototype> compiled) {
+    compiledPrefabs.insert_or_assign(path, std::move(compiled));
 }
 
 void ContentLibrary::UnloadUnused() {

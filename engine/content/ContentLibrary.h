@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,9 @@ public:
     std::shared_ptr<const void> Acquire(const ResourceKind& kind, const std::string& path,
                                         bool* missing = nullptr);
     std::vector<std::shared_ptr<const void>> AcquireAll(const ResourceKind& kind, const std::string& folder);
+    // A prefab compiled without errors is kept for the whole run (content does not change while the
+    // game runs), so loading it again after UnloadUnused rebuilds it without reading its file.
+    void KeepCompiledPrefab(const std::string& path, std::shared_ptr<const Prototype> compiled);
     bool IsLoading(const ResourceKind& kind, const std::string& path) const {
         return cache.IsLoading(kind.type, path);
     }
@@ -113,6 +117,7 @@ private:
     ProjectSettings project;
     std::vector<ContentError> projectErrors;
     ResourceCache cache;
+    std::map<std::string, std::shared_ptr<const Prototype>, std::less<>> compiledPrefabs;
 };
 
 }  // namespace engine

@@ -10,12 +10,17 @@
 namespace engine {
 
 Prefab::Prefab(std::string resourcePath, Prototype compiled, std::shared_ptr<ErrorLog> errors)
+    : Prefab(std::move(resourcePath), std::make_shared<const Prototype>(std::move(compiled)),
+             std::move(errors)) {}
+
+Prefab::Prefab(std::string resourcePath, std::shared_ptr<const Prototype> compiled,
+               std::shared_ptr<ErrorLog> errors)
     : path(std::move(resourcePath)), prototype(std::move(compiled)), log(std::move(errors)) {}
 
 GameObject* Prefab::Instantiate(World& world, std::optional<glm::vec3> position,
                                 std::optional<glm::quat> rotation, GameObject* parent) const {
     std::vector<GameObject*> created;
-    prototype.Instantiate(world, parent, position, rotation, *log, created);
+    prototype->Instantiate(world, parent, position, rotation, *log, created);
     return created.front();
 }
 
@@ -45,7 +50,9 @@ std::shared_ptr<const void> PrefabFromJson(ContentLibrary& library, const JsonFi
     if (!prototype) {
         return nullptr;
     }
-    return std::make_shared<const Prefab>(path, std::move(*prototype), library.SharedLog());
+    auto prefab = std::make_shared<const Prefab>(path, std::move(*prototype), library.SharedLog());
+    library.KeepCompiledPrefab(path, prefab->SharedCompiled());
+    return prefab;
 }
 
 }  // namespace

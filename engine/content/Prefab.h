@@ -20,6 +20,7 @@ class World;
 class Prefab {
 public:
     Prefab(std::string path, Prototype prototype, std::shared_ptr<ErrorLog> log);
+    Prefab(std::string path, std::shared_ptr<const Prototype> prototype, std::shared_ptr<ErrorLog> log);
 
     // Without a parent the root's stored position and rotation are world values; under a parent
     // they are local to it. `position` and `rotation`, when given, are world values replacing
@@ -31,12 +32,13 @@ public:
 
     // Path relative to content/resources, without extension.
     const std::string& Path() const { return path; }
-    const Prototype& Compiled() const { return prototype; }
-    size_t ObjectCount() const { return prototype.nodes.size(); }
+    const Prototype& Compiled() const { return *prototype; }
+    const std::shared_ptr<const Prototype>& SharedCompiled() const { return prototype; }
+    size_t ObjectCount() const { return prototype->nodes.size(); }
 
 private:
     std::string path;
-    Prototype prototype;
+    std::shared_ptr<const Prototype> prototype;
     std::shared_ptr<ErrorLog> log;
 };
 

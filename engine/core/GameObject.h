@@ -63,6 +63,16 @@ public:
         }
         return result;
     }
+    // Calls `visit(T&)` for each component GetComponents<T>() would list, without building the list.
+    // `visit` must not add or remove components of this object.
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const {
+        for (const auto& c : components) {
+            if (auto* typed = As<T>(c.get()); typed && !IsGone(*c)) {
+                visit(*typed);
+            }
+        }
+    }
     // Self first, then children depth first; inactive objects are skipped unless asked for.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -49,20 +49,20 @@ void Collect(const GameObject& object, const glm::vec2& pixel, size_t& order, st
         return;
     }
     const bool clippedOut = clip && !clip->Contains(pixel);
-    for (Graphic* g : object.GetComponents<Graphic>()) {
+    object.ForEachComponent<Graphic>([&](Graphic& g) {
         ++order;
-        if (clippedOut || !g->raycastTarget || !g->IsActiveAndEnabled()) {
-            continue;
+        if (clippedOut || !g.raycastTarget || !g.IsActiveAndEnabled()) {
+            return;
         }
-        const RectTransform* rect = g->Rect();
+        const RectTransform* rect = g.Rect();
         const Canvas* canvas = Canvas::RootOf(object);
         if (!rect || !canvas || !canvas->IsActiveAndEnabled()) {
-            continue;
+            return;
         }
         if (rect->ScreenRect().Contains(pixel) && CanvasGroup::BlocksRaycastsAt(object)) {
-            hits.push_back({g, canvas->sortOrder, order});
+            hits.push_back({&g, canvas->sortOrder, order});
         }
-    }
+    });
     const std::optional<UiRect> childClip = ScrollRect::ClipForChildren(object, clip);
     for (const auto& child : object.Children()) {
         Collect(*child, pixel, order, hits, childClip);

@@ -50,9 +50,9 @@ void AnimationController::EndFinish() {
 
 void AnimationController::Move(glm::vec2 direction, float speed) {
     if (animator) {
-        animator->SetFloat("inputX", direction.x);
-        animator->SetFloat("inputY", direction.y);
-        animator->SetFloat("speed", speed);
+        animator->SetFloat(inputX, direction.x);
+        animator->SetFloat(inputY, direction.y);
+        animator->SetFloat(speedParameter, speed);
     }
 }
 

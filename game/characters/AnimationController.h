@@ -9,9 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-namespace engine {
-class Animator;
-}
+#include "engine/animation/Animator.h"
 
 // Turns game events into the character's animation parameters and hands three clip moments back
 // to the game: the kick's release, the end of getting up, the end of the entry animation.
@@ -49,4 +47,9 @@ public:
     void OnAnimationEvent(std::string_view eventName) override;
 
     void Awake() override;
+
+private:
+    engine::Animator::ParameterId inputX{"inputX"};
+    engine::Animator::ParameterId inputY{"inputY"};
+    engine::Animator::ParameterId speedParameter{"speed"};
 };

@@ -417,6 +417,29 @@ TEST(Animator, MissingBoneIsReportedOnceAndTheOthersStillPlay) {
     EXPECT_NEAR(r.ArmX(), 0.5f, 1e-4f);
 }
 
+TEST(Animator, KeptParameterIdFollowsAControllerSwappedAtRuntime) {
+    AnimatorRig r;
+    // The same parameters one place further on, so an index kept from the first controller would
+    // land on the int "n" instead of "f".
+    std::string shifted = kController;
+    shifted.replace(shifted.find("{\"go\""), 5, "{\"pad\": {\"type\": \"float\"}, \"go\"");
+    r.content.Write("resources/Anim/Shifted.json", shifted);
+    Animator::ParameterId f{"f"};
+    Animator::ParameterId missing{"none"};
+
+    r.animator->SetFloat(f, 0.25f);
+    r.animator->SetFloat(missing, 1.0f);
+    EXPECT_EQ(r.animator->GetFloat("f"), 0.25f);
+
+    const auto other = engine::ContentLibrary::Of(r.world)->Load<AnimatorController>("Anim/Shifted");
+    ASSERT_TRUE(other) << DumpErrors(*engine::ContentLibrary::Of(r.world));
+    r.animator->controller = engine::Asset<AnimatorController>("Anim/Shifted", other);
+    r.animator->SetFloat(f, 0.75f);
+    EXPECT_EQ(r.animator->GetFloat("f"), 0.75f);
+    EXPECT_EQ(r.animator->GetFloat("pad"), 0.0f);
+    EXPECT_EQ(r.animator->GetInteger("n"), 0);
+}
+
 TEST(Animator, WithoutControllerParametersReadAsDefaults) {
     engine::World world;
     auto* animator = world.CreateObject("Rig")->AddComponent<Animator>();
