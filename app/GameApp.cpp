@@ -43,6 +43,7 @@
 #include "game/autoplay/PlayerAutopilot.h"
 #include "game/core/ContentAudit.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/SaveManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIShortcuts.h"
 
@@ -374,9 +375,8 @@ int GameApp::RunWindowed() {
     const auto levels = engine::RenderQuality::Levels();
     // Start where the last run on this machine settled: a machine without a GPU then does not build
     // the costliest level's buffers and shaders at every launch, and the governor still moves.
-    engine::SaveStore* store = world->services.Get<engine::SaveStore>();
-    const int rememberedLevel = store ? store->GetInt(SaveKeys::kRenderQuality).value_or(0) : 0;
-    engine::QualityGovernor governor(static_cast<int>(levels.size()), rememberedLevel);
+    engine::QualityGovernor governor(static_cast<int>(levels.size()),
+                                     SaveManager::GetKey(SaveKeys::kRenderQuality, 0));
     const auto qualityLevel = [&] {
         return std::clamp(options.quality.value_or(governor.Level()), 0, static_cast<int>(levels.size()) - 1);
     };
@@ -416,9 +416,7 @@ int GameApp::RunWindowed() {
             spdlog::info("Render quality level {} after frames of about {:.1f} ms", governor.Level(),
                          dt * 1000.0);
             renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
-            if (store) {
-                store->SetInt(SaveKeys::kRenderQuality, governor.Level());
-            }
+            SaveManager::SetKey(SaveKeys::kRenderQuality, governor.Level());
             trimAt = frame + 30;
         }
         if (frame == trimAt) {
