@@ -42,6 +42,8 @@
 #include "game/autoplay/AutopilotSkill.h"
 #include "game/autoplay/PlayerAutopilot.h"
 #include "game/core/ContentAudit.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SaveManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIShortcuts.h"
 
@@ -375,7 +377,10 @@ int GameApp::RunWindowed() {
         return 1;
     }
     const auto levels = engine::RenderQuality::Levels();
-    engine::QualityGovernor governor(static_cast<int>(levels.size()));
+    // Start where the last run on this machine settled: a machine without a GPU then does not build
+    // the costliest level's buffers and shaders at every launch, and the governor still moves.
+    engine::QualityGovernor governor(static_cast<int>(levels.size()),
+                                     SaveManager::GetKey(SaveKeys::kRenderQuality, 0));
     const auto qualityLevel = [&] {
         return std::clamp(options.quality.value_or(governor.Level()), 0, static_cast<int>(levels.size()) - 1);
     };
@@ -415,6 +420,7 @@ int GameApp::RunWindowed() {
             spdlog::info("Render quality level {} after frames of about {:.1f} ms", governor.Level(),
                          dt * 1000.0);
             renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
+            SaveManager::SetKey(SaveKeys::kRenderQuality, governor.Level());
             trimAt = frame + 30;
         }
         if (frame == trimAt) {

@@ -4,9 +4,10 @@
 
 namespace engine {
 
-QualityGovernor::QualityGovernor(int count, Settings s)
+QualityGovernor::QualityGovernor(int count, Settings s, int startLevel)
     : settings(s),
       levelCount(std::max(count, 1)),
+      level(std::clamp(startLevel, 0, levelCount - 1)),
       skip(s.warmupFrames),
       tooSlow(static_cast<size_t>(levelCount), false) {
     window.reserve(static_cast<size_t>(std::max(settings.windowFrames, 1)));

@@ -20,8 +20,11 @@ public:
         double farOverBudget = 2.0;  // median above budget times this: skip a level
     };
 
-    QualityGovernor(int levelCount, Settings settings);
-    explicit QualityGovernor(int levelCount) : QualityGovernor(levelCount, Settings{}) {}
+    // Starts at `startLevel` (clamped), e.g. where the last run on this machine settled, so a slow
+    // machine does not build the costliest level's buffers and shaders at every launch.
+    QualityGovernor(int levelCount, Settings settings, int startLevel = 0);
+    explicit QualityGovernor(int levelCount, int startLevel = 0)
+        : QualityGovernor(levelCount, Settings{}, startLevel) {}
 
     // One frame's duration; true when the level changed.
     bool AddFrame(double seconds);

@@ -34,6 +34,7 @@
 // | Music                     | integer | 1                                     | SoundManager           |
 // | Vibrate                   | integer | 1                                     | VibrateManager         |
 // | RateUs                    | bool    | false                                 | RateManager            |
+// | RenderQuality             | integer | 0 (the best; out of range: nearest)   | windowed app           |
 //
 // clang-format on
 namespace SaveKeys {
@@ -51,6 +52,7 @@ inline constexpr const char* kSound = "Sound";
 inline constexpr const char* kMusic = "Music";
 inline constexpr const char* kVibrate = "Vibrate";
 inline constexpr const char* kRateUs = "RateUs";
+inline constexpr const char* kRenderQuality = "RenderQuality";
 
 inline std::string ShopItem(const std::string& tabPrefix, int index) {
     return "Shop" + tabPrefix + std::to_string(index);

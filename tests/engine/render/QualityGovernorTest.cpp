@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -81,6 +82,22 @@ TEST(QualityGovernor, ClimbsToLevelsItNeverLeft) {
     EXPECT_EQ(Feed(governor, 0.004, 7), (std::vector<int>{1})) << "well under half the budget: try better";
     EXPECT_TRUE(Feed(governor, 0.004, 100).empty()) << "not back to level 0, which was left";
     EXPECT_EQ(governor.Level(), 1);
+}
+
+TEST(QualityGovernor, StartsAtARememberedLevelAndStaysFreeToMove) {
+    struct Case {
+        int start;
+        double seconds;
+        std::vector<int> levels;
+    };
+    // Fast enough: climbs to the best level one window at a time; too slow: steps down from
+    // where it started; a remembered level beyond the levels there are reads as the nearest.
+    for (const Case& c : {Case{2, 0.004, {1, 0}}, Case{1, 0.025, {2, 3}}, Case{9, 0.004, {2, 1, 0}},
+                          Case{-3, 0.025, {1, 2, 3}}}) {
+        QualityGovernor governor(4, Quick(), c.start);
+        EXPECT_EQ(governor.Level(), std::clamp(c.start, 0, 3));
+        EXPECT_EQ(Feed(governor, c.seconds, 200), c.levels) << c.start;
+    }
 }
 
 TEST(QualityGovernor, OneLevelNeverChanges) {
