@@ -299,16 +299,23 @@ bool GameApp::RunnerFinished() const {
     return runner && runner->Done();
 }
 
-int GameApp::RenderIcons() {
-    Window window;
+bool GameApp::OpenView(int width, int height, Window& window, engine::GLRenderer& renderer) {
     std::string error;
-    if (!window.Open(IconRenderer::kSize, IconRenderer::kSize, error)) {
+    if (!window.Open(width, height, error)) {
         std::cerr << "towerball: cannot open the window: " << error << "\n";
-        return 1;
+        return false;
     }
-    engine::GLRenderer renderer;
     if (!renderer.Init(engine::ContentLibrary::Of(*world)->Root(), error)) {
         std::cerr << "towerball: cannot start the renderer: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+int GameApp::RenderIcons() {
+    Window window;
+    engine::GLRenderer renderer;
+    if (!OpenView(IconRenderer::kSize, IconRenderer::kSize, window, renderer)) {
         return 1;
     }
     renderer.SetViewport(window.Width(), window.Height());
@@ -366,16 +373,11 @@ int GameApp::RunHeadless() {
 int GameApp::RunWindowed() {
     const auto processStarted = std::chrono::steady_clock::now();
     Window window;
-    std::string error;
-    if (!window.Open(options.width, options.height, error)) {
-        std::cerr << "towerball: cannot open the window: " << error << "\n";
-        return 1;
-    }
     engine::GLRenderer renderer;
-    if (!renderer.Init(engine::ContentLibrary::Of(*world)->Root(), error)) {
-        std::cerr << "towerball: cannot start the renderer: " << error << "\n";
+    if (!OpenView(options.width, options.height, window, renderer)) {
         return 1;
     }
+    std::string error;
     const auto levels = engine::RenderQuality::Levels();
     // Start where the last run on this machine settled: a machine without a GPU then does not build
     // the costliest level's buffers and shaders at every launch, and the governor still moves.

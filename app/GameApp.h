@@ -7,9 +7,11 @@
 #include "app/LaunchOptions.h"
 #include "app/LevelRunner.h"
 
+class Window;
 namespace engine {
+class GLRenderer;
 class World;
-}
+}  // namespace engine
 
 // Builds the world with its services from the launch options, loads the first scene and runs
 // the main loop, headless on the virtual clock or in the window on the real one.
@@ -25,6 +27,8 @@ public:
 private:
     bool Setup();
     int RunHeadless();
+    // Opens the window and starts the renderer in it; false (with the reason printed) if either fails.
+    bool OpenView(int width, int height, Window& window, engine::GLRenderer& renderer);
     // --render-icons: the shop icons from the loaded scene, in a window of their size.
     int RenderIcons();
     int RunWindowed();

@@ -112,10 +112,9 @@ std::vector<Graphic*> UiSystem::RaycastAll(const glm::vec2& pixel) const {
 }
 
 const std::vector<Button*>& UiSystem::Buttons() const {
-    if (!buttonsFound || buttonsFoundAt != world.HierarchyChanges()) {
+    if (buttonsFoundAt != world.HierarchyChanges()) {
         buttons = world.FindObjectsOfType<Button>();
         buttonsFoundAt = world.HierarchyChanges();
-        buttonsFound = true;
     }
     return buttons;
 }

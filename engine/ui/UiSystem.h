@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,7 @@ private:
     glm::vec2 windowSize{1080.0f, 1920.0f};
     Handle<InputField> focused;
     mutable std::vector<Button*> buttons;
-    mutable uint64_t buttonsFoundAt = 0;  // the world's hierarchy changes then
-    mutable bool buttonsFound = false;
+    mutable std::optional<uint64_t> buttonsFoundAt;  // the world's hierarchy changes then
 
     bool pressing = false;
     PointerEventData data;
