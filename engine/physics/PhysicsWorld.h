@@ -72,6 +72,11 @@ public:
     // changed through setters since the last step included; edits of plain fields wait for the step.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+    // Raycast's hit when it is nearer than `closerThan`, false otherwise; cheaper, as nothing
+    // farther is looked at.
+    bool RaycastCloserThan(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           float closerThan, RaycastHit& hit, uint32_t layerMask = kAllLayers,
+                           bool hitTriggers = false);
 
     void SyncTransforms() override;
     void Step(float dt) override;
@@ -131,6 +136,9 @@ private:
     void AddObject(btCollisionObject& object);
     void RemoveObject(btCollisionObject& object);
     void RefreshPairs(uint32_t layerBits);
+
+    bool Cast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, float closerThan,
+              RaycastHit& hit, uint32_t layerMask, bool hitTriggers);
 
     // --- contacts and events
     bool ShouldPair(const Proxy& a, const Proxy& b) const;

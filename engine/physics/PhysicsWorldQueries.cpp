@@ -4,6 +4,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/physics/PhysicsWorldState.h"
 #include "engine/physics/RayShapeTest.h"
@@ -20,6 +21,8 @@ constexpr float kMaxRayLength = 1.0e5f;
 // Bullet's convex cast stops once within a millimetre of a surface; a hull grown by more than that
 // bounds where it can report a hit.
 constexpr float kHullRaySlack = 0.005f;
+// How far past the asked limit a shortened ray still looks, as a share of the limit.
+constexpr float kCutSlack = 1.001f;
 
 }  // namespace
 
@@ -29,7 +32,9 @@ constexpr float kHullRaySlack = 0.005f;
 class PhysicsWorld::RayCallback final : public btCollisionWorld::RayResultCallback,
                                         public btBroadphaseRayCallback {
 public:
-    RayCallback(const btVector3& rayFrom, const btVector3& rayTo, uint32_t layerMask, bool triggers)
+    // Only hits before `fractionCap` of the segment are looked for.
+    RayCallback(const btVector3& rayFrom, const btVector3& rayTo, float fractionCap, uint32_t layerMask,
+                bool triggers)
         : from(rayFrom),
           to(rayTo),
           length((rayTo - rayFrom).length()),
@@ -42,7 +47,8 @@ public:
             m_rayDirectionInverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
             m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
         }
-        m_lambda_max = length;
+        m_closestHitFraction = fractionCap;
+        m_lambda_max = fractionCap * length;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -183,8 +189,20 @@ private:
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            RaycastHit& hit, uint32_t layerMask, bool hitTriggers) {
+    return Cast(origin, direction, maxDistance, std::numeric_limits<float>::infinity(), hit, layerMask,
+                hitTriggers);
+}
+
+bool PhysicsWorld::RaycastCloserThan(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                     float closerThan, RaycastHit& hit, uint32_t layerMask,
+                                     bool hitTriggers) {
+    return Cast(origin, direction, maxDistance, closerThan, hit, layerMask, hitTriggers);
+}
+
+bool PhysicsWorld::Cast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                        float closerThan, RaycastHit& hit, uint32_t layerMask, bool hitTriggers) {
     const float length = glm::length(direction);
-    if (!(length > 0.0f) || !(maxDistance > 0.0f)) {
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || !(closerThan > 0.0f)) {
         return false;
     }
     SyncForQuery();
@@ -196,12 +214,17 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const float reach = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
-    RayCallback callback(from, to, layerMask, hitTriggers);
+    // Each candidate's hit is worked out on its own, the same whatever else the ray meets, so
+    // leaving out the far part of the segment cannot change a hit nearer than the cut. The cut
+    // sits a little beyond `closerThan`, against rounding of the fraction.
+    const float cap = std::min(1.0f, closerThan / reach * kCutSlack);
+    RayCallback callback(from, to, cap, layerMask, hitTriggers);
     broadphase->rayTest(from, to, callback);
-    if (!callback.hit) {
+    const float distance = callback.m_closestHitFraction * reach;
+    if (!callback.hit || !(distance < closerThan)) {
         return false;
     }
-    hit.distance = callback.m_closestHitFraction * reach;
+    hit.distance = distance;
     hit.point = origin + dir * hit.distance;
     hit.normal = glm::normalize(ToGlm(callback.normal));
     hit.collider = callback.hit->collider;

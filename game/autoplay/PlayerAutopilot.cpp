@@ -157,9 +157,8 @@ bool LineBlocked(engine::World& world, const PlayerInput& input, glm::vec2 from,
     for (const float offset : {0.0f, -kBallRadius, kBallRadius}) {
         const glm::vec2 start = from + across * offset;
         engine::RaycastHit hit;
-        if (physics->Raycast(glm::vec3(start.x, kBallHeight, start.y), glm::vec3(d.x, 0.0f, d.y), length, hit,
-                             line->mask) &&
-            hit.distance < length - kTargetReach) {
+        if (physics->RaycastCloserThan(glm::vec3(start.x, kBallHeight, start.y), glm::vec3(d.x, 0.0f, d.y),
+                                       length, length - kTargetReach, hit, line->mask)) {
             return true;
         }
     }

@@ -362,6 +362,61 @@ TEST(PhysicsRaycast, HonoursLayersTriggersAndWhatContainsTheOrigin) {
     }
 }
 
+// A shortened ray must give exactly the full ray's answer for hits nearer than its cut: the same
+// collider at the same distance, bit for bit, whatever the shape (exact tests and the iterative
+// hull test alike), and nothing when the nearest hit is at or past the cut.
+TEST(PhysicsRaycast, CloserThanAgreesWithTheFullRayBeforeItsCut) {
+    PhysicsScene scene;
+    scene.Box("box", {3, 0, 0.2f}, {1, 1, 1});
+    GameObject* hull = scene.world.CreateObject("hull");
+    hull->GetTransform().SetPosition({6, 0, -0.3f});
+    hull->GetTransform().SetEulerAngles({0, 30, 0});
+    auto* mesh = hull->AddComponent<MeshCollider>();
+    mesh->SetPrimitive(EnPrimitiveMesh::CYLINDER);
+    mesh->SetConvex(true);
+    GameObject* ball = scene.world.CreateObject("ball");
+    ball->GetTransform().SetPosition({9, 0, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    hull->layer = 3;
+    ball->layer = 4;
+
+    struct Case {
+        const char* name;
+        glm::vec3 origin;
+        uint32_t mask;
+        float maxDistance;
+        const char* nearest;  // what the full ray hits; null: nothing
+    };
+    const uint32_t all = PhysicsWorld::kAllLayers;
+    for (const Case c : {
+             Case{"box first", {0, 0, 0}, all, 20, "box"},
+             Case{"hull first", {0, 0, 0}, 1u << 3 | 1u << 4, 20, "hull"},
+             Case{"hull, edge on", {0, 0.45f, -0.1f}, 1u << 3, 20, "hull"},
+             Case{"ball only", {0, 0, 0}, 1u << 4, 20, "ball"},
+             Case{"ray ends short of everything", {0, 0, 0}, all, 2, nullptr},
+         }) {
+        RaycastHit full;
+        const bool fullFound = scene.physics->Raycast(c.origin, {1, 0, 0}, c.maxDistance, full, c.mask);
+        ASSERT_EQ(fullFound, c.nearest != nullptr) << c.name;
+        if (fullFound) {
+            ASSERT_EQ(full.collider->GetGameObject().name, c.nearest) << c.name;
+        }
+        for (const float cut : {0.5f, 2.0f, 2.5f, 2.51f, 4.0f, 5.6f, 8.5f, 8.6f, 15.0f, 30.0f}) {
+            SCOPED_TRACE(std::string(c.name) + ", cut at " + std::to_string(cut));
+            RaycastHit hit;
+            const bool found =
+                scene.physics->RaycastCloserThan(c.origin, {1, 0, 0}, c.maxDistance, cut, hit, c.mask);
+            ASSERT_EQ(found, fullFound && full.distance < cut);
+            if (found) {
+                EXPECT_EQ(hit.collider, full.collider);
+                EXPECT_EQ(hit.distance, full.distance);
+                EXPECT_EQ(hit.point, full.point);
+                EXPECT_EQ(hit.normal, full.normal);
+            }
+        }
+    }
+}
+
 TEST(PhysicsLayers, MatrixDecidesWhetherLayersMeet) {
     for (const bool collide : {true, false}) {
         SCOPED_TRACE(collide ? "on" : "off");
