@@ -12,7 +12,8 @@
 
 // Rays through a half of the arena as the autopilot and the aim line cast them: towers (convex hull
 // colliders, as the game's are) in rows, walls, a floor. Once with nothing moved between rays, once
-// with one tower nudged before each ray, as a frame's animation and tweens do.
+// with one tower nudged before each ray, as a frame's animation and tweens do; and one ray held
+// still while another tower moves, as the aim line of a player who waits.
 
 namespace {
 
@@ -78,5 +79,22 @@ void BM_RaysAtTowers(benchmark::State& state) {
     state.counters["hitShare"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaysAtTowers)->ArgName("moved")->Arg(0)->Arg(1);
+
+void BM_HeldRayAtTowers(benchmark::State& state) {
+    RayScene scene;
+    size_t hits = 0;
+    int i = 0;
+    for (auto _ : state) {
+        scene.towers[11]->GetTransform().SetPosition(
+            {3.0f, 0.39f, 7.0f + 0.001f * static_cast<float>(i % 2)});
+        engine::RaycastHit hit;
+        hits +=
+            scene.physics->Raycast({0.2f, 0.39f, -6.0f}, glm::vec3(-1.0f, 0.0f, 12.0f), 14.0f, hit) ? 1 : 0;
+        ++i;
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["hitShare"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeldRayAtTowers);
 
 }  // namespace

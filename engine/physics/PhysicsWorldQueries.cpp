@@ -24,11 +24,28 @@ constexpr float kHullRaySlack = 0.005f;
 // How far past the asked limit a shortened ray still looks, as a share of the limit.
 constexpr float kCutSlack = 1.001f;
 
+// The one answer Bullet's ray test gives for a convex shape, any hit before the segment's end.
+class ConvexRayRecorder final : public btCollisionWorld::RayResultCallback {
+public:
+    explicit ConvexRayRecorder(unsigned int flags) { m_flags = flags; }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        answer.hit = true;
+        answer.fraction = result.m_hitFraction;
+        answer.normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                           : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                 result.m_hitNormalLocal;
+        return result.m_hitFraction;
+    }
+
+    ConvexRayMemo::Answer answer;
+};
+
 }  // namespace
 
 // Collects the nearest hit of a ray. Candidates come from the broadphase; spheres, boxes and
-// capsules are tested exactly here, other shapes through Bullet's ray test (which reports back
-// through addSingleResult).
+// capsules are tested exactly here, other shapes through Bullet's ray test (convex ones through
+// their memo, meshes reporting back through addSingleResult).
 class PhysicsWorld::RayCallback final : public btCollisionWorld::RayResultCallback,
                                         public btBroadphaseRayCallback {
 public:
@@ -110,7 +127,7 @@ private:
                 (bound == RayShapeTest::EnOutcome::HIT && exact.fraction >= m_closestHitFraction)) {
                 return;
             }
-            CastThroughBullet(object, shape, pose, child);
+            CastConvex(object, shape, pose, child);
             return;
         }
         switch (RayShapeTest::Intersect(shape, pose, from, to, exact)) {
@@ -126,7 +143,49 @@ private:
             case RayShapeTest::EnOutcome::UNSUPPORTED:
                 break;
         }
-        CastThroughBullet(object, shape, pose, child);
+        if (shape.isConvex()) {
+            CastConvex(object, shape, pose, child);
+        } else {
+            CastThroughBullet(object, shape, pose, child);
+        }
+    }
+
+    // Bullet's iterative test of a convex shape, through the shape's memo. The answer is taken as
+    // Bullet would hand it to addSingleResult: only when nearer than the best so far.
+    void CastConvex(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
+                    int child) {
+        const Proxy* p = ProxyOf(&object);
+        ColliderState* state = p ? ColliderAt(*p, child) : nullptr;
+        ConvexRayMemo* memo = state && state->shape.get() == &shape ? &state->rays : nullptr;
+        ConvexRayMemo::Answer* answer = memo ? memo->Find(pose, from, to) : nullptr;
+        ConvexRayMemo::Answer fresh;
+        if (!answer) {
+            fresh = AskBullet(object, shape, pose);
+            answer = memo ? &memo->Remember(pose, from, to, fresh) : &fresh;
+        }
+        if (!answer->hit || !(answer->fraction < m_closestHitFraction)) {
+            return;
+        }
+        ColliderState* c = Accepted(&object, child);
+        if (!c) {
+            return;
+        }
+        if (!answer->containsOrigin) {
+            answer->containsOrigin = ContainsOrigin(*c);
+        }
+        if (!*answer->containsOrigin) {
+            Take(*c, &object, answer->fraction, answer->normal);
+        }
+    }
+
+    // Where Bullet's ray test enters a convex shape, whatever has been hit so far.
+    ConvexRayMemo::Answer AskBullet(btCollisionObject& object, const btCollisionShape& shape,
+                                    const btTransform& pose) const {
+        ConvexRayRecorder recorder(m_flags);
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), &object, &shape, pose,
+                                        recorder);
+        return recorder.answer;
     }
 
     void CastThroughBullet(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,

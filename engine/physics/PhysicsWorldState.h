@@ -17,6 +17,7 @@
 #include "engine/core/Handle.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/ConvexRayMemo.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -106,6 +107,7 @@ struct PhysicsWorld::ColliderState : Proxy {
     int layer = 0;
     PhysicMaterial material;
     uint64_t seenVersion = physicsdetail::kNever;
+    ConvexRayMemo rays;  // Bullet's answers for its shape; forgotten with the shape
 };
 
 struct PhysicsWorld::BodyState : Proxy {

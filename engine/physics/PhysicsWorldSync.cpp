@@ -243,6 +243,7 @@ void PhysicsWorld::BuildCollider(ColliderState& c) {
     c.kind = c.body ? c.body->kind : BodyKind::Static;
     const bool shapeOfBody = c.body && c.body->Dynamic() && !c.trigger;
     c.shape = collider.CreateShape(c.scale, shapeOfBody);
+    c.rays.Forget();
     if (!c.shape) {
         c.seenVersion = t.Version();
         return;
@@ -288,6 +289,7 @@ void PhysicsWorld::Unbuild(ColliderState& c) {
         DetachShapes(*c.body);
     }
     c.shape.reset();
+    c.rays.Forget();
     c.child = -1;
     c.built = false;
     unbuilt = true;

@@ -313,6 +313,85 @@ TEST(PhysicsRaycast, SeesEveryChangeMadeSinceTheLastRayWithoutAStep) {
     }
 }
 
+// Bullet's answer for a hull is remembered for the next same ray; whatever changed in between, a
+// ray asked again must give what it gives in a scene that never saw the first one.
+TEST(PhysicsRaycast, RepeatedRayAtAHullAnswersAsAFreshOne) {
+    const auto hullAt = [](PhysicsScene& scene, const char* name, const glm::vec3& position,
+                           EnPrimitiveMesh primitive) {
+        GameObject* o = scene.world.CreateObject(name);
+        o->GetTransform().SetPosition(position);
+        o->GetTransform().SetEulerAngles({0, 20, 0});
+        auto* mesh = o->AddComponent<MeshCollider>();
+        mesh->SetPrimitive(primitive);
+        mesh->SetConvex(true);
+        return o;
+    };
+    const auto look = [](PhysicsScene& scene, RaycastHit& hit) {
+        return scene.physics->Raycast({0, 0.2f, 0}, {1, 0, 0}, 10, hit);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsScene&, GameObject& hull)> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](PhysicsScene&, GameObject&) {}},
+        {"hull moved a hair",
+         [](PhysicsScene&, GameObject& hull) {
+             hull.GetTransform().SetPosition({3.0001f, 0.1f, 0});
+         }},
+        {"hull turned",
+         [](PhysicsScene&, GameObject& hull) {
+             hull.GetTransform().SetEulerAngles({0, 35, 0});
+         }},
+        {"hull scaled",
+         [](PhysicsScene&, GameObject& hull) {
+             hull.GetTransform().SetLocalScale({1.5f, 1, 1});
+         }},
+        {"other mesh in the same place",
+         [](PhysicsScene&, GameObject& hull) {
+             hull.GetComponent<MeshCollider>()->SetPrimitive(EnPrimitiveMesh::SPHERE);
+         }},
+        {"hull replaced by another in the same place",
+         [&](PhysicsScene& scene, GameObject& hull) {
+             scene.world.DestroyImmediate(&hull);
+             hullAt(scene, "other", {3, 0, 0}, EnPrimitiveMesh::SPHERE);
+         }},
+        {"hull falling on a body",
+         [](PhysicsScene& scene, GameObject& hull) {
+             hull.AddComponent<Rigidbody>();
+             scene.Steps(3);
+         }},
+        {"box put in front and taken away",
+         [&](PhysicsScene& scene, GameObject&) {
+             GameObject* box = scene.Box("box", {1.5f, 0, 0}, {0.5f, 3, 3});
+             RaycastHit ignored;
+             look(scene, ignored);
+             scene.world.DestroyImmediate(box);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit seen[2];
+        bool found[2] = {false, false};
+        for (const bool warmed : {false, true}) {
+            PhysicsScene scene;
+            GameObject* hull = hullAt(scene, "hull", {3, 0, 0}, EnPrimitiveMesh::CUBE);
+            if (warmed) {
+                RaycastHit ignored;
+                look(scene, ignored);
+                look(scene, ignored);
+            }
+            c.change(scene, *hull);
+            found[warmed] = look(scene, seen[warmed]);
+        }
+        ASSERT_TRUE(found[0]);
+        ASSERT_EQ(found[1], found[0]);
+        EXPECT_EQ(seen[1].distance, seen[0].distance);
+        EXPECT_EQ(seen[1].normal, seen[0].normal);
+        EXPECT_EQ(seen[1].collider->GetGameObject().name, seen[0].collider->GetGameObject().name);
+    }
+}
+
 TEST(PhysicsRaycast, HonoursLayersTriggersAndWhatContainsTheOrigin) {
     PhysicsScene scene;
     GameObject* near = scene.Box("near", {3, 0, 0}, {1, 1, 1});
