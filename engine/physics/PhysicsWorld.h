@@ -17,6 +17,7 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+struct btDbvtNode;
 class btManifoldPoint;
 class btSequentialImpulseConstraintSolver;
 struct btCollisionObjectWrapper;
@@ -176,10 +177,11 @@ private:
     // refreshed for a query.
     bool boundsStale = true;
 
-    std::vector<PointRef> points;         // scratch for CollectContacts
-    std::vector<PairState> touching;      // pairs in contact after the last step, sorted
-    std::vector<PairState> nextTouching;  // scratch
-    std::vector<PendingEvent> events;     // collected by Step, handed out by DispatchEvents
+    std::vector<PointRef> points;             // scratch for CollectContacts
+    std::vector<const btDbvtNode*> rayStack;  // scratch for Raycast
+    std::vector<PairState> touching;          // pairs in contact after the last step, sorted
+    std::vector<PairState> nextTouching;      // scratch
+    std::vector<PendingEvent> events;         // collected by Step, handed out by DispatchEvents
 };
 
 }  // namespace engine

@@ -111,6 +111,34 @@ public:
         return result.m_hitFraction;
     }
 
+    // The broadphase's walk down its two trees (the moving set, then the fixed one), visiting
+    // nodes in the same order, but passing by those that start beyond the nearest hit found so
+    // far: nothing in them can be nearer, as a shape lies well inside its node's bounds.
+    void Walk(const btDbvtBroadphase& tree, std::vector<const btDbvtNode*>& stack) {
+        for (const btDbvt& set : tree.m_sets) {
+            if (!set.m_root) {
+                continue;
+            }
+            stack.clear();
+            stack.push_back(set.m_root);
+            while (!stack.empty()) {
+                const btDbvtNode* node = stack.back();
+                stack.pop_back();
+                const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+                btScalar entry = 1.0f;
+                if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, entry, 0.0f, m_lambda_max)) {
+                    continue;
+                }
+                if (node->isinternal()) {
+                    stack.push_back(node->childs[0]);
+                    stack.push_back(node->childs[1]);
+                } else {
+                    process(static_cast<const btBroadphaseProxy*>(node->data));
+                }
+            }
+        }
+    }
+
     btVector3 normal{0, 0, 0};
     ColliderState* hit = nullptr;
 
@@ -278,7 +306,7 @@ bool PhysicsWorld::Cast(const glm::vec3& origin, const glm::vec3& direction, flo
     // sits a little beyond `closerThan`, against rounding of the fraction.
     const float cap = std::min(1.0f, closerThan / reach * kCutSlack);
     RayCallback callback(from, to, cap, layerMask, hitTriggers);
-    broadphase->rayTest(from, to, callback);
+    callback.Walk(static_cast<const btDbvtBroadphase&>(*broadphase), rayStack);
     const float distance = callback.m_closestHitFraction * reach;
     if (!callback.hit || !(distance < closerThan)) {
         return false;
