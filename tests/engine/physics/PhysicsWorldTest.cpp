@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
@@ -373,6 +374,7 @@ TEST(PhysicsRaycast, RepeatedRayAtAHullAnswersAsAFreshOne) {
         SCOPED_TRACE(c.name);
         RaycastHit seen[2];
         bool found[2] = {false, false};
+        std::string hitName[2];  // the scenes are gone by the time both are compared
         for (const bool warmed : {false, true}) {
             PhysicsScene scene;
             GameObject* hull = hullAt(scene, "hull", {3, 0, 0}, EnPrimitiveMesh::CUBE);
@@ -383,12 +385,13 @@ TEST(PhysicsRaycast, RepeatedRayAtAHullAnswersAsAFreshOne) {
             }
             c.change(scene, *hull);
             found[warmed] = look(scene, seen[warmed]);
+            hitName[warmed] = found[warmed] ? seen[warmed].collider->GetGameObject().name : "";
         }
         ASSERT_TRUE(found[0]);
         ASSERT_EQ(found[1], found[0]);
         EXPECT_EQ(seen[1].distance, seen[0].distance);
         EXPECT_EQ(seen[1].normal, seen[0].normal);
-        EXPECT_EQ(seen[1].collider->GetGameObject().name, seen[0].collider->GetGameObject().name);
+        EXPECT_EQ(hitName[1], hitName[0]);
     }
 }
 
