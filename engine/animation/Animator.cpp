@@ -386,26 +386,20 @@ bool Animator::ConditionsHold(size_t index) const {
 int Animator::PickTransition() const {
     const auto& transitions = playing->Transitions();
     const AnimatorController::State& current = playing->States()[state];
-    // Transitions from any state come first, then the current state's own, each in file order.
-    for (const bool fromAny : {true, false}) {
-        for (size_t i = 0; i < transitions.size(); ++i) {
-            const auto& t = transitions[i];
-            if (fromAny ? t.from != -1 : t.from != static_cast<int>(state)) {
-                continue;
-            }
-            if (t.to == state && !t.canTransitionToSelf) {
-                continue;
-            }
-            const double reached = normalizedTime + kTimeTolerance;
-            if (reached < static_cast<double>(std::max(current.uninterruptibleUntil, t.notBefore))) {
-                continue;
-            }
-            if (t.exitTime && reached < static_cast<double>(*t.exitTime)) {
-                continue;
-            }
-            if (ConditionsHold(i)) {
-                return static_cast<int>(i);
-            }
+    for (const size_t i : playing->TransitionsLeaving(state)) {
+        const auto& t = transitions[i];
+        if (t.to == state && !t.canTransitionToSelf) {
+            continue;
+        }
+        const double reached = normalizedTime + kTimeTolerance;
+        if (reached < static_cast<double>(std::max(current.uninterruptibleUntil, t.notBefore))) {
+            continue;
+        }
+        if (t.exitTime && reached < static_cast<double>(*t.exitTime)) {
+            continue;
+        }
+        if (ConditionsHold(i)) {
+            return static_cast<int>(i);
         }
     }
     return -1;

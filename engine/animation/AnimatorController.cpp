@@ -90,9 +90,23 @@ public:
         ReadDefaultState(body);
         ctx.ForEachElement(body, "transitions", "transitions",
                            [&](const nlohmann::json& t) { ReadTransition(t); });
+        IndexLeaving();
     }
 
 private:
+    void IndexLeaving() {
+        c.leaving.assign(c.states.size(), {});
+        for (size_t state = 0; state < c.states.size(); ++state) {
+            for (const int from : {-1, static_cast<int>(state)}) {
+                for (size_t i = 0; i < c.transitions.size(); ++i) {
+                    if (c.transitions[i].from == from) {
+                        c.leaving[state].push_back(i);
+                    }
+                }
+            }
+        }
+    }
+
     void ReadParameters(const nlohmann::json& body) {
         const auto params = body.find("parameters");
         if (params == body.end()) {

@@ -84,6 +84,9 @@ public:
     const std::vector<std::string>& ClipNames() const { return clipNames; }
     const std::vector<State>& States() const { return states; }
     const std::vector<Transition>& Transitions() const { return transitions; }
+    // Indices of the transitions that may leave `state`, in the order they are tried: those from
+    // any state first, then the state's own, each in file order.
+    const std::vector<size_t>& TransitionsLeaving(size_t state) const { return leaving[state]; }
     const std::vector<std::string>& BonePaths() const { return bonePaths; }
     // Where each bone path was first written, for messages about missing bones.
     const std::vector<std::string>& BonePointers() const { return bonePointers; }
@@ -107,6 +110,7 @@ private:
     std::vector<std::string> clipNames;
     std::vector<State> states;
     std::vector<Transition> transitions;
+    std::vector<std::vector<size_t>> leaving;  // by state
     std::vector<std::string> bonePaths;
     std::vector<std::string> bonePointers;
     size_t defaultState = 0;
