@@ -75,7 +75,7 @@ GLRenderer::~GLRenderer() {
     for (auto& [key, t] : textures) {
         glDeleteTextures(1, &t.id);
     }
-    if (surfaceProgram == 0) {
+    if (surfaceVariants.empty() && depthProgram == 0) {
         return;  // never initialised: no GL objects
     }
     if (sceneFbo) {
@@ -216,16 +216,20 @@ void GLRenderer::SelectSurface(bool textured) {
 
 void GLRenderer::SetQuality(const RenderQuality& wanted) {
     if (wanted.shadowTaps != quality.shadowTaps) {
-        // Compiled shaders cost the driver memory; keep only those this level can use.
+        // Compiled shaders cost the driver memory; keep only those this level can use. Render
+        // picks the frame's builds anew, so the one current now may go too.
         for (auto it = surfaceVariants.begin(); it != surfaceVariants.end();) {
             const int taps = it->first / 2;
             const bool used = taps == 0 || taps == 1 || taps == std::max(wanted.shadowTaps, 1);
-            if (!used && it->second.program != surfaceProgram) {
+            if (!used) {
                 glDeleteProgram(it->second.program);
                 it = surfaceVariants.erase(it);
             } else {
                 ++it;
             }
+        }
+        if (!surfaceVariants.contains(surfaceTaps * 2 + (surfaceTextured ? 1 : 0))) {
+            surfaceProgram = 0;
         }
     }
     quality = wanted;

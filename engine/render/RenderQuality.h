@@ -17,9 +17,11 @@ struct RenderQuality {
 
     // The shipped levels, best first. Multisamples are the dearest part of a frame in a software
     // rasteriser (two cost nearly what four do), so they go first, all at once; the soft shadow
-    // edge stays until the last level, which draws the 3D pass at three quarters of the window's
+    // edge stays until the third level, which draws the 3D pass at three quarters of the window's
     // side, since every lit pixel's shadow lookup costs a software driver more than its shading.
-    // Few levels also mean few shader builds in such a driver, which keeps every build it ever made.
+    // The last draws it at 0.6 of the side with the same shaders, so stepping down to it builds
+    // none. Few levels also mean few shader builds in such a driver, which keeps every build it
+    // ever made.
     static std::span<const RenderQuality> Levels();
 };
 
