@@ -112,6 +112,8 @@ BENCHMARK(BM_RenderGameFrame)
     ->DenseRange(0, static_cast<int>(engine::RenderQuality::Levels().size()) - 1)
     ->ArgName("quality")
     ->Unit(benchmark::kMillisecond)
+    // The same stretch of the match at every level and in every build, so figures compare.
+    ->Iterations(200)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
