@@ -526,7 +526,7 @@ GLuint GLRenderer::BuildShadowMap(const std::vector<Draw>& casters, const std::v
     } else {
         stats.shadowMapCached = true;
     }
-    if (moving.empty()) {
+    if (moving.empty() || !quality.movingShadows) {
         return staticShadowMap;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo);
