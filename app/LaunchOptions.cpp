@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/ScreenOpener.h"
+#include "engine/render/RenderQuality.h"
 #include "game/ui/UIShortcuts.h"
 
 namespace {
@@ -150,12 +151,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         ->type_name("INT");
     cli.add_option("--screenshot", options.screenshotPath, "Save the last frame of a windowed run as PNG")
         ->check(kNotEmpty);
+    const int cheapestQuality = static_cast<int>(engine::RenderQuality::Levels().size()) - 1;
     cli.add_option_function<std::string>(
            "--quality",
            [&](const std::string& text) {
-               options.quality = static_cast<int>(ParseInteger("--quality", text, 0, 2));
+               options.quality = static_cast<int>(ParseInteger("--quality", text, 0, cheapestQuality));
            },
-           "Render quality level, 0 (best) to 2 (cheapest); default: chosen from the frame time")
+           fmt::format("Render quality level, 0 (best) to {} (cheapest); default: chosen from the frame time",
+                       cheapestQuality))
         ->type_name("INT");
     auto* autoplay = cli.add_option("--autoplay", options.autoplaySkill,
                                     "Let the autopilot play, at a skill from content/resources/Autopilot "

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "bench/AutoplayedMatch.h"
@@ -87,11 +88,16 @@ void BM_RenderGameFrame(benchmark::State& state) {
             match.Frame();
             SDL_GL_SwapWindow(window.window);
         }
+        int cachedShadowFrames = 0;
         for (auto _ : state) {
             match.Frame();
             SDL_GL_SwapWindow(window.window);
             glFinish();
+            cachedShadowFrames += renderer.LastStats().shadowMapCached ? 1 : 0;
         }
+        // Frames that reused the still casters' shadow map instead of drawing it.
+        state.counters["cachedShadowShare"] = static_cast<double>(cachedShadowFrames) /
+                                              static_cast<double>(std::max<int64_t>(state.iterations(), 1));
         state.counters["drawCalls"] = renderer.LastStats().drawCalls;
         state.counters["particles"] = renderer.LastStats().particles;
         state.counters["contactShadows"] = renderer.LastStats().contactShadows;
@@ -106,6 +112,8 @@ BENCHMARK(BM_RenderGameFrame)
     ->DenseRange(0, static_cast<int>(engine::RenderQuality::Levels().size()) - 1)
     ->ArgName("quality")
     ->Unit(benchmark::kMillisecond)
+    // The same stretch of the match at every level and in every build, so figures compare.
+    ->Iterations(200)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 

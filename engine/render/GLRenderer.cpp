@@ -75,7 +75,7 @@ GLRenderer::~GLRenderer() {
     for (auto& [key, t] : textures) {
         glDeleteTextures(1, &t.id);
     }
-    if (surfaceProgram == 0) {
+    if (surfaceVariants.empty() && depthProgram == 0) {
         return;  // never initialised: no GL objects
     }
     if (sceneFbo) {
@@ -86,6 +86,8 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &whiteTexture);
     glDeleteTextures(1, &shadowMap);
     glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &staticShadowMap);
+    glDeleteFramebuffers(1, &staticShadowFbo);
     glDeleteBuffers(1, &billboardVbo);
     glDeleteVertexArrays(1, &billboardVao);
     glDeleteVertexArrays(1, &emptyVao);
@@ -137,28 +139,31 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
 
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    glGenTextures(1, &shadowMap);
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
     shadowSize = std::max(quality.shadowMapSize, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
+    for (auto [map, fbo] :
+         {std::pair{&shadowMap, &shadowFbo}, std::pair{&staticShadowMap, &staticShadowFbo}}) {
+        glGenTextures(1, map);
+        glBindTexture(GL_TEXTURE_2D, *map);
+        glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            error = "the shadow map framebuffer is incomplete";
+            return false;
+        }
     }
     return true;
 }
@@ -211,16 +216,20 @@ void GLRenderer::SelectSurface(bool textured) {
 
 void GLRenderer::SetQuality(const RenderQuality& wanted) {
     if (wanted.shadowTaps != quality.shadowTaps) {
-        // Compiled shaders cost the driver memory; keep only those this level can use.
+        // Compiled shaders cost the driver memory; keep only those this level can use. Render
+        // picks the frame's builds anew, so the one current now may go too.
         for (auto it = surfaceVariants.begin(); it != surfaceVariants.end();) {
             const int taps = it->first / 2;
             const bool used = taps == 0 || taps == 1 || taps == std::max(wanted.shadowTaps, 1);
-            if (!used && it->second.program != surfaceProgram) {
+            if (!used) {
                 glDeleteProgram(it->second.program);
                 it = surfaceVariants.erase(it);
             } else {
                 ++it;
             }
+        }
+        if (!surfaceVariants.contains(surfaceTaps * 2 + (surfaceTextured ? 1 : 0))) {
+            surfaceProgram = 0;
         }
     }
     quality = wanted;
@@ -232,9 +241,11 @@ void GLRenderer::ResizeShadowMap(int size) {
         return;
     }
     shadowSize = size;
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    for (const GLuint map : {shadowMap, staticShadowMap}) {
+        glBindTexture(GL_TEXTURE_2D, map);
+        glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -431,13 +442,18 @@ void GLRenderer::DrawBackground(const Camera* camera) {
     glDepthFunc(GL_LESS);
 }
 
-void GLRenderer::ShadowPass(const std::vector<Draw>& casters, const Light& light,
+void GLRenderer::ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool clear,
                             const glm::mat4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, shadowSize, shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // A caster nearer the light than the map's range (a ball in the air above a cached map's
+    // frame) still casts: its depth is clamped to the nearest.
+    glEnable(GL_DEPTH_CLAMP);
     // Both faces write depth: thin walls and planes cast shadows from either side.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -446,7 +462,6 @@ void GLRenderer::ShadowPass(const std::vector<Draw>& casters, const Light& light
     glUniformMatrix4fv(Loc(depthProgram, "uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
     const GLint model = Loc(depthProgram, "uModel");
-    (void)light;
     for (const Draw& draw : casters) {
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
         glBindVertexArray(draw.vao);
@@ -455,8 +470,71 @@ void GLRenderer::ShadowPass(const std::vector<Draw>& casters, const Light& light
         ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_DEPTH_CLAMP);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, viewportWidth, viewportHeight);
+}
+
+glm::mat4 GLRenderer::LightViewProjection(const Light& light, const Bounds& bounds, float& depthRange) {
+    const glm::vec3 center = bounds.Center();
+    const float radius = std::max(glm::length(bounds.Extents()), 0.5f);
+    const glm::vec3 direction = light.Direction();
+    const glm::vec3 up =
+        std::abs(direction.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::mat4 lightView = glm::lookAtLH(center - direction * (radius * 2.0f), center, up);
+    // Tight in x and y around the scene's corners as the light sees them, for sharper texels.
+    glm::vec3 lo(1e30f);
+    glm::vec3 hi(-1e30f);
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec3 corner((c & 1) ? bounds.max.x : bounds.min.x, (c & 2) ? bounds.max.y : bounds.min.y,
+                               (c & 4) ? bounds.max.z : bounds.min.z);
+        const glm::vec3 v = glm::vec3(lightView * glm::vec4(corner, 1.0f));
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    const float nearZ = std::max(lo.z - 1.0f, 0.01f);
+    const float farZ = hi.z + 1.0f;
+    depthRange = farZ - nearZ;
+    return glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
+}
+
+GLuint GLRenderer::BuildShadowMap(const std::vector<Draw>& casters, const std::vector<bool>& deforming,
+                                  const Light& light, const Bounds& sceneBounds) {
+    std::vector<StaticShadowCache::Caster> tracked;
+    tracked.reserve(casters.size());
+    for (size_t i = 0; i < casters.size(); ++i) {
+        tracked.push_back(
+            {casters[i].renderer, casters[i].renderer->GetMesh(), casters[i].model, deforming[i]});
+    }
+    shadowCache.Update(tracked, light.Direction(), shadowSize);
+    if (!shadowCache.AnyStill()) {
+        // Everything moves (or has just appeared): one map, drawn as a whole.
+        staticLightViewProjection = LightViewProjection(light, sceneBounds, staticShadowDepthRange);
+        ShadowPass(casters, shadowFbo, true, staticLightViewProjection);
+        return shadowMap;
+    }
+    std::vector<Draw> still;
+    std::vector<Draw> moving;
+    for (size_t i = 0; i < casters.size(); ++i) {
+        (shadowCache.IsStill(i) ? still : moving).push_back(casters[i]);
+    }
+    if (shadowCache.Stale()) {
+        // The light's frame is kept with the cached map, so moving casters land on the same texels.
+        staticLightViewProjection = LightViewProjection(light, sceneBounds, staticShadowDepthRange);
+        ShadowPass(still, staticShadowFbo, true, staticLightViewProjection);
+        shadowCache.MarkDrawn();
+    } else {
+        stats.shadowMapCached = true;
+    }
+    if (moving.empty() || !quality.movingShadows) {
+        return staticShadowMap;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+    glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    ShadowPass(moving, shadowFbo, false, staticLightViewProjection);
+    return shadowMap;
 }
 
 void GLRenderer::SetupSurfaceUniforms(const glm::mat4& viewProjection, const Light* light,
@@ -494,7 +572,7 @@ void GLRenderer::SetupSurfaceUniforms(const glm::mat4& viewProjection, const Lig
     glUniform2f(Loc(surfaceProgram, "uShadowTexel"), 1.0f / static_cast<float>(shadowSize),
                 1.0f / static_cast<float>(shadowSize));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glBindTexture(GL_TEXTURE_2D, frameShadowMap ? frameShadowMap : shadowMap);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -819,7 +897,7 @@ void GLRenderer::Render(World& world) {
     std::vector<Draw> opaque;
     std::vector<Draw> transparent;
     std::vector<Draw> casters;
-    Bounds casterBounds = Bounds::Empty();
+    std::vector<bool> deformingCasters;
     Bounds sceneBounds = Bounds::Empty();
     for (const MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
         const Mesh* mesh = renderer->GetMesh();
@@ -845,38 +923,22 @@ void GLRenderer::Render(World& world) {
         sceneBounds.Encapsulate(world);
         if (shadows && renderer->castShadows && anyOpaque) {
             casters.push_back(draw);
-            casterBounds.Encapsulate(world);
+            deformingCasters.push_back(HasWeights(*renderer, *mesh));
         }
     }
 
     // The shadow map covers what casts and receives, seen along the light.
-    glm::mat4 lightViewProjection(1.0f);
     float shadowDepthRange = 0.0f;
+    frameShadowMap = 0;
     if (shadows && !casters.empty()) {
-        const glm::vec3 center = sceneBounds.Center();
-        const float radius = std::max(glm::length(sceneBounds.Extents()), 0.5f);
-        const glm::vec3 direction = light->Direction();
-        const glm::vec3 up =
-            std::abs(direction.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-        const glm::mat4 lightView = glm::lookAtLH(center - direction * (radius * 2.0f), center, up);
-        // Tight in x and y around the scene's corners as the light sees them, for sharper texels.
-        glm::vec3 lo(1e30f);
-        glm::vec3 hi(-1e30f);
-        for (int c = 0; c < 8; ++c) {
-            const glm::vec3 corner((c & 1) ? sceneBounds.max.x : sceneBounds.min.x,
-                                   (c & 2) ? sceneBounds.max.y : sceneBounds.min.y,
-                                   (c & 4) ? sceneBounds.max.z : sceneBounds.min.z);
-            const glm::vec3 v = glm::vec3(lightView * glm::vec4(corner, 1.0f));
-            lo = glm::min(lo, v);
-            hi = glm::max(hi, v);
-        }
-        const float nearZ = std::max(lo.z - 1.0f, 0.01f);
-        const float farZ = hi.z + 1.0f;
-        lightViewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
-        shadowDepthRange = farZ - nearZ;
-        ShadowPass(casters, *light, lightViewProjection);
+        frameShadowMap = BuildShadowMap(casters, deformingCasters, *light, sceneBounds);
+        shadowDepthRange = staticShadowDepthRange;
         stats.shadowCasters = static_cast<int>(casters.size());
+    } else {
+        shadowCache.Reset();
     }
+    const glm::mat4 lightViewProjection =
+        shadowDepthRange > 0.0f ? staticLightViewProjection : glm::mat4(1.0f);
 
     // The shadow map is drawn first, so the window's pass is drawn in one go.
     BeginScenePass();

@@ -13,7 +13,9 @@
 
 #include "engine/content/Color.h"
 #include "engine/core/FrameSystem.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/RenderQuality.h"
+#include "engine/render/StaticShadowCache.h"
 
 namespace engine {
 
@@ -38,6 +40,7 @@ public:
         int shadowCasters = 0;
         int particles = 0;
         int contactShadows = 0;
+        bool shadowMapCached = false;  // the still casters' map was reused, not drawn
     };
 
     GLRenderer();
@@ -96,8 +99,15 @@ private:
     GLuint TextureFor(const std::string& path);
     void DrawBackground(const Camera* camera);
     void SetVignette(GLuint program, const Camera* camera);
-    void ShadowPass(const std::vector<Draw>& casters, const Light& light,
+    // Draws `casters` into the depth map behind `fbo`, cleared first or kept as it is.
+    void ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool clear,
                     const glm::mat4& lightViewProjection);
+    // The shadow map for this frame: still casters come from the cached map, moving ones are
+    // drawn over a copy of it. Returns the texture the surfaces sample.
+    GLuint BuildShadowMap(const std::vector<Draw>& casters, const std::vector<bool>& deforming,
+                          const Light& light, const Bounds& sceneBounds);
+    // The light's view and projection around `bounds`, and the depth range it spans.
+    static glm::mat4 LightViewProjection(const Light& light, const Bounds& bounds, float& depthRange);
     void SetupSurfaceUniforms(const glm::mat4& viewProjection, const Light* light,
                               const glm::mat4& lightViewProjection, float shadowDepthRange);
     void DrawSurface(const Draw& draw, bool transparentPass, int shadowMode);
@@ -134,6 +144,13 @@ private:
     GLuint billboardVbo = 0;
     GLuint shadowFbo = 0;
     GLuint shadowMap = 0;
+    // Still casters only, drawn when they change; copied into shadowMap under the moving ones.
+    GLuint staticShadowFbo = 0;
+    GLuint staticShadowMap = 0;
+    StaticShadowCache shadowCache;
+    glm::mat4 staticLightViewProjection{1.0f};  // kept with the cached map
+    float staticShadowDepthRange = 0.0f;
+    GLuint frameShadowMap = 0;  // what this frame's surfaces sample
     GLuint whiteTexture = 0;
     int shadowSize = 0;
     RenderQuality quality;

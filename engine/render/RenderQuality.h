@@ -12,14 +12,20 @@ struct RenderQuality {
     // Side of the 3D pass's buffer as a share of the window's, scaled up on the copy into it
     // (only without multisamples). The UI is drawn over it at full size, so texts stay sharp.
     float renderScale = 1.0f;
+    // Moving casters (characters, balls, flying blocks) in the shadow map; without them only the
+    // cached map of the still ones is sampled and their contact shadows carry them.
+    bool movingShadows = true;
 
     bool operator==(const RenderQuality&) const = default;
 
     // The shipped levels, best first. Multisamples are the dearest part of a frame in a software
     // rasteriser (two cost nearly what four do), so they go first, all at once; the soft shadow
-    // edge stays until the last level, which draws the 3D pass at three quarters of the window's
+    // edge stays until the third level, which draws the 3D pass at three quarters of the window's
     // side, since every lit pixel's shadow lookup costs a software driver more than its shading.
-    // Few levels also mean few shader builds in such a driver, which keeps every build it ever made.
+    // The last draws it at 0.6 of the side with the same shaders, so stepping down to it builds
+    // none, and leaves moving casters to their contact shadows: drawing them over a copy of the
+    // cached map each frame costs nearly what drawing the whole map does. Few levels also mean few shader
+    // builds in such a driver, which keeps every build it ever made.
     static std::span<const RenderQuality> Levels();
 };
 
