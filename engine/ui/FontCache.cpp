@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <vector>
 
 namespace engine {
 
@@ -38,35 +39,49 @@ const std::string& FontCache::FacePath(bool bold) {
     return bold ? boldPath : regularPath;
 }
 
-std::map<std::pair<bool, int>, TTF_Font*>& FontCache::Fonts() {
-    // Fonts stay open for the life of the process; they are few and shared by every world.
-    static std::map<std::pair<bool, int>, TTF_Font*> fonts;
+std::vector<FontCache::Entry>& FontCache::Fonts() {
+    // Shared by every world of the process; a handful of entries, so a walk finds one at once.
+    static std::vector<Entry> fonts;
     return fonts;
 }
 
+size_t FontCache::OpenCount() {
+    return static_cast<size_t>(
+        std::count_if(Fonts().begin(), Fonts().end(), [](const Entry& e) { return e.font != nullptr; }));
+}
+
 TTF_Font* FontCache::Get(bool bold, int pixelSize) {
+    static uint64_t uses = 0;
     pixelSize = std::clamp(pixelSize, 1, 1024);
     auto& fonts = Fonts();
-    const auto key = std::make_pair(bold, pixelSize);
-    if (auto it = fonts.find(key); it != fonts.end()) {
-        return it->second;
+    for (Entry& e : fonts) {
+        if (e.bold == bold && e.pixelSize == pixelSize) {
+            e.lastUse = ++uses;
+            return e.font;
+        }
     }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         spdlog::error("SDL_ttf: {}", TTF_GetError());
         return nullptr;
     }
     const std::string& path = FacePath(bold);
+    TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
     if (path.empty()) {
+        // Remembered as missing, so the error is logged once per size.
         spdlog::error("no UI font installed (fonts-comfortaa or fonts-dejavu-core)");
-        fonts[key] = nullptr;
-        return nullptr;
-    }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!font) {
+    } else if (!font) {
         spdlog::error("font {}: {}", path, TTF_GetError());
         return nullptr;
     }
-    fonts[key] = font;
+    if (fonts.size() >= kOpenSizes) {
+        const auto oldest = std::min_element(
+            fonts.begin(), fonts.end(), [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        if (oldest->font) {
+            TTF_CloseFont(oldest->font);
+        }
+        fonts.erase(oldest);
+    }
+    fonts.push_back({bold, pixelSize, font, ++uses});
     return font;
 }
 

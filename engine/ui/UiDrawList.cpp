@@ -67,6 +67,8 @@ void UiDrawList::Build(World& world, UiTextureSource& textures) {
     vertices.clear();
     batches.clear();
     sources.clear();
+    now = world.time.unscaledTime;
+    nextHeldSizes.clear();
     const UiSystem* ui = UiSystem::Of(world);
     viewport = ui ? ui->WindowSize() : glm::vec2(1080.0f, 1920.0f);
 
@@ -101,13 +103,39 @@ void UiDrawList::Build(World& world, UiTextureSource& textures) {
             turn = TurnOf(*rect);
             clip = item.clip;
             if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
-                AddImage(*image, pixels, textures);
+                AddImage(*image, pixels, scale, textures);
             } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
                 const float local = rect->LocalRect().size.x;
-                AddText(*text, pixels, local > 0.0f ? pixels.size.x / local : scale, textures);
+                AddText(*text, pixels, local > 0.0f ? pixels.size.x / local : scale, scale, textures);
             }
         }
     }
+    // Texts not drawn this frame are forgotten (and start afresh when they come back).
+    std::swap(heldSizes, nextHeldSizes);
+}
+
+int UiDrawList::BakePixelSize(int drawn, int rest, bool settled) {
+    drawn = std::max(1, drawn);
+    rest = std::clamp(rest, 1, kLargestBake);
+    if (drawn == rest || settled) {
+        return std::min(drawn, kLargestBake);
+    }
+    // Drawn up to a quarter larger than the bake passes for sharp while it moves.
+    constexpr float kStretch = 1.25f;
+    float size = static_cast<float>(rest);
+    while (size * kStretch < static_cast<float>(drawn) && size < static_cast<float>(kLargestBake)) {
+        size *= 1.41421356f;
+    }
+    return std::min(static_cast<int>(std::lround(size)), kLargestBake);
+}
+
+bool UiDrawList::Settled(const Text& text, int pixelSize) {
+    HeldSize held{pixelSize, now};
+    if (const auto it = heldSizes.find(&text); it != heldSizes.end() && it->second.pixelSize == pixelSize) {
+        held.since = it->second.since;
+    }
+    nextHeldSizes[&text] = held;
+    return now - held.since >= kSettleSeconds;
 }
 
 void UiDrawList::Collect(const GameObject& object, glm::vec4 within) {
@@ -145,7 +173,8 @@ void UiDrawList::Collect(const GameObject& object, glm::vec4 within) {
     }
 }
 
-void UiDrawList::AddImage(const Image& image, const UiRect& pixels, UiTextureSource& textures) {
+void UiDrawList::AddImage(const Image& image, const UiRect& pixels, float canvasScale,
+                          UiTextureSource& textures) {
     const Color c = image.DrawColor();
     if (c.a <= 0.0f || image.FillAmount() <= 0.0f) {
         return;
@@ -154,7 +183,10 @@ void UiDrawList::AddImage(const Image& image, const UiRect& pixels, UiTextureSou
     quad.min = pixels.min;
     quad.size = pixels.size;
     if (!image.sprite.empty()) {
-        const UiTextureRef t = textures.Sprite(image.sprite);
+        // Its unscaled size, so that a pop from nothing does not ask for finer and finer copies.
+        const glm::vec2 side = glm::max(image.Rect()->LocalRect().size * canvasScale, pixels.size);
+        const UiTextureRef t =
+            textures.Sprite(image.sprite, std::max(1, static_cast<int>(std::ceil(std::max(side.x, side.y)))));
         if (!t.id) {
             return;
         }
@@ -169,20 +201,25 @@ void UiDrawList::AddImage(const Image& image, const UiRect& pixels, UiTextureSou
     AddQuad(quad, image);
 }
 
-void UiDrawList::AddText(const Text& text, const UiRect& pixels, float pixelsPerUnit,
+void UiDrawList::AddText(const Text& text, const UiRect& pixels, float pixelsPerUnit, float canvasScale,
                          UiTextureSource& textures) {
     const Color c = text.DrawColor();
     if (c.a <= 0.0f || text.text.empty()) {
         return;
     }
     const TextLayout& layout = text.Layout();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.FittedFontSize() * pixelsPerUnit)));
+    const float drawnSize = text.FittedFontSize() * pixelsPerUnit;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(drawnSize)));
+    const int restSize = std::max(1, static_cast<int>(std::lround(text.FittedFontSize() * canvasScale)));
+    const int bakeSize = BakePixelSize(pixelSize, restSize, Settled(text, pixelSize));
+    // A bake of another size is drawn scaled to the text's own; it moves, so it is not snapped.
+    const float stretch = bakeSize == pixelSize ? 1.0f : drawnSize / static_cast<float>(bakeSize);
     // Outline and shadow fade with the text itself.
     const float fade = text.color.a > 0.0f ? c.a / text.color.a : 0.0f;
     const glm::vec4 shadow(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b,
                            text.shadowColor.a * fade);
     // The outline is baked whenever it is wide enough, so that fading it in rebuilds nothing.
-    const float outlinePixels = text.outlineWidth * pixelsPerUnit;
+    const float outlinePixels = text.outlineWidth * pixelsPerUnit / stretch;
     const float bakedOutline = outlinePixels >= 0.5f ? outlinePixels : 0.0f;
     const glm::vec4 outline(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
                             bakedOutline > 0.0f ? text.outlineColor.a * fade : 0.0f);
@@ -191,17 +228,22 @@ void UiDrawList::AddText(const Text& text, const UiRect& pixels, float pixelsPer
         if (layout.lines[i].text.empty()) {
             continue;
         }
-        const UiTextureRef t = textures.TextLine(layout.lines[i].text, text.bold, pixelSize, bakedOutline);
+        const UiTextureRef t = textures.TextLine(layout.lines[i].text, text.bold, bakeSize, bakedOutline);
         if (!t.id) {
             continue;
         }
         const glm::vec2 origin = text.LineOrigin(layout, i, pixels, pixelsPerUnit);
-        const float glyphHeight = static_cast<float>(t.height - 2 * t.pad);
+        const float glyphHeight = static_cast<float>(t.height - 2 * t.pad) * stretch;
+        const float pad = static_cast<float>(t.pad) * stretch;
         Quad quad;
         quad.texture = t.id;
-        // Snapped to whole pixels so glyphs stay sharp.
-        quad.min = glm::vec2(std::round(origin.x), std::round(origin.y - glyphHeight)) - glm::vec2(t.pad);
-        quad.size = glm::vec2(t.width, t.height);
+        if (stretch == 1.0f) {
+            // Snapped to whole pixels so glyphs stay sharp.
+            quad.min = glm::vec2(std::round(origin.x), std::round(origin.y - glyphHeight)) - glm::vec2(pad);
+        } else {
+            quad.min = glm::vec2(origin.x, origin.y - glyphHeight) - glm::vec2(pad);
+        }
+        quad.size = glm::vec2(t.width, t.height) * stretch;
         if (shadow.a > 0.0f) {
             Quad under = quad;
             under.min += shadowPixels;

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -29,8 +30,9 @@ struct UiTextureRef {
 class UiTextureSource {
 public:
     virtual ~UiTextureSource() = default;
-    // id 0 when the sprite cannot be had.
-    virtual UiTextureRef Sprite(const std::string& path) = 0;
+    // id 0 when the sprite cannot be had. `side` is the larger side, in window pixels, it is drawn
+    // at unscaled: a source may keep it no finer than that.
+    virtual UiTextureRef Sprite(const std::string& path, int side) = 0;
     // A line baked with an outline of this radius (none below half a pixel).
     virtual UiTextureRef TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) = 0;
 };
@@ -72,6 +74,16 @@ struct UiBatch {
 class UiDrawList {
 public:
     static constexpr int kVerticesPerQuad = 6;
+    // A text whose pixel size has held this long (real time) is baked at that size.
+    static constexpr double kSettleSeconds = 0.25;
+    // No line is baked larger; a text drawn larger is scaled up from this.
+    static constexpr int kLargestBake = 512;
+
+    // The pixel size a text line is baked at when it is drawn at `drawn` pixels and stands at
+    // `rest` pixels unscaled. At rest, or once settled, its own size (so it stays sharp); while
+    // its scale moves (a window's pop, a pulse), the rest size or a step of a half octave above
+    // it, so that an animation bakes a few bitmaps instead of one per pixel size it passes.
+    static int BakePixelSize(int drawn, int rest, bool settled);
 
     void Build(World& world, UiTextureSource& textures);
 
@@ -100,8 +112,11 @@ private:
     };
 
     void Collect(const GameObject& object, glm::vec4 clip);
-    void AddImage(const Image& image, const UiRect& pixels, UiTextureSource& textures);
-    void AddText(const Text& text, const UiRect& pixels, float pixelsPerUnit, UiTextureSource& textures);
+    void AddImage(const Image& image, const UiRect& pixels, float canvasScale, UiTextureSource& textures);
+    void AddText(const Text& text, const UiRect& pixels, float pixelsPerUnit, float canvasScale,
+                 UiTextureSource& textures);
+    // Whether `text` has been drawn at `pixelSize` for kSettleSeconds (noted for the next frame).
+    bool Settled(const Text& text, int pixelSize);
     void AddQuad(const Quad& quad, const Graphic& source);
 
     glm::vec2 viewport{0.0f};
@@ -114,6 +129,14 @@ private:
     std::vector<UiVertex> vertices;
     std::vector<UiBatch> batches;
     std::vector<const Graphic*> sources;
+    // Each text's pixel size and since when it has held it, for the texts of the last frame.
+    struct HeldSize {
+        int pixelSize = 0;
+        double since = 0.0;
+    };
+    std::unordered_map<const Text*, HeldSize> heldSizes;
+    std::unordered_map<const Text*, HeldSize> nextHeldSizes;
+    double now = 0.0;
 };
 
 }  // namespace engine

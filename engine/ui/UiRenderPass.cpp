@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/GLProgram.h"
@@ -109,23 +111,63 @@ void SetSampling() {
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-// Uploads an SDL surface as an RGBA texture (rows top first, as the shader samples them).
-unsigned Upload(SDL_Surface* surface, int& width, int& height) {
+// Bytes of a texture with its full mipmap chain.
+size_t WithMipmaps(size_t base) {
+    return base + base / 3;
+}
+
+// Halves RGBA rows (a box over each 2 x 2 block; an odd last row or column is repeated).
+std::vector<uint8_t> Halve(const std::vector<uint8_t>& pixels, int& width, int& height) {
+    const int w = std::max(1, width / 2);
+    const int h = std::max(1, height / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::min(2 * y, height - 1);
+        const int y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, width - 1);
+            const int x1 = std::min(2 * x + 1, width - 1);
+            for (int c = 0; c < 4; ++c) {
+                const auto at = [&](int px, int py) {
+                    return static_cast<int>(pixels[(static_cast<size_t>(py) * width + px) * 4 + c]);
+                };
+                out[(static_cast<size_t>(y) * w + x) * 4 + c] =
+                    static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+            }
+        }
+    }
+    width = w;
+    height = h;
+    return out;
+}
+
+// Uploads an SDL surface as an RGBA texture (rows top first, as the shader samples them), halved
+// while its larger side stays at least `side`: a phone-sized window needs no finer picture.
+unsigned Upload(SDL_Surface* surface, int side, int& width, int& height, int& halvings) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
     if (!rgba) {
         return 0;
+    }
+    width = rgba->w;
+    height = rgba->h;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        std::copy(row, row + static_cast<size_t>(width) * 4,
+                  pixels.begin() + static_cast<ptrdiff_t>(y) * width * 4);
+    }
+    SDL_FreeSurface(rgba);
+    halvings = 0;
+    while (std::max(width, height) / 2 >= side && std::min(width, height) >= 2) {
+        pixels = Halve(pixels, width, height);
+        ++halvings;
     }
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     SetSampling();
-    width = rgba->w;
-    height = rgba->h;
-    SDL_FreeSurface(rgba);
     return id;
 }
 
@@ -248,21 +290,36 @@ void UiRenderPass::Render(World& world) {
     DropUnusedLines();
 }
 
-UiTextureRef UiRenderPass::Sprite(const std::string& path) {
+UiRenderPass::Texture UiRenderPass::LoadSprite(const std::string& path, int side) const {
+    Texture t;
+    const std::string file = contentRoot + "/" + path;
+    if (SDL_Surface* surface = IMG_Load(file.c_str())) {
+        t.id = Upload(surface, side, t.width, t.height, t.halvings);
+        t.bytes = WithMipmaps(static_cast<size_t>(t.width) * t.height * 4);
+        SDL_FreeSurface(surface);
+    } else {
+        // Remembered as missing so the error is logged once.
+        spdlog::error("sprite {}: {}", file, IMG_GetError());
+    }
+    return t;
+}
+
+UiTextureRef UiRenderPass::Sprite(const std::string& path, int side) {
     auto it = sprites.find(path);
     if (it == sprites.end()) {
-        Texture t;
-        const std::string file = contentRoot + "/" + path;
-        if (SDL_Surface* surface = IMG_Load(file.c_str())) {
-            t.id = Upload(surface, t.width, t.height);
-            SDL_FreeSurface(surface);
-        } else {
-            // Remembered as missing so the error is logged once.
-            spdlog::error("sprite {}: {}", file, IMG_GetError());
-        }
-        it = sprites.emplace(path, t).first;
+        it = sprites.emplace(path, LoadSprite(path, side)).first;
+    } else if (it->second.id && it->second.halvings > 0 &&
+               side > std::max(it->second.width, it->second.height)) {
+        // Drawn larger than it was kept (a bigger window, a grown layout): load it finer.
+        glDeleteTextures(1, &it->second.id);
+        it->second = LoadSprite(path, side);
     }
     return {it->second.id, it->second.width, it->second.height, 0};
+}
+
+int UiRenderPass::SpriteSide(const std::string& path) const {
+    const auto it = sprites.find(path);
+    return it == sprites.end() ? 0 : std::max(it->second.width, it->second.height);
 }
 
 UiTextureRef UiRenderPass::TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) {
@@ -280,6 +337,8 @@ UiTextureRef UiRenderPass::TextLine(std::string_view line, bool bold, int pixelS
         t.width = bitmap.width;
         t.height = bitmap.height;
         t.pad = bitmap.pad;
+        t.bytes = WithMipmaps(static_cast<size_t>(t.width) * t.height * 2);
+        lineBytes += t.bytes;
         it = lines.emplace(LineKey{std::string(line), bold, pixelSize, eighths}, t).first;
     }
     it->second.lastUsed = frame;
@@ -287,14 +346,29 @@ UiTextureRef UiRenderPass::TextLine(std::string_view line, bool bold, int pixelS
 }
 
 void UiRenderPass::DropUnusedLines() {
+    const auto drop = [this](auto it) {
+        glDeleteTextures(1, &it->second.id);
+        lineBytes -= it->second.bytes;
+        return lines.erase(it);
+    };
     // Texts that change every frame (timers, counters) would otherwise pile up.
     for (auto it = lines.begin(); it != lines.end();) {
-        if (frame - it->second.lastUsed > 60) {
-            glDeleteTextures(1, &it->second.id);
-            it = lines.erase(it);
-        } else {
-            ++it;
+        it = frame - it->second.lastUsed > kLineFrames ? drop(it) : std::next(it);
+    }
+    // Many large lines in a short while (texts scaled up, a fast frame rate) must not pile up
+    // either; what this frame drew stays.
+    while (lineBytes > kLineBudget) {
+        auto oldest = lines.end();
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            if (it->second.lastUsed < frame &&
+                (oldest == lines.end() || it->second.lastUsed < oldest->second.lastUsed)) {
+                oldest = it;
+            }
         }
+        if (oldest == lines.end()) {
+            break;
+        }
+        drop(oldest);
     }
 }
 

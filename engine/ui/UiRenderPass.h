@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,6 +33,15 @@ public:
     const UiDrawList& LastDrawList() const { return drawList; }
     // Text lines rasterised so far (each once per content, weight, size and outline).
     uint64_t TextLinesBaked() const { return linesBaked; }
+    // The baked lines held now, and the bytes their textures take (mipmaps included).
+    size_t TextLinesHeld() const { return lines.size(); }
+    size_t TextLineBytes() const { return lineBytes; }
+    // Baked lines are dropped once unused for this many frames, or sooner, oldest first, while
+    // their textures take more than kLineBudget bytes (never one the frame drew).
+    static constexpr uint64_t kLineFrames = 60;
+    static constexpr size_t kLineBudget = size_t{4} << 20;
+    // The side, in texels, of the sprite's texture as uploaded (0 when it is not loaded).
+    int SpriteSide(const std::string& path) const;
 
 private:
     struct Texture {
@@ -40,6 +50,9 @@ private:
         int height = 0;
         int pad = 0;
         uint64_t lastUsed = 0;
+        // Sprites: how many times the image was halved to fit the size it is drawn at.
+        int halvings = 0;
+        size_t bytes = 0;
     };
     struct LineKey {
         std::string text;
@@ -70,7 +83,8 @@ private:
     };
 
     bool EnsureProgram();
-    UiTextureRef Sprite(const std::string& path) override;
+    UiTextureRef Sprite(const std::string& path, int side) override;
+    Texture LoadSprite(const std::string& path, int side) const;
     UiTextureRef TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) override;
     void DropUnusedLines();
 
@@ -83,6 +97,7 @@ private:
     size_t bufferBytes = 0;
     uint64_t frame = 0;
     uint64_t linesBaked = 0;
+    size_t lineBytes = 0;
     UiDrawList drawList;
     std::map<std::string, Texture, std::less<>> sprites;
     std::map<LineKey, Texture, LineKeyLess> lines;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -18,18 +19,20 @@ namespace {
 // Hands out a texture number per sprite and per baked line, and counts the bakes.
 class FakeTextures final : public UiTextureSource {
 public:
-    UiTextureRef Sprite(const std::string& path) override {
+    UiTextureRef Sprite(const std::string& path, int /*side*/) override {
         auto [it, added] = sprites.try_emplace(path, 100 + static_cast<unsigned>(sprites.size()));
         return {it->second, 32, 32, 0};
     }
     UiTextureRef TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) override {
         const auto key = std::make_tuple(std::string(line), bold, pixelSize, outlinePixels);
         auto [it, added] = lines.try_emplace(key, 200 + static_cast<unsigned>(lines.size()));
+        lastPixelSize = pixelSize;
         const int pad = outlinePixels > 0.0f ? static_cast<int>(outlinePixels + 0.5f) : 0;
         return {it->second, 40 + 2 * pad, 20 + 2 * pad, pad};
     }
     std::map<std::string, unsigned> sprites;
     std::map<std::tuple<std::string, bool, int, float>, unsigned> lines;
+    int lastPixelSize = 0;
 };
 
 class UiDrawListTest : public ::testing::Test {
@@ -220,6 +223,73 @@ TEST_F(UiDrawListTest, TextBakesOncePerStyleAndColourChangesRebuildNothing) {
     Build();
     EXPECT_EQ(textures.lines.size(), 4u);
     EXPECT_NE(list.Batches().at(0).texture, wider);
+}
+
+TEST(UiDrawListBakeSizeTest, MovingTextsBakeAtFewSizesAndHeldOnesAtTheirOwn) {
+    struct Case {
+        const char* name;
+        int drawn;
+        int rest;
+        bool settled;
+        int baked;
+    };
+    const std::vector<Case> cases = {
+        {"at rest", 48, 48, false, 48},
+        {"popping in, small", 3, 48, false, 48},
+        {"popping in, nearly there", 47, 48, false, 48},
+        {"overshooting a little", 58, 48, false, 48},
+        {"pulsed to one and a half", 72, 48, false, 68},
+        {"pulsed to double", 96, 48, false, 96},
+        {"held at a smaller scale", 30, 48, true, 30},
+        {"held at a larger scale", 58, 48, true, 58},
+        {"scaled up far while moving", 5000, 48, false, UiDrawList::kLargestBake},
+        {"held far larger than any bake", 5000, 48, true, UiDrawList::kLargestBake},
+        {"rest beyond any bake", 900, 900, false, UiDrawList::kLargestBake},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UiDrawList::BakePixelSize(c.drawn, c.rest, c.settled), c.baked) << c.name;
+    }
+}
+
+// A window's pop, a pulse: a text whose scale moves every frame asks for a few bakes, not one per
+// pixel size it passes, is drawn at its true size from them, and once its scale holds it is baked
+// at its own size so it ends sharp.
+TEST_F(UiDrawListTest, ATextScaledByAnAnimationBakesAFewSizesThenItsOwn) {
+    Text* text = AddText(canvas, "Goal", "GOAL!", {100.0f, 800.0f}, {600.0f, 200.0f});
+    text->fontSize = 100.0f;
+    Transform& t = text->GetTransform();
+    const auto sizesAsked = [&] {
+        std::vector<int> sizes;
+        for (const auto& [key, id] : textures.lines) {
+            sizes.push_back(std::get<2>(key));
+        }
+        return sizes;
+    };
+    // A pop from nothing past its size, settling a little larger than it (a chosen tab), at 165
+    // frames a second.
+    constexpr int kFrames = 120;
+    for (int frame = 0; frame <= kFrames; ++frame) {
+        const float p = static_cast<float>(frame) / kFrames;
+        const float scale = std::max(0.01f, p < 0.8f ? 1.3f * p / 0.8f : 1.3f - 0.15f * (p - 0.8f) / 0.2f);
+        t.SetLocalScale(glm::vec3(scale));
+        scene.world.time.unscaledTime += 1.0 / 165.0;
+        Build();
+        const std::vector<const UiVertex*> quads = QuadsOf(text);
+        ASSERT_EQ(quads.size(), 1u);
+        // Whatever size it was baked at, it is drawn at its own (the fake's lines are 40 wide).
+        const float drawn = 100.0f * scale;
+        EXPECT_NEAR(quads[0][1].position.x - quads[0][0].position.x,
+                    40.0f * drawn / static_cast<float>(textures.lastPixelSize), 0.5f)
+            << "scale " << scale;
+    }
+    EXPECT_LE(sizesAsked().size(), 3u) << "sizes baked while it moved";
+    // Held there a while, it is baked at exactly its size.
+    for (int frame = 0; frame < 60; ++frame) {
+        scene.world.time.unscaledTime += 1.0 / 165.0;
+        Build();
+    }
+    EXPECT_EQ(textures.lastPixelSize, 115);
+    EXPECT_LE(sizesAsked().size(), 4u);
 }
 
 }  // namespace

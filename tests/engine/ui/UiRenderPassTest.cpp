@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/ui/RectMask.h"
@@ -155,6 +157,56 @@ TEST_F(UiRenderPassTest, OutlineIsBakedOnceAndRebakedOnlyWhenItsShapeChanges) {
     Draw();
     EXPECT_EQ(pass->TextLinesBaked(), baked + 1);
     EXPECT_GT(count(kBlue), ring);
+}
+
+// A large text that changes every frame (a counter running up under a pulse) must not pile up
+// bitmaps, however fast the frames come: what the lines hold stays near the budget.
+TEST_F(UiRenderPassTest, LinesThatChangeEveryFrameStayWithinTheBudget) {
+    Text* text =
+        scene.AddRect(canvas, "Counter", {0, 0}, {kSize, kSize})->GetGameObject().AddComponent<Text>();
+    text->fontSize = 120.0f;
+    text->outlineWidth = 2.0f;
+    size_t largestLine = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        text->text = std::to_string(1000000 + frame * 7);
+        text->GetTransform().SetLocalScale(glm::vec3(1.0f + 0.02f * static_cast<float>(frame % 40)));
+        const size_t before = pass->TextLineBytes();
+        Draw();
+        largestLine = std::max(largestLine, pass->TextLineBytes() - std::min(before, pass->TextLineBytes()));
+        ASSERT_LE(pass->TextLineBytes(), UiRenderPass::kLineBudget + largestLine) << "frame " << frame;
+    }
+    EXPECT_GT(largestLine, size_t{100} << 10) << "the lines are large enough to matter";
+    EXPECT_LT(pass->TextLinesHeld(), 60u);
+    // The line on screen is still drawn.
+    int lit = 0;
+    for (int x = 0; x < kSize; ++x) {
+        lit += At(x, kSize / 2) != kBlack;
+    }
+    EXPECT_GT(lit, 4);
+}
+
+// A sprite is kept no finer than the window draws it, and loaded finer when it is drawn larger.
+TEST_F(UiRenderPassTest, SpritesAreKeptAtTheSizeTheyAreDrawn) {
+    struct Case {
+        float drawn;
+        int kept;  // the source is 256 texels a side
+    };
+    const std::vector<Case> cases = {{40.0f, 64}, {100.0f, 128}, {128.0f, 128}, {200.0f, 256}, {400.0f, 256}};
+    for (const Case& c : cases) {
+        UiRenderPass fresh(TOWERBALL_CONTENT_DIR);
+        Image* icon = scene.AddImage(canvas, "Icon", {0, 0}, {c.drawn, c.drawn});
+        icon->sprite = "sprites/Coin.png";
+        fresh.Render(scene.world);
+        EXPECT_EQ(fresh.SpriteSide(icon->sprite), c.kept) << c.drawn;
+        scene.world.DestroyImmediate(&icon->GetGameObject());
+    }
+    Image* icon = scene.AddImage(canvas, "Icon", {0, 0}, {40.0f, 40.0f});
+    icon->sprite = "sprites/Coin.png";
+    UiRenderPass growing(TOWERBALL_CONTENT_DIR);
+    growing.Render(scene.world);
+    icon->Rect()->sizeDelta = {kSize, kSize};
+    growing.Render(scene.world);
+    EXPECT_EQ(growing.SpriteSide(icon->sprite), 256);
 }
 
 }  // namespace
