@@ -144,6 +144,11 @@ bool Window::PollEvents(engine::Input& input) {
 }
 
 void Window::Present() {
+    // Each frame goes to the driver whole before it is shown, so the driver holds at most the
+    // work of the frames in flight. A swap need not flush (an offscreen window's does not): without
+    // this, the software driver's memory for the UI pass now and then grew by a gigabyte within a
+    // second at a high frame rate.
+    glFlush();
     SDL_GL_SwapWindow(window);
 }
 
