@@ -202,7 +202,8 @@ TEST(ParticleSystem, WithoutParticlesWantedPlaybackRunsTheSame) {
     EXPECT_EQ(withoutDraw, withDraw);
     EXPECT_GT(withCount, 0u);
     EXPECT_EQ(withoutCount, 0u);
-    const auto ended = std::find_if(withMoments.begin(), withMoments.end(), [](const Moment& m) { return !m.emitting; });
+    const auto ended =
+        std::find_if(withMoments.begin(), withMoments.end(), [](const Moment& m) { return !m.emitting; });
     EXPECT_NE(ended, withMoments.end()) << "the cycle should end within the run";
 }
 

@@ -54,24 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Nothing", [](MemoScene&) {}, false},
         ChangeCase{"OwnSize", [](MemoScene& s) { s.button->sizeDelta.x += 10.0f; }, true},
         ChangeCase{"ParentTweenedOffset", [](MemoScene& s) { s.panel->anchoredPosition.y -= 0.5f; }, true},
-        ChangeCase{"GrandparentPivot",
-                   [](MemoScene& s) {
-                       s.bar->pivot = glm::vec2(0.5f);
-                   },
-                   true},
+        ChangeCase{"GrandparentPivot", [](MemoScene& s) { s.bar->pivot = glm::vec2(0.5f); }, true},
         ChangeCase{"ParentAnchors", [](MemoScene& s) { s.panel->anchorMin = glm::vec2(0.5f); }, true},
         ChangeCase{"ParentScaledPop",
                    [](MemoScene& s) { s.panel->GetTransform().SetLocalScale(glm::vec3(1.1f)); }, true},
         ChangeCase{"OwnScale", [](MemoScene& s) { s.button->GetTransform().SetLocalScale(glm::vec3(0.5f)); },
                    true},
-        ChangeCase{"WindowResized", [](MemoScene& s) { s.scene.ui->SetWindowSize({1080.0f, 1920.0f}); }, true},
+        ChangeCase{"WindowResized",
+                   [](MemoScene& s) {
+                       s.scene.ui->SetWindowSize({1080.0f, 1920.0f});
+                   },
+                   true},
         ChangeCase{"CanvasReference",
-                   [](MemoScene& s) { s.canvas->GetComponent<Canvas>()->referenceResolution = {720.0f, 1280.0f}; },
+                   [](MemoScene& s) {
+                       s.canvas->GetComponent<Canvas>()->referenceResolution = {720.0f, 1280.0f};
+                   },
                    true},
         ChangeCase{"Reparented",
-                   [](MemoScene& s) {
-                       s.button->GetTransform().SetParent(&s.bar->GetTransform(), false);
-                   },
+                   [](MemoScene& s) { s.button->GetTransform().SetParent(&s.bar->GetTransform(), false); },
                    true}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
