@@ -113,9 +113,9 @@ bool GameApp::Setup() {
         world->services.Set(std::make_unique<engine::Haptics>());
         world->services.Set(std::make_unique<engine::UrlOpener>());
         // Nothing is drawn and no rule of the game reads a bone (the rigs carry only meshes) or
-        // where a particle is.
+        // a particle.
         world->bonePosesWanted = false;
-        world->particleMotionWanted = false;
+        world->particlesWanted = false;
     } else {
         std::string audioError;
         if (auto mixer = engine::MixerAudioBackend::Open(audioError)) {

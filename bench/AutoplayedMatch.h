@@ -24,11 +24,11 @@ inline constexpr int kSublevel = 2;
 
 class AutoplayedMatch {
 public:
-    // `posed`: bones follow the animation and particles move, as a windowed run that draws them has it.
+    // `posed`: bones follow the animation and particles live, as a windowed run that draws them has it.
     explicit AutoplayedMatch(glm::vec2 window = {540.0f, 960.0f}, bool posed = false) {
         world.random.SetSeed(11);
         world.bonePosesWanted = posed;
-        world.particleMotionWanted = posed;
+        world.particlesWanted = posed;
         world.services.Set(engine::SaveStore::OpenInMemory());
         engine::ComponentRegistry registry;
         RegisterGameComponents(registry);

@@ -128,10 +128,10 @@ public:
     // read no bone clears it: animators then keep their states, times, transitions and events
     // exactly, but sample and write no pose, so the bones stay where they are.
     bool bonePosesWanted = true;
-    // Whether anything looks at where particles are. When cleared, particle systems still emit,
-    // age and expire every particle exactly (so emission and its random draws are unchanged) but
-    // move, grow, tint and trail none of them.
-    bool particleMotionWanted = true;
+    // Whether anything looks at particles. No rule of the game reads one, and they draw only from
+    // `effectsRandom`: when cleared, particle systems keep their playback (cycles, bursts, Play and
+    // Stop) exactly but make no particle, so a run that draws nothing spends nothing on them.
+    bool particlesWanted = true;
 
     // Grows whenever a transform of this world moves (or is reparented): a cheap way for a
     // service to tell that nothing moved since it last looked.

@@ -112,9 +112,6 @@ void ParticleSystem::Simulate(float dt, double now) {
         p.age += dt;
     }
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
-    if (!GetWorld().particleMotionWanted) {
-        return;
-    }
     const glm::vec3 gravity(0.0f, -kGravity * gravityModifier, 0.0f);
     for (Particle& p : particles) {
         p.velocity += gravity * dt;
@@ -185,7 +182,7 @@ void ParticleSystem::RunEmission(float dt) {
 }
 
 void ParticleSystem::EmitOne(double now) {
-    if (particles.size() >= static_cast<size_t>(std::max(maxParticles, 0))) {
+    if (!GetWorld().particlesWanted || particles.size() >= static_cast<size_t>(std::max(maxParticles, 0))) {
         return;
     }
     // A look only: never a draw of the game's.

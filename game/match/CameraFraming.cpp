@@ -44,7 +44,7 @@ void CameraFraming::Awake() {
     camera = GetGameObject().GetComponent<engine::Camera>();
 }
 
-CameraFraming::Fit CameraFraming::Measure(const engine::Camera& cam, glm::vec2 viewport) const {
+CameraFraming::Fit CameraFraming::Measure(const engine::Camera& cam, glm::vec2 viewport) {
     const float aspect = viewport.x / viewport.y;
     const float tanV = cam.UnzoomedHalfHeightTangent(aspect);
     const float tanH = tanV * aspect;
@@ -69,12 +69,13 @@ CameraFraming::Fit CameraFraming::Measure(const engine::Camera& cam, glm::vec2 v
     const float edgeY = 2.0f * margin;
     float top = 1.0f - edgeY;
     float bottom = -1.0f + edgeY;
-    for (const auto& handle : hud) {
-        const engine::RectTransform* rect = handle.Get();
+    hudRects.resize(hud.size());
+    for (size_t i = 0; i < hud.size(); ++i) {
+        const engine::RectTransform* rect = hud[i].Get();
         if (!rect || !rect->GetGameObject().ActiveInHierarchy()) {
             continue;
         }
-        const engine::UiRect r = rect->ScreenRect();
+        const engine::UiRect r = hudRects[i].ScreenRect(*rect);
         if (r.Center().y >= viewport.y * 0.5f) {
             top = std::min(top, r.min.y / viewport.y * 2.0f - 1.0f - edgeY);
         } else {

@@ -6,6 +6,7 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/ScreenRectMemo.h"
 
 namespace engine {
 class Camera;
@@ -46,9 +47,10 @@ public:
     void LateUpdate() override;
 
 private:
-    Fit Measure(const engine::Camera& camera, glm::vec2 viewport) const;
+    Fit Measure(const engine::Camera& camera, glm::vec2 viewport);
 
     engine::Camera* camera = nullptr;
+    std::vector<engine::ScreenRectMemo> hudRects;  // one per `hud` entry: the HUD rarely moves
     float weight = 0.0f;
     float target = 0.0f;
 };

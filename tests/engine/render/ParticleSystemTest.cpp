@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -162,33 +163,48 @@ TEST(ParticleSystem, SameSeedSameParticlesOtherSeedOthers) {
     EXPECT_NE(a[0].position, c[0].position);
 }
 
-// A run that draws nothing skips the motion of particles; what they do to the game (how many
-// live, when they are emitted and what that draws from the world's random numbers) must not change.
-TEST(ParticleSystem, WithoutMotionTheSameParticlesLiveAndTheSameNumbersAreDrawn) {
-    const auto run = [](bool motion) {
-        ParticleWorld w([motion](ParticleSystem& s, engine::GameObject& o) {
-            o.GetWorld().particleMotionWanted = motion;
-            s.rateOverTime = 30.0f;
-            s.maxParticles = 12;  // full now and then: a full system draws nothing for a particle
-            s.shape = EnParticleShape::CONE;
-            s.startSpeed = engine::FloatRange(1.0f, 3.0f);
-            s.startLifetime = engine::FloatRange(0.2f, 0.9f);
-            s.startRotationSpeed = engine::FloatRange(10.0f, 90.0f);
-            s.trails = true;
-            s.collideFloor = true;
-        });
-        std::vector<size_t> alive;
-        for (int frame = 0; frame < 40; ++frame) {
-            w.Frames(1);
-            alive.push_back(w.system->Particles().size());
-        }
-        return std::make_pair(alive, w.world.random.Value());
+// A run that draws nothing makes no particle; the playback (cycles, bursts, a non-looping
+// cycle ending, Stop and Play) must run exactly as with particles, and the game's numbers stay
+// untouched.
+TEST(ParticleSystem, WithoutParticlesWantedPlaybackRunsTheSame) {
+    struct Moment {
+        bool emitting;
+        float playbackTime;
+        bool operator==(const Moment&) const = default;
     };
-    const auto moving = run(true);
-    const auto still = run(false);
-    EXPECT_EQ(still.first, moving.first);
-    EXPECT_EQ(still.second, moving.second);
-    EXPECT_NE(std::find(moving.first.begin(), moving.first.end(), 12u), moving.first.end());
+    const auto run = [](bool wanted) {
+        ParticleWorld w([wanted](ParticleSystem& s, engine::GameObject& o) {
+            o.GetWorld().particlesWanted = wanted;
+            s.duration = 1.3f;
+            s.looping = false;
+            s.rateOverTime = 30.0f;
+            s.bursts = {{0.2f, 4}};
+            s.startLifetime = engine::FloatRange(0.2f, 0.9f);
+        });
+        std::vector<Moment> moments;
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 20) {
+                w.system->Play();
+            } else if (frame == 27) {
+                w.system->Stop();
+            } else if (frame == 30) {
+                w.system->Play();
+            }
+            w.Frames(1);
+            moments.push_back({w.system->IsEmitting(), w.system->PlaybackTime()});
+        }
+        w.system->Emit(5);
+        return std::make_tuple(moments, w.system->ParticleCount(), w.world.random.Value());
+    };
+    const auto [withMoments, withCount, withDraw] = run(true);
+    const auto [withoutMoments, withoutCount, withoutDraw] = run(false);
+    EXPECT_TRUE(withoutMoments == withMoments);
+    EXPECT_EQ(withoutDraw, withDraw);
+    EXPECT_GT(withCount, 0u);
+    EXPECT_EQ(withoutCount, 0u);
+    const auto ended =
+        std::find_if(withMoments.begin(), withMoments.end(), [](const Moment& m) { return !m.emitting; });
+    EXPECT_NE(ended, withMoments.end()) << "the cycle should end within the run";
 }
 
 struct ShapeCase {

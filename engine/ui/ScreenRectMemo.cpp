@@ -1,0 +1,69 @@
+#include "engine/ui/ScreenRectMemo.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+bool ScreenRectMemo::Link::Unchanged() const {
+    return rect->anchorMin == anchorMin && rect->anchorMax == anchorMax && rect->pivot == pivot &&
+           rect->anchoredPosition == anchoredPosition && rect->sizeDelta == sizeDelta &&
+           transform->LocalScale() == scale;
+}
+
+void ScreenRectMemo::Link::Take() {
+    anchorMin = rect->anchorMin;
+    anchorMax = rect->anchorMax;
+    pivot = rect->pivot;
+    anchoredPosition = rect->anchoredPosition;
+    sizeDelta = rect->sizeDelta;
+    scale = transform->LocalScale();
+}
+
+ScreenRectMemo::CanvasInputs ScreenRectMemo::InputsOf(const Canvas* c) {
+    return c ? CanvasInputs{c->WindowSize(), c->referenceResolution, c->matchWidthOrHeight} : CanvasInputs{};
+}
+
+// The rects the placement reads: the element's and its parents' up to the root canvas or the
+// first parent without a rect.
+void ScreenRectMemo::Follow(const RectTransform& rect) {
+    chain.clear();
+    root = rect.RootCanvas();
+    for (const RectTransform* r = &rect; r;) {
+        chain.push_back({r, &r->GetTransform()});
+        const GameObject& object = r->GetGameObject();
+        if (root && &root->GetGameObject() == &object) {
+            break;
+        }
+        const GameObject* parent = object.Parent();
+        r = parent ? parent->GetComponent<RectTransform>() : nullptr;
+    }
+}
+
+UiRect ScreenRectMemo::ScreenRect(const RectTransform& rect) {
+    const uint64_t tree = rect.GetWorld().HierarchyChanges();
+    bool same = of == &rect && hierarchy == tree;
+    if (!same) {
+        of = &rect;
+        hierarchy = tree;
+        Follow(rect);
+    }
+    const CanvasInputs now = InputsOf(root);
+    same = same && now == canvas &&
+           std::all_of(chain.begin(), chain.end(), [](const Link& link) { return link.Unchanged(); });
+    if (!same) {
+        canvas = now;
+        for (Link& link : chain) {
+            link.Take();
+        }
+        answer = rect.ScreenRect();
+    }
+    return answer;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+class Transform;
+
+// Remembers one element's ScreenRect() for a caller that asks every frame. The answer is reused
+// while the hierarchy is as it was and every input along the element's chain of rects (anchors,
+// pivot, position, size, scale, the root canvas's window and scaling) compares equal, so a
+// tweened offset or scale anywhere up the chain is seen at once.
+class ScreenRectMemo {
+public:
+    UiRect ScreenRect(const RectTransform& rect);
+
+private:
+    struct Link {
+        const RectTransform* rect = nullptr;
+        const Transform* transform = nullptr;
+        glm::vec2 anchorMin{0.0f};
+        glm::vec2 anchorMax{0.0f};
+        glm::vec2 pivot{0.0f};
+        glm::vec2 anchoredPosition{0.0f};
+        glm::vec2 sizeDelta{0.0f};
+        glm::vec3 scale{0.0f};
+
+        bool Unchanged() const;
+        void Take();
+    };
+    struct CanvasInputs {
+        glm::vec2 window{0.0f};
+        glm::vec2 reference{0.0f};
+        float match = 0.0f;
+
+        bool operator==(const CanvasInputs&) const = default;
+    };
+    static CanvasInputs InputsOf(const Canvas* canvas);
+    void Follow(const RectTransform& rect);
+
+    const RectTransform* of = nullptr;
+    uint64_t hierarchy = 0;
+    const Canvas* root = nullptr;
+    std::vector<Link> chain;  // the element first, then its parents that have rects
+    CanvasInputs canvas;
+    UiRect answer;
+};
+
+}  // namespace engine
