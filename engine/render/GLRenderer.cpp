@@ -139,6 +139,7 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
 
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     shadowSize = std::max(quality.shadowMapSize, 1);
     for (auto [map, fbo] :
          {std::pair{&shadowMap, &shadowFbo}, std::pair{&staticShadowMap, &staticShadowFbo}}) {
@@ -529,10 +530,16 @@ GLuint GLRenderer::BuildShadowMap(const std::vector<Draw>& casters, const std::v
     if (moving.empty() || !quality.movingShadows) {
         return staticShadowMap;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-    glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    if (copyImage) {
+        // A plain copy of texels: a depth blit makes a software driver build a shader for it.
+        glCopyImageSubData(staticShadowMap, GL_TEXTURE_2D, 0, 0, 0, 0, shadowMap, GL_TEXTURE_2D, 0, 0, 0, 0,
+                           shadowSize, shadowSize, 1);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+        glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     ShadowPass(moving, shadowFbo, false, staticLightViewProjection);
     return shadowMap;
 }

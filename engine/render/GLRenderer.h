@@ -153,6 +153,7 @@ private:
     GLuint frameShadowMap = 0;  // what this frame's surfaces sample
     GLuint whiteTexture = 0;
     int shadowSize = 0;
+    bool copyImage = false;  // the driver copies texels between textures without a draw
     RenderQuality quality;
     GLuint sceneFbo = 0;
     GLuint sceneColor = 0;
