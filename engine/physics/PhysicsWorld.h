@@ -12,11 +12,11 @@
 #include "engine/core/PhysicsService.h"
 #include "engine/physics/RaycastHit.h"
 
-class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+struct btDbvtBroadphase;
 struct btDbvtNode;
 class btManifoldPoint;
 class btSequentialImpulseConstraintSolver;
@@ -156,7 +156,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btDbvtBroadphase> broadphase;  // rays walk its trees
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<DynamicsWorld> dynamics;
     std::unique_ptr<PairFilter> filter;

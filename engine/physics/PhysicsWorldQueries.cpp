@@ -306,7 +306,7 @@ bool PhysicsWorld::Cast(const glm::vec3& origin, const glm::vec3& direction, flo
     // sits a little beyond `closerThan`, against rounding of the fraction.
     const float cap = std::min(1.0f, closerThan / reach * kCutSlack);
     RayCallback callback(from, to, cap, layerMask, hitTriggers);
-    callback.Walk(static_cast<const btDbvtBroadphase&>(*broadphase), rayStack);
+    callback.Walk(*broadphase, rayStack);
     const float distance = callback.m_closestHitFraction * reach;
     if (!callback.hit || !(distance < closerThan)) {
         return false;
