@@ -501,33 +501,39 @@ glm::mat4 GLRenderer::LightViewProjection(const Light& light, const Bounds& boun
 
 GLuint GLRenderer::BuildShadowMap(const std::vector<Draw>& casters, const std::vector<bool>& deforming,
                                   const Light& light, const Bounds& sceneBounds) {
-    std::vector<StaticShadowCache::Caster> tracked;
-    tracked.reserve(casters.size());
+    trackedCasters.clear();
     for (size_t i = 0; i < casters.size(); ++i) {
-        tracked.push_back(
+        trackedCasters.push_back(
             {casters[i].renderer, casters[i].renderer->GetMesh(), casters[i].model, deforming[i]});
     }
-    shadowCache.Update(tracked, light.Direction(), shadowSize);
+    shadowCache.Update(trackedCasters, light.Direction(), shadowSize);
     if (!shadowCache.AnyStill()) {
         // Everything moves (or has just appeared): one map, drawn as a whole.
         staticLightViewProjection = LightViewProjection(light, sceneBounds, staticShadowDepthRange);
         ShadowPass(casters, shadowFbo, true, staticLightViewProjection);
         return shadowMap;
     }
-    std::vector<Draw> still;
-    std::vector<Draw> moving;
-    for (size_t i = 0; i < casters.size(); ++i) {
-        (shadowCache.IsStill(i) ? still : moving).push_back(casters[i]);
-    }
+    // Only the casters a pass will draw are gathered: the still ones when the cached map is
+    // redrawn, the moving ones when this level draws their shadows.
+    const auto gather = [&](bool wantStill, std::vector<Draw>& into) {
+        into.clear();
+        for (size_t i = 0; i < casters.size(); ++i) {
+            if (shadowCache.IsStill(i) == wantStill) {
+                into.push_back(casters[i]);
+            }
+        }
+        return !into.empty();
+    };
     if (shadowCache.Stale()) {
         // The light's frame is kept with the cached map, so moving casters land on the same texels.
+        gather(true, stillCasters);
         staticLightViewProjection = LightViewProjection(light, sceneBounds, staticShadowDepthRange);
-        ShadowPass(still, staticShadowFbo, true, staticLightViewProjection);
+        ShadowPass(stillCasters, staticShadowFbo, true, staticLightViewProjection);
         shadowCache.MarkDrawn();
     } else {
         stats.shadowMapCached = true;
     }
-    if (moving.empty() || !quality.movingShadows) {
+    if (!quality.movingShadows || !gather(false, movingCasters)) {
         return staticShadowMap;
     }
     if (copyImage) {
@@ -540,7 +546,7 @@ GLuint GLRenderer::BuildShadowMap(const std::vector<Draw>& casters, const std::v
         glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
                           GL_NEAREST);
     }
-    ShadowPass(moving, shadowFbo, false, staticLightViewProjection);
+    ShadowPass(movingCasters, shadowFbo, false, staticLightViewProjection);
     return shadowMap;
 }
 

@@ -151,6 +151,10 @@ private:
     glm::mat4 staticLightViewProjection{1.0f};  // kept with the cached map
     float staticShadowDepthRange = 0.0f;
     GLuint frameShadowMap = 0;  // what this frame's surfaces sample
+    // Scratch lists of BuildShadowMap, kept so that a frame allocates nothing for them.
+    std::vector<StaticShadowCache::Caster> trackedCasters;
+    std::vector<Draw> stillCasters;
+    std::vector<Draw> movingCasters;
     GLuint whiteTexture = 0;
     int shadowSize = 0;
     bool copyImage = false;  // the driver copies texels between textures without a draw
