@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/physics/BoundsRefresh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ConvexRayMemo.h"
@@ -174,6 +175,8 @@ struct PhysicsWorld::PendingEvent {
 class PhysicsWorld::DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override { RefreshActiveBounds(*this); }
 
 protected:
     void createPredictiveContacts(btScalar) override {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+namespace engine {
+
+// Refreshes the broadphase bounds of a world's active objects, leaving the broadphase exactly as
+// Bullet's own refresh leaves it (bounds, tree, stage lists, counters, pairs), so the simulation
+// does not change. Most objects still fit the padded box their tree leaf already has; for those it
+// does only the bookkeeping Bullet would do, without Bullet's virtual calls and tree update. The
+// world's broadphase must be a btDbvtBroadphase.
+void RefreshActiveBounds(btCollisionWorld& world);
+
+}  // namespace engine
