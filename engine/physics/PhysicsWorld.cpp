@@ -340,6 +340,7 @@ void PhysicsWorld::SetBodyConstraints(BodyState& b) {
 }
 
 void PhysicsWorld::MoveBody(BodyState& b, const glm::vec3* position, const glm::quat* rotation) {
+    movesAsked = true;
     if (position) {
         b.movePosition = *position;
     }

@@ -124,13 +124,17 @@ private:
     void PlaceBodies();
     void ResolveOwners();
     BodyState* FindOwner(const Collider& collider) const;
-    void CheckBody(BodyState& b);
+    void CheckBodies();
+    void ApplyEditedSettings(BodyState& b);
     void CheckCollider(ColliderState& c);
     void BuildCollider(ColliderState& c);
     void RebuildBody(BodyState& b);
     void Unbuild(ColliderState& c);
     void DetachShapes(BodyState& b);
     void PlaceOwnObject(ColliderState& c, bool teleport);
+    void SetOwnPose(ColliderState& c, bool teleport);
+    void KeepShapeOffset(ColliderState& c, const glm::vec3& scale);
+    bool ShapeOffsetStill(const ColliderState& c, const glm::vec3& scale) const;
     void PlaceBody(BodyState& b);
     void ApplyBodySettings(BodyState& b);
     void WriteBack(BodyState& b);
@@ -172,7 +176,9 @@ private:
     // collider was last checked.
     const World* scene = nullptr;
     uint64_t checkedPoseChanges = 0;
-    bool collidersEdited = false;  // through a setter, since every collider was last checked
+    bool collidersEdited = false;    // through a setter, since every collider was last checked
+    uint64_t placedPoseChanges = 0;  // the world's pose changes when the bodies were last placed
+    bool movesAsked = false;         // some body has a move to apply
     // Something active moved (a step, or game code) since the broadphase bounds were last
     // refreshed for a query.
     bool boundsStale = true;

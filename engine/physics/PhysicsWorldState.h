@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -77,6 +78,17 @@ inline BodySettings SettingsOf(const Rigidbody& r) {
     return {r.mass, r.drag, r.angularDrag, r.useGravity, r.isKinematic, r.constraints};
 }
 
+int LayerOf(const Collider& collider);
+// Pose of a collider's shape in the unscaled frame of a parent object (or its own), from the local
+// values in between, so that it does not change while the whole body moves.
+btTransform OffsetIn(const GameObject& bodyObject, const Collider& collider);
+
+// Bit for bit: the same inputs give the same results, which == does not promise for -0 and NaN.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace engine::physicsdetail
 
 namespace engine {
@@ -108,6 +120,14 @@ struct PhysicsWorld::ColliderState : Proxy {
     int layer = 0;
     PhysicMaterial material;
     uint64_t seenVersion = physicsdetail::kNever;
+    // Its own object's pose as last placed, and the centre it was placed with.
+    btTransform pose = btTransform::getIdentity();
+    glm::vec3 poseCenter{0.0f};
+    // For a shape on its body's own object, the world scale and centre `offset` was worked out
+    // from: nothing else goes into it.
+    glm::vec3 offsetScale{0.0f};
+    glm::vec3 offsetCenter{0.0f};
+    bool offsetKeyed = false;
     ConvexRayMemo rays;  // Bullet's answers for its shape; forgotten with the shape
 };
 

@@ -197,5 +197,118 @@ TEST(ColliderCompound, ChildCollidersMoveWithTheBodyAndReportIt) {
     EXPECT_NEAR(hit.distance, 3 - 0.2f, 1e-3f);
 }
 
+// A body at rest writes back the very values it had, and its colliders keep their placing then;
+// every edit of what places them must still show, whatever was skipped before it.
+TEST(ColliderCompound, WhatARestingBodyCarriesFollowsEveryEdit) {
+    struct Parts {
+        GameObject* holder;
+        GameObject* cart;   // the body, with a sphere of its own
+        GameObject* rider;  // a child trigger
+        GameObject* arm;    // a child solid
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const Parts&)> change;
+        bool seenAtOnce;           // by a ray before the next step
+        float sphere, rider, arm;  // distances along x from x = 0 at z = 0, 2 and 4
+    };
+    const auto touchAll = [](const Parts& p) {
+        for (GameObject* o : {p.holder, p.cart, p.rider, p.arm}) {
+            o->GetTransform().SetLocalPosition(o->GetTransform().LocalPosition());
+        }
+    };
+    const Case cases[] = {
+        {"nothing changed", [](const Parts&) {}, true, 4.5f, 4.5f, 4.5f},
+        {"everything touched, nothing moved", touchAll, true, 4.5f, 4.5f, 4.5f},
+        {"rider moved within the body",
+         [](const Parts& p) {
+             p.rider->GetTransform().SetLocalPosition({-1, 0, 2});
+         },
+         true, 4.5f, 3.5f, 4.5f},
+        {"rider's centre edited",
+         [](const Parts& p) {
+             p.rider->GetComponent<BoxCollider>()->center = {-1, 0, 0};
+         },
+         false, 4.5f, 3.5f, 4.5f},
+        {"arm moved within the body",
+         [](const Parts& p) {
+             p.arm->GetTransform().SetLocalPosition({-1, 0, 4});
+         },
+         false, 4.5f, 4.5f, 3.5f},
+        {"sphere's centre edited",
+         [](const Parts& p) {
+             p.cart->GetComponent<SphereCollider>()->center = {-1, 0, 0};
+         },
+         false, 3.5f, 4.5f, 4.5f},
+        {"body moved",
+         [](const Parts& p) {
+             p.cart->GetTransform().SetPosition({4, 0, 0});
+         },
+         true, 3.5f, 3.5f, 3.5f},
+        {"body set moving",
+         [](const Parts& p) {
+             p.cart->GetComponent<Rigidbody>()->SetVelocity({-25, 0, 0});
+         },
+         false, 3.5f, 3.5f, 3.5f},
+        {"body asked to move",
+         [](const Parts& p) {
+             p.cart->GetComponent<Rigidbody>()->MovePosition({4, 0, 0});
+         },
+         true, 3.5f, 3.5f, 3.5f},
+        {"holder moved",
+         [](const Parts& p) {
+             p.holder->GetTransform().SetPosition({-1, 0, 0});
+         },
+         true, 3.5f, 3.5f, 3.5f},
+        {"holder stretched along z",
+         [](const Parts& p) {
+             p.holder->GetTransform().SetLocalScale({1, 1, 2});
+         },
+         true, 4.0f, 4.5f, 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        Parts p{};
+        p.holder = scene.world.CreateObject("holder");
+        p.cart = scene.world.CreateObject("cart", p.holder);
+        p.cart->GetTransform().SetLocalPosition({5, 0, 0});
+        p.cart->AddComponent<SphereCollider>()->radius = 0.5f;
+        p.rider = scene.world.CreateObject("rider", p.cart);
+        p.rider->GetTransform().SetLocalPosition({0, 0, 2});
+        auto* riderBox = p.rider->AddComponent<BoxCollider>();
+        riderBox->size = {1, 1, 1};
+        riderBox->isTrigger = true;
+        p.arm = scene.world.CreateObject("arm", p.cart);
+        p.arm->GetTransform().SetLocalPosition({0, 0, 4});
+        p.arm->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        auto* body = p.cart->AddComponent<Rigidbody>();
+        body->useGravity = false;
+        body->constraints = FREEZE_POSITION_Y | FREEZE_ROTATION;
+        scene.Steps(3);
+        const auto distance = [&](float z) {
+            RaycastHit hit;
+            const float scaleZ = p.holder->GetTransform().LocalScale().z;
+            if (!scene.physics->Raycast({0, 0, z * scaleZ}, {1, 0, 0}, 10, hit, PhysicsWorld::kAllLayers,
+                                        true)) {
+                return -1.0f;
+            }
+            return hit.distance;
+        };
+        c.change(p);
+        for (const bool stepped : {false, true}) {
+            if (stepped) {
+                scene.Steps(2);
+            } else if (!c.seenAtOnce) {
+                continue;
+            }
+            SCOPED_TRACE(stepped ? "after a step" : "before the step");
+            EXPECT_NEAR(distance(0), c.sphere, 1e-3f);
+            EXPECT_NEAR(distance(2), c.rider, 1e-3f);
+            EXPECT_NEAR(distance(4), c.arm, 1e-3f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
