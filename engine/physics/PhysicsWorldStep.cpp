@@ -71,22 +71,6 @@ bool PhysicsWorld::LayersCollide(uint32_t a, uint32_t b) const {
     return false;
 }
 
-PhysicsWorld::Proxy* PhysicsWorld::ProxyOf(const btCollisionObject* object) {
-    return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
-}
-
-PhysicsWorld::ColliderState* PhysicsWorld::ColliderAt(const Proxy& proxy, int childIndex) {
-    if (!proxy.isBody) {
-        return const_cast<ColliderState*>(static_cast<const ColliderState*>(&proxy));
-    }
-    const auto& b = static_cast<const BodyState&>(proxy);
-    if (b.compound) {
-        return childIndex >= 0 && static_cast<size_t>(childIndex) < b.solids.size() ? b.solids[childIndex]
-                                                                                    : nullptr;
-    }
-    return b.solids.empty() ? nullptr : b.solids.front();
-}
-
 bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wa, int, int indexA,
                                 const btCollisionObjectWrapper* wb, int, int indexB) {
     const Proxy* pa = ProxyOf(wa->getCollisionObject());
