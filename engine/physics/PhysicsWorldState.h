@@ -141,6 +141,7 @@ struct PhysicsWorld::PointRef {
     ColliderState* b;
     const btManifoldPoint* point;
     bool flipped;  // a is the manifold's second object
+    size_t found;  // its place among the points as Bullet lists them
 };
 
 struct PhysicsWorld::PairState {
