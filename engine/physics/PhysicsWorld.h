@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -156,7 +155,6 @@ private:
     void CollectContacts();
     void QueueEnter(const PairState& pair);
     void QueueExit(const PairState& pair);
-    static void Deliver(GameObject* target, const std::function<void(Component&)>& call);
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -188,6 +186,8 @@ private:
     std::vector<PairState> touching;          // pairs in contact after the last step, sorted
     std::vector<PairState> nextTouching;      // scratch
     std::vector<PendingEvent> events;         // collected by Step, handed out by DispatchEvents
+    std::vector<PendingEvent> spareEvents;    // scratch for DispatchEvents
+    std::vector<Handle<Component>> spareReceivers;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/physics/PhysicsWorldState.h"
 #include "engine/physics/RayShapeTest.h"
+#include "engine/physics/RaySlabs.h"
 
 // PhysicsWorld: rays.
 
@@ -46,8 +47,7 @@ public:
 // Collects the nearest hit of a ray. Candidates come from the broadphase; spheres, boxes and
 // capsules are tested exactly here, other shapes through Bullet's ray test (convex ones through
 // their memo, meshes reporting back through addSingleResult).
-class PhysicsWorld::RayCallback final : public btCollisionWorld::RayResultCallback,
-                                        public btBroadphaseRayCallback {
+class PhysicsWorld::RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
     // Only hits before `fractionCap` of the segment are looked for.
     RayCallback(const btVector3& rayFrom, const btVector3& rayTo, float fractionCap, uint32_t layerMask,
@@ -55,44 +55,18 @@ public:
         : from(rayFrom),
           to(rayTo),
           length((rayTo - rayFrom).length()),
+          slabs(rayFrom, (rayTo - rayFrom) / length),
           mask(layerMask),
           hitTriggers(triggers) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
                   btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        const btVector3 direction = (to - from) / length;
-        for (int axis = 0; axis < 3; ++axis) {
-            m_rayDirectionInverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
-            m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
-        }
         m_closestHitFraction = fractionCap;
-        m_lambda_max = fractionCap * length;
+        lambdaMax = fractionCap * length;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return p && (hitTriggers || !p->trigger) && (p->layerBits & mask) != 0;
-    }
-
-    // A broadphase candidate.
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (m_closestHitFraction == 0.0f) {
-            return false;
-        }
-        if (!needsCollision(const_cast<btBroadphaseProxy*>(proxy))) {
-            return true;
-        }
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        const btCollisionShape* shape = object->getCollisionShape();
-        const btTransform& pose = object->getWorldTransform();
-        if (shape->isCompound()) {
-            const auto* compound = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                TestShape(*object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
-            }
-        } else {
-            TestShape(*object, *shape, pose, -1);
-        }
-        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -113,28 +87,29 @@ public:
 
     // The broadphase's walk down its two trees (the moving set, then the fixed one), visiting
     // nodes in the same order, but passing by those that start beyond the nearest hit found so
-    // far: nothing in them can be nearer, as a shape lies well inside its node's bounds.
+    // far: nothing in them can be nearer, as a shape lies well inside its node's bounds. A leaf the
+    // ray does not look for is passed by before its bounds are tested; once a hit lies at the
+    // origin, nothing can come nearer and the walk ends.
     void Walk(const btDbvtBroadphase& tree, std::vector<const btDbvtNode*>& stack) {
         for (const btDbvt& set : tree.m_sets) {
-            if (!set.m_root) {
-                continue;
-            }
             stack.clear();
-            stack.push_back(set.m_root);
-            while (!stack.empty()) {
-                const btDbvtNode* node = stack.back();
-                stack.pop_back();
-                const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-                btScalar entry = 1.0f;
-                if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, entry, 0.0f, m_lambda_max)) {
-                    continue;
-                }
+            const btDbvtNode* node = set.m_root;
+            while (node && m_closestHitFraction != 0.0f) {
+                const btDbvtNode* next = nullptr;
                 if (node->isinternal()) {
-                    stack.push_back(node->childs[0]);
-                    stack.push_back(node->childs[1]);
-                } else {
-                    process(static_cast<const btBroadphaseProxy*>(node->data));
+                    if (Crosses(node->volume)) {
+                        stack.push_back(node->childs[0]);
+                        next = node->childs[1];  // the second child is visited first
+                    }
+                } else if (const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+                           Wanted(*proxy) && Crosses(node->volume)) {
+                    Test(*proxy);
                 }
+                if (!next && !stack.empty()) {
+                    next = stack.back();
+                    stack.pop_back();
+                }
+                node = next;
             }
         }
     }
@@ -143,6 +118,29 @@ public:
     ColliderState* hit = nullptr;
 
 private:
+    bool Wanted(const btBroadphaseProxy& proxy) const {
+        return needsCollision(const_cast<btBroadphaseProxy*>(&proxy));
+    }
+
+    void Test(const btBroadphaseProxy& proxy) {
+        auto* object = static_cast<btCollisionObject*>(proxy.m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                TestShape(*object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+            }
+        } else {
+            TestShape(*object, *shape, pose, -1);
+        }
+    }
+
+    // Whether the segment, up to the nearest hit so far, crosses a node's bounds.
+    bool Crosses(const btDbvtAabbMm& volume) const {
+        return slabs.Crosses(volume.Mins(), volume.Maxs(), lambdaMax);
+    }
+
     void TestShape(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
                    int child) {
         RayShapeTest::Hit exact;
@@ -238,7 +236,7 @@ private:
               const btVector3& worldNormal) {
         m_closestHitFraction = fraction;
         m_collisionObject = object;
-        m_lambda_max = fraction * length;  // farther candidates cannot be nearer
+        lambdaMax = fraction * length;  // farther candidates cannot be nearer
         normal = worldNormal;
         hit = &c;
     }
@@ -267,9 +265,11 @@ private:
     btVector3 from;
     btVector3 to;
     float length;
+    RaySlabs slabs;
     uint32_t mask;
     bool hitTriggers;
     int currentChild = -1;  // the compound child under Bullet's test
+    float lambdaMax;        // how far along the ray a hit could still be nearer
 };
 
 // ---------------------------------------------------------------- queries

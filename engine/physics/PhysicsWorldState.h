@@ -162,6 +162,7 @@ struct PhysicsWorld::PointRef {
     ColliderState* b;
     const btManifoldPoint* point;
     bool flipped;  // a is the manifold's second object
+    size_t found;  // its place among the points as Bullet lists them
 };
 
 struct PhysicsWorld::PairState {
@@ -215,5 +216,22 @@ public:
 private:
     const PhysicsWorld& world;
 };
+
+// Inline: every contact point and ray candidate goes through these.
+inline PhysicsWorld::Proxy* PhysicsWorld::ProxyOf(const btCollisionObject* object) {
+    return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
+}
+
+inline PhysicsWorld::ColliderState* PhysicsWorld::ColliderAt(const Proxy& proxy, int childIndex) {
+    if (!proxy.isBody) {
+        return const_cast<ColliderState*>(static_cast<const ColliderState*>(&proxy));
+    }
+    const auto& b = static_cast<const BodyState&>(proxy);
+    if (b.compound) {
+        return childIndex >= 0 && static_cast<size_t>(childIndex) < b.solids.size() ? b.solids[childIndex]
+                                                                                    : nullptr;
+    }
+    return b.solids.empty() ? nullptr : b.solids.front();
+}
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -25,6 +24,26 @@ constexpr float kStaticFrictionSpeed = 0.05f;
 btVector3 PointVelocity(const btCollisionObject* object, const btVector3& point) {
     const btRigidBody* body = btRigidBody::upcast(object);
     return body ? body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+}
+
+// Calls `call` on each component `target` has now, in order, while the object lives and stays
+// active; a component destroyed by an earlier call is passed by. `receivers` is scratch.
+template <class Call>
+void Deliver(GameObject& target, std::vector<Handle<Component>>& receivers, const Call& call) {
+    const Handle<GameObject> object(&target);
+    receivers.clear();
+    for (const auto& c : target.Components()) {
+        receivers.emplace_back(c.get());
+    }
+    for (const auto& receiver : receivers) {
+        const GameObject* o = object.Get();
+        if (!o || o->IsDestroying() || !o->ActiveInHierarchy()) {
+            return;
+        }
+        if (Component* c = receiver.Get(); c && !c->IsDestroying()) {
+            call(*c);
+        }
+    }
 }
 
 }  // namespace
@@ -69,22 +88,6 @@ bool PhysicsWorld::LayersCollide(uint32_t a, uint32_t b) const {
         a &= a - 1;
     }
     return false;
-}
-
-PhysicsWorld::Proxy* PhysicsWorld::ProxyOf(const btCollisionObject* object) {
-    return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
-}
-
-PhysicsWorld::ColliderState* PhysicsWorld::ColliderAt(const Proxy& proxy, int childIndex) {
-    if (!proxy.isBody) {
-        return const_cast<ColliderState*>(static_cast<const ColliderState*>(&proxy));
-    }
-    const auto& b = static_cast<const BodyState&>(proxy);
-    if (b.compound) {
-        return childIndex >= 0 && static_cast<size_t>(childIndex) < b.solids.size() ? b.solids[childIndex]
-                                                                                    : nullptr;
-    }
-    return b.solids.empty() ? nullptr : b.solids.front();
 }
 
 bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wa, int, int indexA,
@@ -143,11 +146,12 @@ void PhysicsWorld::CollectContacts() {
                 continue;
             }
             const bool flipped = c1->seq < c0->seq;
-            points.push_back({flipped ? c1 : c0, flipped ? c0 : c1, &point, flipped});
+            points.push_back({flipped ? c1 : c0, flipped ? c0 : c1, &point, flipped, points.size()});
         }
     }
-    std::stable_sort(points.begin(), points.end(), [](const PointRef& x, const PointRef& y) {
-        return std::tie(x.a->seq, x.b->seq) < std::tie(y.a->seq, y.b->seq);
+    // By pair, and within a pair in the order Bullet has them; std::sort needs no buffer.
+    std::sort(points.begin(), points.end(), [](const PointRef& x, const PointRef& y) {
+        return std::tie(x.a->seq, x.b->seq, x.found) < std::tie(y.a->seq, y.b->seq, y.found);
     });
 
     nextTouching.clear();
@@ -196,6 +200,7 @@ void PhysicsWorld::QueueEnter(const PairState& pair) {
         e.otherBody.Reset(other.body ? other.body->rigidbody : nullptr);
         if (!pair.trigger) {
             e.relativeVelocity = VelocityAt(other) - VelocityAt(self);
+            e.contacts.reserve(pair.end - pair.begin);
             for (size_t k = pair.begin; k < pair.end; ++k) {
                 const PointRef& ref = points[k];
                 const btManifoldPoint& p = *ref.point;
@@ -225,29 +230,16 @@ void PhysicsWorld::QueueExit(const PairState& pair) {
     }
 }
 
-void PhysicsWorld::Deliver(GameObject* target, const std::function<void(Component&)>& call) {
-    const Handle<GameObject> object(target);
-    std::vector<Handle<Component>> receivers;
-    for (const auto& c : target->Components()) {
-        receivers.emplace_back(c.get());
-    }
-    for (const auto& receiver : receivers) {
-        const GameObject* o = object.Get();
-        if (!o || o->IsDestroying() || !o->ActiveInHierarchy()) {
-            return;
-        }
-        if (Component* c = receiver.Get(); c && !c->IsDestroying()) {
-            call(*c);
-        }
-    }
-}
-
 void PhysicsWorld::DispatchEvents() {
     if (events.empty()) {
         return;
     }
-    std::vector<PendingEvent> batch;
+    // Taken out of `events` before any call, as game code may add and remove colliders. The
+    // buffers are handed back afterwards to keep their room; a call that dispatched again itself
+    // would find them taken and start empty ones.
+    std::vector<PendingEvent> batch = std::move(spareEvents);
     batch.swap(events);
+    std::vector<Handle<Component>> receivers = std::move(spareReceivers);
     for (PendingEvent& e : batch) {
         Collider* self = e.self.Get();
         if (!self || !e.other) {
@@ -260,7 +252,7 @@ void PhysicsWorld::DispatchEvents() {
         Collision collision;
         collision.relativeVelocity = e.relativeVelocity;
         collision.contacts = std::move(e.contacts);
-        const std::function<void(Component&)> call = [&](Component& receiver) {
+        const auto call = [&](Component& receiver) {
             Collider* other = e.other.Get();
             if (!other) {
                 return;  // destroyed by an earlier call
@@ -281,11 +273,15 @@ void PhysicsWorld::DispatchEvents() {
             }
         };
         const Handle<GameObject> second(targets[1]);
-        Deliver(targets[0], call);
+        Deliver(*targets[0], receivers, call);
         if (GameObject* bodyObject = second.Get()) {
-            Deliver(bodyObject, call);
+            Deliver(*bodyObject, receivers, call);
         }
     }
+    batch.clear();
+    spareEvents = std::move(batch);
+    receivers.clear();
+    spareReceivers = std::move(receivers);
 }
 
 }  // namespace engine
