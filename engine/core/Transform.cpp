@@ -4,12 +4,14 @@
 
 #include "engine/core/Euler.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MatrixProduct.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
 void Transform::Touch() {
     ++version;
+    localMatrixValid = false;
     ++GetGameObject().GetWorld().poseChanges;
     MarkDescendantsStale();
 }
@@ -65,27 +67,48 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
+const glm::mat4& Transform::WorldMatrix() const {
     const uint64_t now = Version();
     if (matrixValid && matrixVersion == now) {
         return worldMatrix;
     }
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                            glm::scale(glm::mat4(1.0f), localScale);
+    if (!localMatrixValid) {
+        localMatrix =
+            MatrixProduct::Multiply(MatrixProduct::Multiply(glm::translate(glm::mat4(1.0f), localPosition),
+                                                            glm::mat4_cast(localRotation)),
+                                    glm::scale(glm::mat4(1.0f), localScale));
+        localMatrixValid = true;
+    }
     const Transform* parent = Parent();
-    worldMatrix = parent ? parent->LocalToWorldMatrix() * local : local;
+    worldMatrix = parent ? MatrixProduct::Multiply(parent->WorldMatrix(), localMatrix) : localMatrix;
     matrixVersion = now;
     matrixValid = true;
+    inverseValid = false;
     return worldMatrix;
 }
 
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    return WorldMatrix();
+}
+
+const glm::mat4& Transform::WorldInverse() const {
+    const glm::mat4& world = WorldMatrix();
+    if (!inverseValid || inverseVersion != matrixVersion) {
+        worldInverse = glm::inverse(world);
+        inverseVersion = matrixVersion;
+        inverseValid = true;
+    }
+    return worldInverse;
+}
+
 glm::mat4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    return WorldInverse();
 }
 
 glm::vec3 Transform::Position() const {
     const Transform* parent = Parent();
-    return parent ? glm::vec3(parent->LocalToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return parent ? glm::vec3(MatrixProduct::Multiply(parent->WorldMatrix(), glm::vec4(localPosition, 1.0f)))
+                  : localPosition;
 }
 
 glm::quat Transform::Rotation() const {
@@ -110,7 +133,8 @@ glm::vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& value) {
     const Transform* parent = Parent();
-    SetLocalPosition(parent ? glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(value, 1.0f)) : value);
+    SetLocalPosition(
+        parent ? glm::vec3(MatrixProduct::Multiply(parent->WorldInverse(), glm::vec4(value, 1.0f))) : value);
 }
 
 void Transform::SetRotation(const glm::quat& value) {
@@ -155,11 +179,11 @@ void Transform::Translate(const glm::vec3& delta, bool worldSpace) {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(MatrixProduct::Multiply(WorldMatrix(), glm::vec4(local, 1.0f)));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+    return glm::vec3(MatrixProduct::Multiply(WorldInverse(), glm::vec4(world, 1.0f)));
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {

@@ -65,6 +65,9 @@ public:
 private:
     void Touch();
     void MarkDescendantsStale();
+    // The cached world matrix, brought up to date first.
+    const glm::mat4& WorldMatrix() const;
+    const glm::mat4& WorldInverse() const;
 
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -78,6 +81,14 @@ private:
     mutable uint64_t matrixVersion = 0;
     mutable bool matrixValid = false;
     mutable glm::mat4 worldMatrix{1.0f};
+    // This transform's own translate-rotate-scale; only a change of its local values makes it
+    // again, so a child that merely rides along with a moving parent skips that part.
+    mutable bool localMatrixValid = false;
+    mutable glm::mat4 localMatrix{1.0f};
+    // Inverse of worldMatrix as of matrixVersion, for the world-to-local conversions.
+    mutable uint64_t inverseVersion = 0;
+    mutable bool inverseValid = false;
+    mutable glm::mat4 worldInverse{1.0f};
     mutable uint64_t rotationVersion = 0;
     mutable bool rotationValid = false;
     mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};

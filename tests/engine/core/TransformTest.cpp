@@ -108,8 +108,10 @@ TEST_P(TransformMoves, NewVersionAndWorldPoseReachTheGrandchild) {
     Transform& c = *chain.c;
     // Read everything first, so that any kept result would be stale after the move.
     (void)c.LocalToWorldMatrix();
+    (void)c.WorldToLocalMatrix();
     (void)c.Rotation();
     (void)c.Position();
+    (void)chain.b->WorldToLocalMatrix();
     const uint64_t before = c.Version();
     EXPECT_EQ(c.Version(), before) << "reading changes nothing";
 
@@ -118,15 +120,13 @@ TEST_P(TransformMoves, NewVersionAndWorldPoseReachTheGrandchild) {
     const uint64_t after = c.Version();
     EXPECT_GT(after, before);
     EXPECT_EQ(c.Version(), after);
+    // The kept matrices must be exactly what a fresh walk up the chain gives.
     const glm::mat4 expected = ReferenceMatrix(c);
-    const glm::mat4 actual = c.LocalToWorldMatrix();
-    for (int col = 0; col < 4; ++col) {
-        for (int row = 0; row < 4; ++row) {
-            EXPECT_NEAR(actual[col][row], expected[col][row], 1e-5f) << col << "," << row;
-        }
-    }
+    EXPECT_EQ(c.LocalToWorldMatrix(), expected);
+    EXPECT_EQ(c.WorldToLocalMatrix(), glm::inverse(expected));
     const glm::vec3 position = c.Position();
     EXPECT_NEAR(glm::distance(position, glm::vec3(expected[3])), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(c.InverseTransformPoint(position), glm::vec3(0.0f)), 0.0f, 1e-5f);
     EXPECT_NEAR(std::abs(glm::dot(c.Rotation(), glm::normalize(ReferenceRotation(c)))), 1.0f, 1e-6f);
     const glm::vec3 forward = c.Forward();
     const glm::vec3 expectedForward = glm::normalize(ReferenceRotation(c)) * glm::vec3(0, 0, 1);
@@ -138,6 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Move{"OwnPosition",
                            [](Chain& ch) {
                                ch.c->SetLocalPosition({3, 3, 3});
+                           }},
+                      Move{"OwnRotation",
+                           [](Chain& ch) {
+                               ch.c->SetLocalEulerAngles({15, 0, 5});
+                           }},
+                      Move{"OwnScale",
+                           [](Chain& ch) {
+                               ch.c->SetLocalScale({0.5f, 4, 1});
+                           }},
+                      Move{"OwnWorldPosition",
+                           [](Chain& ch) {
+                               ch.c->SetPosition({-2, 5, 1});
                            }},
                       Move{"ParentRotation",
                            [](Chain& ch) {
@@ -160,6 +172,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Move{"ParentReparented", [](Chain& ch) { ch.b->SetParent(ch.other, false); }},
                       Move{"ReparentToTheRoot", [](Chain& ch) { ch.c->SetParent(nullptr, false); }}),
     [](const auto& info) { return info.param.name; });
+
+TEST(TransformTest, PlacingInTheWorldUsesTheParentsPoseOfNow) {
+    // The parent's inverse is kept between moves; each kind of parent move must be seen by it.
+    const std::vector<Move> parentMoves{
+        {"Position",
+         [](Chain& ch) {
+             ch.b->SetLocalPosition({4, -1, 2});
+         }},
+        {"Rotation",
+         [](Chain& ch) {
+             ch.b->SetLocalEulerAngles({0, 70, 20});
+         }},
+        {"Scale",
+         [](Chain& ch) {
+             ch.b->SetLocalScale({3, 1, 1});
+         }},
+        {"GrandparentMove",
+         [](Chain& ch) {
+             ch.a->SetLocalPosition({0, -5, 0});
+         }},
+        {"Reparent", [](Chain& ch) { ch.b->SetParent(ch.other, false); }},
+    };
+    for (const Move& move : parentMoves) {
+        Chain chain;
+        const glm::vec3 target(2, 3, -4);
+        chain.c->SetPosition(target);
+        move.apply(chain);
+        chain.c->SetPosition(target);
+        EXPECT_NEAR(glm::distance(chain.c->Position(), target), 0.0f, 1e-4f) << move.name;
+    }
+}
 
 TEST(TransformTest, VersionAloneNoticesEveryAncestorMove) {
     // Services often read only the version of a deep transform, never its parents' poses.
