@@ -51,7 +51,7 @@ void PhysicsWorld::BuildCollider(ColliderState& c) {
     c.trigger = collider.isTrigger;
     c.layer = LayerOf(collider);
     c.layerBits = 1u << c.layer;
-    c.signature = collider.Signature();
+    c.SetSignature(collider.Signature());
     c.material = collider.material;
     c.scale = t.LossyScale();
     c.isBody = false;

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <glm/glm.hpp>
@@ -116,6 +117,7 @@ struct PhysicsWorld::ColliderState : Proxy {
     int child = -1;                                   // index among the body's shapes
     // What the Bullet side was built from, to notice edits.
     Collider::ShapeSignature signature;
+    bool signatureHasNaN = false;
     glm::vec3 scale{1.0f};
     int layer = 0;
     PhysicMaterial material;
@@ -129,6 +131,23 @@ struct PhysicsWorld::ColliderState : Proxy {
     glm::vec3 offsetCenter{0.0f};
     bool offsetKeyed = false;
     ConvexRayMemo rays;  // Bullet's answers for its shape; forgotten with the shape
+
+    void SetSignature(const Collider::ShapeSignature& value) {
+        signature = value;
+        signatureHasNaN =
+            std::any_of(value.values.begin(), value.values.end(), [](float v) { return v != v; });
+    }
+    // Whether `now` == the signature built from, as floats compare; asked of every collider at
+    // every step, so by the bits first: the same bits are equal values unless one is NaN.
+    bool SignatureIs(const Collider::ShapeSignature& now) const {
+        if (now.revision != signature.revision) {
+            return false;
+        }
+        if (physicsdetail::SameBits(now.values, signature.values)) {
+            return !signatureHasNaN;
+        }
+        return now.values == signature.values;
+    }
 };
 
 struct PhysicsWorld::BodyState : Proxy {

@@ -183,13 +183,15 @@ void PhysicsWorld::CheckCollider(ColliderState& c) {
         return;
     }
     const Collider& collider = *c.collider;
-    if (collider.isTrigger != c.trigger || LayerOf(collider) != c.layer ||
-        collider.Signature() != c.signature) {
+    // Every collider at every step: the usual answers cheaply (a layer in range is its own clamp).
+    const int layer = collider.GetGameObject().layer;
+    if (collider.isTrigger != c.trigger || (layer != c.layer && LayerOf(collider) != c.layer) ||
+        !c.SignatureIs(collider.Signature())) {
         Unbuild(c);
         return;
     }
     c.material = collider.material;
-    const Transform& t = collider.GetTransform();
+    const Transform& t = *c.transform;
     const uint64_t version = t.Version();
     if (version == c.seenVersion) {
         return;
