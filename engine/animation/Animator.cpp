@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/animation/AnimationEventListener.h"
 #include "engine/animation/AnimatorController.h"
@@ -63,6 +64,13 @@ bool Animator::Bind() const {
         for (const auto& p : bound->Parameters()) {
             values.push_back(p.defaultValue);
         }
+        readByConditions.assign(values.size(), false);
+        for (const auto& t : bound->Transitions()) {
+            for (const auto& c : t.conditions) {
+                readByConditions[c.parameter] = true;
+            }
+        }
+        ++conditionInputs;
         warned.clear();
     }
     return true;
@@ -103,9 +111,18 @@ float* Animator::ParameterSlot(ParameterId& parameter, EnParameterType type, con
     return &values[*parameter.index];
 }
 
+void Animator::Store(float* slot, float value) {
+    // Written unchanged (or -0 for +0, which no condition tells apart): what a condition
+    // decided still holds.
+    if (readByConditions[static_cast<size_t>(slot - values.data())] && !(*slot == value)) {
+        ++conditionInputs;
+    }
+    *slot = value;
+}
+
 void Animator::SetInteger(std::string_view name, int value) {
     if (float* slot = ParameterSlot(name, EnParameterType::INT, "int")) {
-        *slot = static_cast<float>(value);
+        Store(slot, static_cast<float>(value));
     }
 }
 
@@ -116,13 +133,13 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (float* slot = ParameterSlot(name, EnParameterType::FLOAT, "float")) {
-        *slot = value;
+        Store(slot, value);
     }
 }
 
 void Animator::SetFloat(ParameterId& parameter, float value) {
     if (float* slot = ParameterSlot(parameter, EnParameterType::FLOAT, "float")) {
-        *slot = value;
+        Store(slot, value);
     }
 }
 
@@ -133,13 +150,13 @@ float Animator::GetFloat(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
     if (float* slot = ParameterSlot(name, EnParameterType::TRIGGER, "trigger")) {
-        *slot = 1.0f;
+        Store(slot, 1.0f);
     }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     if (float* slot = ParameterSlot(name, EnParameterType::TRIGGER, "trigger")) {
-        *slot = 0.0f;
+        Store(slot, 0.0f);
     }
 }
 
@@ -232,6 +249,7 @@ void Animator::Update() {
 }
 
 void Animator::Enter(size_t index) {
+    ++entries;
     state = index;
     normalizedTime = 0.0;
     freshState = true;
@@ -383,25 +401,35 @@ bool Animator::ConditionsHold(size_t index) const {
     return true;
 }
 
-int Animator::PickTransition() const {
+int Animator::PickTransition() {
+    const double reached = normalizedTime + kTimeTolerance;
+    if (noTransition && noTransition->controller == playing && noTransition->entry == entries &&
+        noTransition->inputs == conditionInputs && reached < noTransition->until) {
+        return -1;
+    }
     const auto& transitions = playing->Transitions();
     const AnimatorController::State& current = playing->States()[state];
+    double until = std::numeric_limits<double>::infinity();
     for (const size_t i : playing->TransitionsLeaving(state)) {
         const auto& t = transitions[i];
         if (t.to == state && !t.canTransitionToSelf) {
             continue;
         }
-        const double reached = normalizedTime + kTimeTolerance;
-        if (reached < static_cast<double>(std::max(current.uninterruptibleUntil, t.notBefore))) {
+        const double notBefore = static_cast<double>(std::max(current.uninterruptibleUntil, t.notBefore));
+        if (reached < notBefore) {
+            until = std::min(until, notBefore);
             continue;
         }
         if (t.exitTime && reached < static_cast<double>(*t.exitTime)) {
+            until = std::min(until, static_cast<double>(*t.exitTime));
             continue;
         }
         if (ConditionsHold(i)) {
+            noTransition.reset();
             return static_cast<int>(i);
         }
     }
+    noTransition = NoTransition{playing, entries, conditionInputs, until};
     return -1;
 }
 
@@ -409,7 +437,7 @@ void Animator::Take(size_t index) {
     const auto& t = playing->Transitions()[index];
     for (const auto& c : t.conditions) {
         if (c.mode == EnConditionMode::TRIGGER) {
-            values[c.parameter] = 0.0f;
+            Store(&values[c.parameter], 0.0f);
         }
     }
     fadeFrom = output;
