@@ -295,13 +295,8 @@ double Animator::StateLength() const {
     if (s.motions.size() <= 1) {
         return s.motions.empty() ? 1.0 : static_cast<double>(playing->Clips()[s.motions[0].clip].Length());
     }
-    const std::vector<float>& weights = MotionWeights();
-    double length = 0.0;
-    for (size_t i = 0; i < s.motions.size(); ++i) {
-        length += static_cast<double>(weights[i]) *
-                  static_cast<double>(playing->Clips()[s.motions[i].clip].Length());
-    }
-    return std::max(length, 1e-4);
+    MotionWeights();
+    return weightsLength;
 }
 
 size_t Animator::DominantMotion() const {
@@ -309,8 +304,8 @@ size_t Animator::DominantMotion() const {
     if (s.motions.size() <= 1) {
         return 0;
     }
-    const std::vector<float>& weights = MotionWeights();
-    return static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
+    MotionWeights();
+    return weightsDominant;
 }
 
 void Animator::SampleState(std::vector<BonePose>& pose) const {
@@ -351,10 +346,19 @@ void Animator::SampleState(std::vector<BonePose>& pose) const {
 const std::vector<float>& Animator::MotionWeights() const {
     const AnimatorController::State& s = playing->States()[state];
     const glm::vec2 at{values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]};
-    // Asked for up to four times a frame with the same parameters.
+    // Asked for up to four times a frame with the same parameters; the state's length and its
+    // dominant motion follow from the weights, so they are kept with them.
     if (weightsController != playing || weightsState != state || weightsAt != at ||
         weights.size() != s.motions.size()) {
         BlendWeights(s.motions, at, weights);
+        double length = 0.0;
+        for (size_t i = 0; i < s.motions.size(); ++i) {
+            length += static_cast<double>(weights[i]) *
+                      static_cast<double>(playing->Clips()[s.motions[i].clip].Length());
+        }
+        weightsLength = std::max(length, 1e-4);
+        weightsDominant =
+            static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
         weightsController = playing;
         weightsState = state;
         weightsAt = at;

@@ -118,6 +118,8 @@ private:
     // Scratch reused from frame to frame so that blending allocates nothing.
     mutable std::vector<BonePose> sample;
     mutable std::vector<float> weights;
+    mutable double weightsLength = 1.0;  // the state's length at these weights
+    mutable size_t weightsDominant = 0;  // the motion with the largest weight
     // What `weights` were worked out for.
     mutable const AnimatorController* weightsController = nullptr;
     mutable size_t weightsState = 0;
