@@ -64,10 +64,10 @@ bool Animator::Bind() const {
         for (const auto& p : bound->Parameters()) {
             values.push_back(p.defaultValue);
         }
-        readByConditions.assign(values.size(), false);
+        readByConditions.assign(values.size(), 0);
         for (const auto& t : bound->Transitions()) {
             for (const auto& c : t.conditions) {
-                readByConditions[c.parameter] = true;
+                readByConditions[c.parameter] = 1;
             }
         }
         ++conditionInputs;
@@ -97,6 +97,12 @@ float* Animator::ParameterSlot(std::string_view name, EnParameterType type, cons
 }
 
 float* Animator::ParameterSlot(ParameterId& parameter, EnParameterType type, const char* use) {
+    // The usual call, set every frame through an id kept for the bound controller.
+    if (const AnimatorController* now = controller.Get();
+        now && now == bound && parameter.controller.get() == now && parameter.index &&
+        now->Parameters()[*parameter.index].type == type) {
+        return &values[*parameter.index];
+    }
     if (!Bind()) {
         return nullptr;
     }
@@ -114,7 +120,7 @@ float* Animator::ParameterSlot(ParameterId& parameter, EnParameterType type, con
 void Animator::Store(float* slot, float value) {
     // Written unchanged (or -0 for +0, which no condition tells apart): what a condition
     // decided still holds.
-    if (readByConditions[static_cast<size_t>(slot - values.data())] && !(*slot == value)) {
+    if (readByConditions[static_cast<size_t>(slot - values.data())] != 0 && !(*slot == value)) {
         ++conditionInputs;
     }
     *slot = value;

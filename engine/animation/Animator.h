@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -101,9 +102,9 @@ private:
     mutable const AnimatorController* bound = nullptr;
     const AnimatorController* playing = nullptr;
     mutable std::vector<float> values;
-    mutable std::vector<bool> readByConditions;  // per parameter of `bound`
-    mutable uint64_t conditionInputs = 0;        // grows when a value some condition reads changes
-    uint64_t entries = 0;                        // grows on every entry into a state
+    mutable std::vector<uint8_t> readByConditions;  // per parameter of `bound`: 1 if read
+    mutable uint64_t conditionInputs = 0;           // grows when a value some condition reads changes
+    uint64_t entries = 0;                           // grows on every entry into a state
     std::optional<NoTransition> noTransition;
     mutable std::set<std::string, std::less<>> warned;
     std::vector<Bone> bones;
