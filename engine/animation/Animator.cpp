@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/animation/AnimationEventListener.h"
 #include "engine/animation/AnimatorController.h"
@@ -63,6 +64,13 @@ bool Animator::Bind() const {
         for (const auto& p : bound->Parameters()) {
             values.push_back(p.defaultValue);
         }
+        readByConditions.assign(values.size(), 0);
+        for (const auto& t : bound->Transitions()) {
+            for (const auto& c : t.conditions) {
+                readByConditions[c.parameter] = 1;
+            }
+        }
+        ++conditionInputs;
         warned.clear();
     }
     return true;
@@ -89,6 +97,12 @@ float* Animator::ParameterSlot(std::string_view name, EnParameterType type, cons
 }
 
 float* Animator::ParameterSlot(ParameterId& parameter, EnParameterType type, const char* use) {
+    // The usual call, set every frame through an id kept for the bound controller.
+    if (const AnimatorController* now = controller.Get();
+        now && now == bound && parameter.controller.get() == now && parameter.index &&
+        now->Parameters()[*parameter.index].type == type) {
+        return &values[*parameter.index];
+    }
     if (!Bind()) {
         return nullptr;
     }
@@ -103,9 +117,18 @@ float* Animator::ParameterSlot(ParameterId& parameter, EnParameterType type, con
     return &values[*parameter.index];
 }
 
+void Animator::Store(float* slot, float value) {
+    // Written unchanged (or -0 for +0, which no condition tells apart): what a condition
+    // decided still holds.
+    if (readByConditions[static_cast<size_t>(slot - values.data())] != 0 && !(*slot == value)) {
+        ++conditionInputs;
+    }
+    *slot = value;
+}
+
 void Animator::SetInteger(std::string_view name, int value) {
     if (float* slot = ParameterSlot(name, EnParameterType::INT, "int")) {
-        *slot = static_cast<float>(value);
+        Store(slot, static_cast<float>(value));
     }
 }
 
@@ -116,13 +139,13 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (float* slot = ParameterSlot(name, EnParameterType::FLOAT, "float")) {
-        *slot = value;
+        Store(slot, value);
     }
 }
 
 void Animator::SetFloat(ParameterId& parameter, float value) {
     if (float* slot = ParameterSlot(parameter, EnParameterType::FLOAT, "float")) {
-        *slot = value;
+        Store(slot, value);
     }
 }
 
@@ -133,13 +156,13 @@ float Animator::GetFloat(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
     if (float* slot = ParameterSlot(name, EnParameterType::TRIGGER, "trigger")) {
-        *slot = 1.0f;
+        Store(slot, 1.0f);
     }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     if (float* slot = ParameterSlot(name, EnParameterType::TRIGGER, "trigger")) {
-        *slot = 0.0f;
+        Store(slot, 0.0f);
     }
 }
 
@@ -232,6 +255,7 @@ void Animator::Update() {
 }
 
 void Animator::Enter(size_t index) {
+    ++entries;
     state = index;
     normalizedTime = 0.0;
     freshState = true;
@@ -277,13 +301,8 @@ double Animator::StateLength() const {
     if (s.motions.size() <= 1) {
         return s.motions.empty() ? 1.0 : static_cast<double>(playing->Clips()[s.motions[0].clip].Length());
     }
-    const std::vector<float>& weights = MotionWeights();
-    double length = 0.0;
-    for (size_t i = 0; i < s.motions.size(); ++i) {
-        length += static_cast<double>(weights[i]) *
-                  static_cast<double>(playing->Clips()[s.motions[i].clip].Length());
-    }
-    return std::max(length, 1e-4);
+    MotionWeights();
+    return weightsLength;
 }
 
 size_t Animator::DominantMotion() const {
@@ -291,8 +310,8 @@ size_t Animator::DominantMotion() const {
     if (s.motions.size() <= 1) {
         return 0;
     }
-    const std::vector<float>& weights = MotionWeights();
-    return static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
+    MotionWeights();
+    return weightsDominant;
 }
 
 void Animator::SampleState(std::vector<BonePose>& pose) const {
@@ -333,10 +352,19 @@ void Animator::SampleState(std::vector<BonePose>& pose) const {
 const std::vector<float>& Animator::MotionWeights() const {
     const AnimatorController::State& s = playing->States()[state];
     const glm::vec2 at{values[static_cast<size_t>(s.blendX)], values[static_cast<size_t>(s.blendY)]};
-    // Asked for up to four times a frame with the same parameters.
+    // Asked for up to four times a frame with the same parameters; the state's length and its
+    // dominant motion follow from the weights, so they are kept with them.
     if (weightsController != playing || weightsState != state || weightsAt != at ||
         weights.size() != s.motions.size()) {
         BlendWeights(s.motions, at, weights);
+        double length = 0.0;
+        for (size_t i = 0; i < s.motions.size(); ++i) {
+            length += static_cast<double>(weights[i]) *
+                      static_cast<double>(playing->Clips()[s.motions[i].clip].Length());
+        }
+        weightsLength = std::max(length, 1e-4);
+        weightsDominant =
+            static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
         weightsController = playing;
         weightsState = state;
         weightsAt = at;
@@ -383,25 +411,35 @@ bool Animator::ConditionsHold(size_t index) const {
     return true;
 }
 
-int Animator::PickTransition() const {
+int Animator::PickTransition() {
+    const double reached = normalizedTime + kTimeTolerance;
+    if (noTransition && noTransition->controller == playing && noTransition->entry == entries &&
+        noTransition->inputs == conditionInputs && reached < noTransition->until) {
+        return -1;
+    }
     const auto& transitions = playing->Transitions();
     const AnimatorController::State& current = playing->States()[state];
+    double until = std::numeric_limits<double>::infinity();
     for (const size_t i : playing->TransitionsLeaving(state)) {
         const auto& t = transitions[i];
         if (t.to == state && !t.canTransitionToSelf) {
             continue;
         }
-        const double reached = normalizedTime + kTimeTolerance;
-        if (reached < static_cast<double>(std::max(current.uninterruptibleUntil, t.notBefore))) {
+        const double notBefore = static_cast<double>(std::max(current.uninterruptibleUntil, t.notBefore));
+        if (reached < notBefore) {
+            until = std::min(until, notBefore);
             continue;
         }
         if (t.exitTime && reached < static_cast<double>(*t.exitTime)) {
+            until = std::min(until, static_cast<double>(*t.exitTime));
             continue;
         }
         if (ConditionsHold(i)) {
+            noTransition.reset();
             return static_cast<int>(i);
         }
     }
+    noTransition = NoTransition{playing, entries, conditionInputs, until};
     return -1;
 }
 
@@ -409,7 +447,7 @@ void Animator::Take(size_t index) {
     const auto& t = playing->Transitions()[index];
     for (const auto& c : t.conditions) {
         if (c.mode == EnConditionMode::TRIGGER) {
-            values[c.parameter] = 0.0f;
+            Store(&values[c.parameter], 0.0f);
         }
     }
     fadeFrom = output;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -73,21 +74,38 @@ private:
     double StateLength() const;
     size_t DominantMotion() const;
     bool ConditionsHold(size_t transition) const;
-    int PickTransition() const;
+    int PickTransition();
     void Take(size_t transition);
     void Dispatch(const std::vector<std::string>& events);
     void WarnUnknown(std::string_view name, const char* use) const;
     // The value of parameter `name` if the controller has it with this type; warns once if not.
     float* ParameterSlot(std::string_view name, EnParameterType type, const char* use) const;
     float* ParameterSlot(ParameterId& parameter, EnParameterType type, const char* use);
+    // Every parameter write goes through here, so that a change a condition reads is noticed.
+    void Store(float* slot, float value);
 
     void Compose(std::vector<BonePose>& pose) const;
     // Blend weights of the current state's motions at its blend parameters.
     const std::vector<float>& MotionWeights() const;
 
+    // What the last PickTransition that found nothing saw. It finds nothing again, so need not
+    // look, while the same entry of the state plays, no parameter a condition reads has changed
+    // and the clock (which only runs forward within an entry) is short of the earliest time gate
+    // that held a transition back.
+    struct NoTransition {
+        const AnimatorController* controller = nullptr;
+        uint64_t entry = 0;
+        uint64_t inputs = 0;
+        double until = 0.0;
+    };
+
     mutable const AnimatorController* bound = nullptr;
     const AnimatorController* playing = nullptr;
     mutable std::vector<float> values;
+    mutable std::vector<uint8_t> readByConditions;  // per parameter of `bound`: 1 if read
+    mutable uint64_t conditionInputs = 0;           // grows when a value some condition reads changes
+    uint64_t entries = 0;                           // grows on every entry into a state
+    std::optional<NoTransition> noTransition;
     mutable std::set<std::string, std::less<>> warned;
     std::vector<Bone> bones;
     bool entered = false;
@@ -101,6 +119,8 @@ private:
     // Scratch reused from frame to frame so that blending allocates nothing.
     mutable std::vector<BonePose> sample;
     mutable std::vector<float> weights;
+    mutable double weightsLength = 1.0;  // the state's length at these weights
+    mutable size_t weightsDominant = 0;  // the motion with the largest weight
     // What `weights` were worked out for.
     mutable const AnimatorController* weightsController = nullptr;
     mutable size_t weightsState = 0;

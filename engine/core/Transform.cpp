@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Euler.h"
@@ -9,9 +10,18 @@
 
 namespace engine {
 
+namespace {
+
+// Bit for bit: a matrix made from -0 is not the one made from +0.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 void Transform::Touch() {
     ++version;
-    localMatrixValid = false;
     ++GetGameObject().GetWorld().poseChanges;
     MarkDescendantsStale();
 }
@@ -39,17 +49,28 @@ uint64_t Transform::Version() const {
     return version;
 }
 
+// Physics writes back poses of bodies at rest: an unchanged local value keeps the local matrix.
 void Transform::SetLocalPosition(const glm::vec3& value) {
+    if (!SameBits(value, localPosition)) {
+        localMatrixValid = false;
+    }
     localPosition = value;
     Touch();
 }
 
 void Transform::SetLocalRotation(const glm::quat& value) {
-    localRotation = glm::normalize(value);
+    const glm::quat normalized = glm::normalize(value);
+    if (!SameBits(normalized, localRotation)) {
+        localMatrixValid = false;
+    }
+    localRotation = normalized;
     Touch();
 }
 
 void Transform::SetLocalScale(const glm::vec3& value) {
+    if (!SameBits(value, localScale)) {
+        localMatrixValid = false;
+    }
     localScale = value;
     Touch();
 }
@@ -207,6 +228,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     World& world = self.GetWorld();
     world.AttachTo(world.Detach(self), newParent);
     if (worldPositionStays) {
+        localMatrixValid = false;  // the scale is set here, not through its setter
         const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         localScale = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                                parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,

@@ -98,6 +98,10 @@ void ParticleSystem::Update() {
     if (dt <= 0.0f) {
         return;
     }
+    if (!emitting && particles.empty()) {
+        playing = false;  // most systems wait for their next Play: nothing to age or emit
+        return;
+    }
     Simulate(dt, world.time.time);
     if (emitting) {
         RunEmission(dt);

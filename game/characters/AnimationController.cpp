@@ -49,10 +49,10 @@ void AnimationController::EndFinish() {
 }
 
 void AnimationController::Move(glm::vec2 direction, float speed) {
-    if (animator) {
-        animator->SetFloat(inputX, direction.x);
-        animator->SetFloat(inputY, direction.y);
-        animator->SetFloat(speedParameter, speed);
+    if (engine::Animator* a = animator.Get()) {
+        a->SetFloat(inputX, direction.x);
+        a->SetFloat(inputY, direction.y);
+        a->SetFloat(speedParameter, speed);
     }
 }
 

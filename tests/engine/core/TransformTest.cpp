@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <ostream>
@@ -92,6 +93,11 @@ glm::quat ReferenceRotation(const Transform& t) {
     return t.Parent() ? ReferenceRotation(*t.Parent()) * t.LocalRotation() : t.LocalRotation();
 }
 
+// Bit for bit, so that a matrix kept from +0 does not pass for one made from -0.
+bool SameBits(const glm::mat4& a, const glm::mat4& b) {
+    return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
+}
+
 struct Move {
     std::string name;
     std::function<void(Chain&)> apply;
@@ -122,8 +128,8 @@ TEST_P(TransformMoves, NewVersionAndWorldPoseReachTheGrandchild) {
     EXPECT_EQ(c.Version(), after);
     // The kept matrices must be exactly what a fresh walk up the chain gives.
     const glm::mat4 expected = ReferenceMatrix(c);
-    EXPECT_EQ(c.LocalToWorldMatrix(), expected);
-    EXPECT_EQ(c.WorldToLocalMatrix(), glm::inverse(expected));
+    EXPECT_TRUE(SameBits(c.LocalToWorldMatrix(), expected));
+    EXPECT_TRUE(SameBits(c.WorldToLocalMatrix(), glm::inverse(expected)));
     const glm::vec3 position = c.Position();
     EXPECT_NEAR(glm::distance(position, glm::vec3(expected[3])), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::distance(c.InverseTransformPoint(position), glm::vec3(0.0f)), 0.0f, 1e-5f);
@@ -146,6 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Move{"OwnScale",
                            [](Chain& ch) {
                                ch.c->SetLocalScale({0.5f, 4, 1});
+                           }},
+                      Move{"OwnValuesWrittenAgainThenChanged",
+                           [](Chain& ch) {
+                               ch.c->SetLocalPosition(ch.c->LocalPosition());
+                               ch.c->SetLocalRotation(ch.c->LocalRotation());
+                               (void)ch.c->LocalToWorldMatrix();
+                               ch.c->SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(1, 0, 0)));
                            }},
                       Move{"OwnWorldPosition",
                            [](Chain& ch) {
