@@ -460,12 +460,17 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
     if (events.empty()) {
         return;
     }
-    std::vector<std::pair<Handle<Component>, AnimationEventListener*>> listeners;
-    for (const auto& component : GetGameObject().Components()) {
-        if (auto* listener = dynamic_cast<AnimationEventListener*>(component.get())) {
-            listeners.emplace_back(component.get(), listener);
+    if (const uint64_t tree = GetWorld().HierarchyChanges(); listenersAt != tree) {
+        listeners.clear();
+        for (const auto& component : GetGameObject().Components()) {
+            if (auto* listener = dynamic_cast<AnimationEventListener*>(component.get())) {
+                listeners.emplace_back(component.get(), listener);
+            }
         }
+        listenersAt = tree;
     }
+    // Only this animator's Update dispatches, so no listener's callback can redo the list mid-walk;
+    // one removed meanwhile reads as gone through its handle.
     for (const std::string& name : events) {
         for (const auto& [handle, listener] : listeners) {
             if (handle) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/BonePose.h"
@@ -16,6 +17,7 @@
 
 namespace engine {
 
+class AnimationEventListener;
 class AnimatorController;
 enum class EnParameterType;
 
@@ -108,6 +110,10 @@ private:
     std::optional<NoTransition> noTransition;
     mutable std::set<std::string, std::less<>> warned;
     std::vector<Bone> bones;
+    // The event listeners on this object as of a hierarchy version: its components change only
+    // with it.
+    std::vector<std::pair<Handle<Component>, AnimationEventListener*>> listeners;
+    std::optional<uint64_t> listenersAt;
     bool entered = false;
     size_t state = 0;
     double normalizedTime = 0.0;

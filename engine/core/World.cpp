@@ -564,16 +564,12 @@ void World::Tick(double realDeltaSeconds) {
         fixedAccumulator = 0.0;
     }
 
-    for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
-        system->BeforeUpdate(*this);
-    }
+    ForEachSystem([this](FrameSystem& system) { system.BeforeUpdate(*this); });
     RunPendingStarts();
 
     RunFramePhase(kUpdatePhase, [](Component& c) { c.Update(); });
     ResumeRoutines(false);
-    for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
-        system->AfterUpdate(*this);
-    }
+    ForEachSystem([this](FrameSystem& system) { system.AfterUpdate(*this); });
     RunFramePhase(kLatePhase, [](Component& c) { c.LateUpdate(); });
     ResumeRoutines(true);
     ProcessDestroys();
@@ -585,9 +581,7 @@ void World::Tick(double realDeltaSeconds) {
     AdvanceAsyncLoad();
     CompactBehaviours();
 
-    for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
-        system->Render(*this);
-    }
+    ForEachSystem([this](FrameSystem& system) { system.Render(*this); });
     input.EndFrame();
 }
 

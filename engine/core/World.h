@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <glm/glm.hpp>
@@ -206,6 +207,24 @@ private:
     template <class Call>
     void RunFramePhase(size_t index, Call call);
     static uint8_t FramePhaseBit(size_t index);
+    // Calls `call` on each frame system as the list stands now: one added or removed by a call
+    // leaves this walk as it was. The copy sits on the stack unless the world has many systems.
+    template <class Call>
+    void ForEachSystem(Call call) {
+        constexpr size_t kOnStack = 16;
+        const size_t count = systems.size();
+        if (count > kOnStack) {
+            for (FrameSystem* system : std::vector<FrameSystem*>(systems)) {
+                call(*system);
+            }
+            return;
+        }
+        std::array<FrameSystem*, kOnStack> copy{};
+        std::copy(systems.begin(), systems.end(), copy.begin());
+        for (size_t i = 0; i < count; ++i) {
+            call(*copy[i]);
+        }
+    }
     // Puts a started component that may now run on the run lists of the phases it uses.
     void ListForFramePhases(Component& component);
     void UnlistFromFramePhases(Component& component);

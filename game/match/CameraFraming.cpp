@@ -55,8 +55,7 @@ CameraFraming::Fit CameraFraming::Measure(const engine::Camera& cam, glm::vec2 v
     const glm::vec3 right = pose.Right();
     const glm::vec3 up = pose.Up();
 
-    std::vector<glm::vec2> projected;
-    projected.reserve(area.size());
+    projected.clear();
     for (const glm::vec3& p : area) {
         const glm::vec3 d = p - eye;
         const float depth = glm::dot(d, forward);

@@ -51,6 +51,7 @@ private:
 
     engine::Camera* camera = nullptr;
     std::vector<engine::ScreenRectMemo> hudRects;  // one per `hud` entry: the HUD rarely moves
+    std::vector<glm::vec2> projected;              // scratch of Measure, kept so frames allocate nothing
     float weight = 0.0f;
     float target = 0.0f;
 };

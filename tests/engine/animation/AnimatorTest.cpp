@@ -173,6 +173,18 @@ TEST_P(AnimatorEvents, FireOncePerPass) {
     EXPECT_EQ(r.probe->events, GetParam().expected);
 }
 
+TEST(Animator, EventsReachListenersAddedAndNotThoseRemovedSinceTheLastEvent) {
+    AnimatorRig r;
+    r.Run(0.6);  // Start and Half have gone to the first probe
+    ASSERT_EQ(r.probe->events, (std::vector<std::string>{"Start", "Half"}));
+    auto* second = r.rig->AddComponent<EventProbe>();
+    r.Run(0.5);  // End and the next Start
+    EXPECT_EQ(second->events, (std::vector<std::string>{"End", "Start"}));
+    r.world.Destroy(r.probe);
+    r.Run(0.5);  // Half again
+    EXPECT_EQ(second->events, (std::vector<std::string>{"End", "Start", "Half"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Animator, AnimatorEvents,
     ::testing::Values(

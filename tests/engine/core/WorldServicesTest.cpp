@@ -131,5 +131,53 @@ TEST(WorldServices, OwnedSystemsRunAtTheirPointsAndCloseBeforeTheObjectsGo) {
     EXPECT_TRUE(gone);
 }
 
+// Counts its calls; in BeforeUpdate it may register one system and take another off.
+class CountingSystem : public FrameSystem {
+public:
+    void BeforeUpdate(World& world) override {
+        ++before;
+        if (add) {
+            world.AddSystem(add);
+            add = nullptr;
+        }
+        if (remove) {
+            world.RemoveSystem(remove);
+            remove = nullptr;
+        }
+    }
+    void AfterUpdate(World&) override { ++after; }
+    int before = 0;
+    int after = 0;
+    FrameSystem* add = nullptr;
+    FrameSystem* remove = nullptr;
+};
+
+TEST(WorldServices, SystemsAddedOrRemovedDuringAWalkLeaveThatWalkAsItWas) {
+    // Few systems and more than fit the walk's copy on the stack.
+    for (const size_t others : {size_t{2}, size_t{40}}) {
+        World world;
+        CountingSystem first;
+        std::vector<CountingSystem> rest(others);
+        CountingSystem late;
+        world.AddSystem(&first);
+        for (CountingSystem& s : rest) {
+            world.AddSystem(&s);
+        }
+        first.add = &late;
+        first.remove = &rest.back();
+        world.Tick(kFrame);
+        EXPECT_EQ(late.before, 0) << others << ": added during the walk, seen from the next one";
+        EXPECT_EQ(late.after, 1) << others;
+        EXPECT_EQ(rest.back().before, 1) << others << ": removed during the walk, still in it";
+        EXPECT_EQ(rest.back().after, 0) << others;
+        EXPECT_EQ(rest.front().before, 1) << others;
+        world.RemoveSystem(&late);
+        for (CountingSystem& s : rest) {
+            world.RemoveSystem(&s);
+        }
+        world.RemoveSystem(&first);
+    }
+}
+
 }  // namespace
 }  // namespace engine
