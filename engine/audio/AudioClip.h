@@ -12,7 +12,8 @@
 namespace engine {
 
 // A sound as loaded from a WAV file: the file's bytes (what a mixer decodes) and the PCM format
-// read from its header, which fixes the clip's length. Shared read-only once loaded.
+// read from its header, which fixes the clip's length. Shared read-only once loaded, except that
+// the back end which has decoded the bytes lets them go.
 class AudioClip {
 public:
     // Parses a RIFF/WAVE image holding integer PCM (8, 16, 24 or 32 bit) or 32-bit float.
@@ -32,12 +33,15 @@ public:
     uint64_t Frames() const { return frames; }
     // Seconds: frames / sample rate.
     double Length() const { return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0; }
-    // The whole file image, header included.
+    // The whole file image, header included; empty once a back end has decoded it.
     const std::vector<uint8_t>& WavBytes() const { return bytes; }
+    // Frees the file image (format and length stay): called by the one back end that plays the
+    // clip, once it holds the clip decoded.
+    void ReleaseWavBytes() const { std::vector<uint8_t>().swap(bytes); }
 
 private:
     std::string name;
-    std::vector<uint8_t> bytes;
+    mutable std::vector<uint8_t> bytes;
     int sampleRate = 0;
     int channels = 0;
     int bitsPerSample = 0;

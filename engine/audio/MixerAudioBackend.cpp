@@ -72,10 +72,15 @@ Mix_Chunk* MixerAudioBackend::ChunkOf(const std::shared_ptr<const AudioClip>& cl
         return it->second.chunk;
     }
     const auto& bytes = clip->WavBytes();
+    if (bytes.empty()) {
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (chunk) {
         chunks[clip.get()] = {clip, chunk};
+        // The decoded copy lives as long as the clip, so the file image is not needed again.
+        clip->ReleaseWavBytes();
     }
     return chunk;
 }

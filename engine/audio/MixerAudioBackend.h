@@ -12,7 +12,8 @@ struct Mix_Chunk;
 namespace engine {
 
 // Plays through SDL2_mixer on the default audio device (SDL_AUDIODRIVER=dummy works too). Each
-// clip is decoded once into the device's format and kept while someone still holds the clip.
+// clip is decoded once into the device's format and kept while someone still holds the clip; the
+// clip's file bytes go once it is decoded.
 class MixerAudioBackend : public AudioBackend {
 public:
     // Opens the audio device; null with `error` filled when SDL refuses.

@@ -58,6 +58,16 @@ bool HasWeights(const MeshRenderer& renderer, const Mesh& mesh) {
     return std::any_of(weights.begin(), weights.end(), [](float w) { return w != 0.0f; });
 }
 
+// Every texture the 3D pass binds, the white stand-in too, samples alike: a software driver
+// builds a shader variant for each sampling state it meets.
+void SetSurfaceSampling() {
+    // One mip level a lookup: half the texel reads of blending two, and the patterns are soft.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 }  // namespace
 
 GLRenderer::GLRenderer() = default;
@@ -137,6 +147,7 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     glGenTextures(1, &whiteTexture);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    SetSurfaceSampling();
 
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
@@ -404,11 +415,7 @@ GLuint GLRenderer::TextureFor(const std::string& path) {
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    // One mip level a lookup: half the texel reads of blending two, and the patterns are soft.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    SetSurfaceSampling();
     SDL_FreeSurface(rgba);
     return texture.id;
 }
@@ -736,7 +743,6 @@ void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const gl
         return;
     }
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -750,7 +756,6 @@ void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const gl
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDepthFunc(GL_LESS);
 }
 
 void GLRenderer::DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection) {

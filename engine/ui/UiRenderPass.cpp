@@ -288,6 +288,7 @@ void UiRenderPass::Render(World& world) {
         }
     }
     DropUnusedLines();
+    DropUnusedSprites();
 }
 
 UiRenderPass::Texture UiRenderPass::LoadSprite(const std::string& path, int side) const {
@@ -314,6 +315,7 @@ UiTextureRef UiRenderPass::Sprite(const std::string& path, int side) {
         glDeleteTextures(1, &it->second.id);
         it->second = LoadSprite(path, side);
     }
+    it->second.lastUsed = frame;
     return {it->second.id, it->second.width, it->second.height, 0};
 }
 
@@ -343,6 +345,18 @@ UiTextureRef UiRenderPass::TextLine(std::string_view line, bool bold, int pixelS
     }
     it->second.lastUsed = frame;
     return {it->second.id, it->second.width, it->second.height, it->second.pad};
+}
+
+void UiRenderPass::DropUnusedSprites() {
+    for (auto it = sprites.begin(); it != sprites.end();) {
+        // A missing file stays remembered, so its error is not logged again.
+        if (it->second.id && frame - it->second.lastUsed > kSpriteFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = sprites.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void UiRenderPass::DropUnusedLines() {

@@ -40,6 +40,9 @@ public:
     // their textures take more than kLineBudget bytes (never one the frame drew).
     static constexpr uint64_t kLineFrames = 60;
     static constexpr size_t kLineBudget = size_t{4} << 20;
+    // Sprites go once unused for this many frames (a closed screen's icons), and load again
+    // when they are drawn again.
+    static constexpr uint64_t kSpriteFrames = 120;
     // The side, in texels, of the sprite's texture as uploaded (0 when it is not loaded).
     int SpriteSide(const std::string& path) const;
 
@@ -87,6 +90,7 @@ private:
     Texture LoadSprite(const std::string& path, int side) const;
     UiTextureRef TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) override;
     void DropUnusedLines();
+    void DropUnusedSprites();
 
     std::string contentRoot;
     bool failed = false;

@@ -93,4 +93,24 @@ TEST(MixerAudioBackend, PlaysStopsAndLetsGoOfClipsNobodyHolds) {
     EXPECT_NE(mixer->Play(other, false, 1.0f), 0u);
 }
 
+// Decoded once, a clip needs its file image no more: it goes, and the clip still plays, as long
+// as before, as often as asked.
+TEST(MixerAudioBackend, PlaysClipsAgainAfterTheirFileBytesAreFreed) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string error;
+    auto mixer = engine::MixerAudioBackend::Open(error);
+    ASSERT_TRUE(mixer) << error;
+    const auto clip = engine::AudioClip::FromSamples("c", 44100, std::vector<int16_t>(4410, 100));
+    ASSERT_FALSE(clip->WavBytes().empty());
+    const auto first = mixer->Play(clip, false, 1.0f);
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(clip->WavBytes().empty());
+    EXPECT_EQ(clip->Frames(), 4410u);
+    EXPECT_NEAR(mixer->ClipLength(clip), 0.1, 1.0 / mixer->DeviceFrequency() + 1e-9);
+    mixer->Stop(first);
+    const auto again = mixer->Play(clip, true, 1.0f);
+    EXPECT_NE(again, 0u);
+    EXPECT_NE(again, first);
+}
+
 }  // namespace

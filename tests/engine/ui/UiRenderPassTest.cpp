@@ -209,5 +209,30 @@ TEST_F(UiRenderPassTest, SpritesAreKeptAtTheSizeTheyAreDrawn) {
     EXPECT_EQ(growing.SpriteSide(icon->sprite), 256);
 }
 
+// A sprite no screen draws any more lets its texture go, and comes back whole when it is shown
+// again.
+TEST_F(UiRenderPassTest, SpritesUnusedForAWhileGoAndLoadAgainWhenShown) {
+    pass = std::make_unique<UiRenderPass>(TOWERBALL_CONTENT_DIR);
+    Image* icon = scene.AddImage(canvas, "Icon", {0, 0}, {kSize, kSize});
+    icon->sprite = "sprites/Coin.png";
+    Draw();
+    ASSERT_EQ(pass->SpriteSide(icon->sprite), 256);
+    const std::array<int, 3> shown = At(kSize / 2, kSize / 2);
+    ASSERT_NE(shown, kBlack);
+
+    icon->GetGameObject().SetActive(false);
+    for (uint64_t frame = 0; frame < UiRenderPass::kSpriteFrames; ++frame) {
+        Draw();
+    }
+    EXPECT_EQ(pass->SpriteSide(icon->sprite), 256) << "kept while it may come back soon";
+    Draw();
+    EXPECT_EQ(pass->SpriteSide(icon->sprite), 0);
+
+    icon->GetGameObject().SetActive(true);
+    Draw();
+    EXPECT_EQ(pass->SpriteSide(icon->sprite), 256);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), shown);
+}
+
 }  // namespace
 }  // namespace engine
