@@ -37,16 +37,13 @@ void Transform::MarkDescendantsStale() {
     }
 }
 
-uint64_t Transform::Version() const {
-    if (stale) {
-        // Ancestors first, so that no fresh transform sits under a stale one.
-        if (const Transform* parent = Parent(); parent && parent->stale) {
-            parent->Version();
-        }
-        stale = false;
-        ++version;
+uint64_t Transform::Refresh() const {
+    // Ancestors first, so that no fresh transform sits under a stale one.
+    if (const Transform* parent = Parent(); parent && parent->stale) {
+        parent->Refresh();
     }
-    return version;
+    stale = false;
+    return ++version;
 }
 
 // Physics writes back poses of bodies at rest: an unchanged local value keeps the local matrix.

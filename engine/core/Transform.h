@@ -60,11 +60,13 @@ public:
 
     // Grows on every change of this transform, of an ancestor or of the parent; lets engine
     // services (physics, rendering) notice moves cheaply.
-    uint64_t Version() const;
+    uint64_t Version() const { return stale ? Refresh() : version; }
 
 private:
     void Touch();
     void MarkDescendantsStale();
+    // Takes a new version for a stale transform (its stale ancestors first).
+    uint64_t Refresh() const;
     // The cached world matrix, brought up to date first.
     const glm::mat4& WorldMatrix() const;
     const glm::mat4& WorldInverse() const;

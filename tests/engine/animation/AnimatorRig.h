@@ -97,6 +97,14 @@ public:
             world.Tick(frame);
         }
     }
+    // From the start of A into C (f > 0.5), then f back to 0 so that only C's own gates hold it.
+    void EnterC() {
+        world.Tick(0.1);
+        animator->SetFloat("f", 0.6f);
+        world.Tick(0.1);
+        ASSERT_EQ(animator->CurrentStateName(), "C");
+        animator->SetFloat("f", 0.0f);
+    }
     float ArmX() const { return arm->LocalPosition().x; }
     float ArmAngle() const { return glm::degrees(glm::angle(arm->LocalRotation())); }
 

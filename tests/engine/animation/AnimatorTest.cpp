@@ -90,11 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Animator, ExitTimeAndUninterruptibleWindowHoldTheState) {
     AnimatorRig r;
-    r.world.Tick(0.1);
-    r.animator->SetFloat("f", 0.6f);
-    r.world.Tick(0.1);
-    ASSERT_EQ(r.animator->CurrentStateName(), "C");
-    r.animator->SetFloat("f", 0.0f);
+    r.EnterC();
 
     // n = 3 would leave for D from any state, but C holds until 0.6 of its clip.
     r.Run(0.3);
@@ -106,10 +102,7 @@ TEST(Animator, ExitTimeAndUninterruptibleWindowHoldTheState) {
 
     // Without the interruption C runs to its exit time and returns to A there, not before.
     AnimatorRig s;
-    s.world.Tick(0.1);
-    s.animator->SetFloat("f", 0.6f);
-    s.world.Tick(0.1);
-    s.animator->SetFloat("f", 0.0f);
+    s.EnterC();
     s.Run(0.9);
     EXPECT_EQ(s.animator->CurrentStateName(), "C");
     s.world.Tick(0.1);

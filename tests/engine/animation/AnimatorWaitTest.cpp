@@ -83,10 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](AnimatorRig& r) { r.animator->SetFloat("f", 0.0f); }, 1.1, "D"},
                       WaitCase{"OnlyTheClockReachesExitTime",
                                [](AnimatorRig& r) {
-                                   r.world.Tick(0.1);
-                                   r.animator->SetFloat("f", 0.6f);
-                                   r.world.Tick(0.1);
-                                   r.animator->SetFloat("f", 0.0f);
+                                   r.EnterC();
                                    r.Run(0.7);
                                    ASSERT_EQ(r.animator->CurrentStateName(), "C");
                                },
