@@ -46,6 +46,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     }
     activeInHierarchy = now;
     ++world->hierarchyChanges;
+    ++world->runStateChanges;
     // Copies: callbacks may add components or children.
     std::vector<Component*> own;
     own.reserve(components.size());

@@ -147,11 +147,13 @@ void World::Destroy(Component* component) {
     }
     component->destroying = true;
     ++hierarchyChanges;
+    ++runStateChanges;
     componentDestroyQueue.emplace_back(component);
 }
 
 void World::MarkDestroying(GameObject& object) {
     ++hierarchyChanges;
+    ++runStateChanges;
     object.destroying = true;
     for (const auto& c : object.components) {
         c->destroying = true;
@@ -394,6 +396,7 @@ void World::DeactivateComponent(Component& component) {
 }
 
 void World::EnableChanged(Component& component) {
+    ++runStateChanges;
     ListForFramePhases(component);
     if (!component.awoken || !component.owner->activeInHierarchy || component.destroying) {
         return;
@@ -510,15 +513,20 @@ void World::RunFramePhase(size_t index, Call call) {
             continue;
         }
         if (c->RunsFramePhase(phase)) {
+            const uint64_t changesBefore = runStateChanges;
             call(*c);
             c = runs[walkPosition].component;  // null if the call destroyed it
+            // Started stays set; unless the base callback ran or some run state moved, it still runs.
+            const bool unchanged =
+                runStateChanges == changesBefore && (c == nullptr || (c->framePhasesUnused & phase) == 0);
+            if (!c || unchanged || c->RunsFramePhase(phase)) {
+                continue;
+            }
         }
-        if (c && !c->RunsFramePhase(phase)) {
-            // Idle now (unused, disabled, inactive or dying): back on when it may run again.
-            c->framePhasesListed &= static_cast<uint8_t>(~phase);
-            runs[walkPosition].component = nullptr;
-            phaseRunHoles[index] = true;
-        }
+        // Idle now (unused, disabled, inactive or dying): back on when it may run again.
+        c->framePhasesListed &= static_cast<uint8_t>(~phase);
+        runs[walkPosition].component = nullptr;
+        phaseRunHoles[index] = true;
     }
     walkedPhase = kFramePhaseCount;
     if (phaseRunHoles[index]) {

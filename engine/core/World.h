@@ -258,6 +258,9 @@ private:
     // The phase being walked and the walk's position, so a listing meanwhile keeps its place.
     size_t walkedPhase = kFramePhaseCount;
     size_t walkPosition = 0;
+    // Bumped whenever a component may stop running its frame callbacks (enabled, activation or
+    // destroy marking changes): while it stands still, a callback has left its own runner as is.
+    uint64_t runStateChanges = 0;
     std::vector<Handle<Component>> startQueue;
     std::vector<Handle<Component>> pendingAwake;
     int batchDepth = 0;

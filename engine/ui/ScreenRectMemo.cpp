@@ -49,9 +49,22 @@ UiRect ScreenRectMemo::ScreenRect(const RectTransform& rect) {
     const uint64_t tree = rect.GetWorld().HierarchyChanges();
     bool same = of == &rect && hierarchy == tree;
     if (!same) {
+        // Most tree changes are elsewhere: a chain followed anew to the same rects and canvas
+        // keeps the values it took, and the answer stands if they still compare equal.
+        const bool sameElement = of == &rect;
+        const Canvas* previousRoot = root;
+        std::swap(chain, previous);
         of = &rect;
         hierarchy = tree;
         Follow(rect);
+        same = sameElement && root == previousRoot &&
+               std::equal(chain.begin(), chain.end(), previous.begin(), previous.end(),
+                          [](const Link& a, const Link& b) {
+                              return a.rect == b.rect && a.transform == b.transform;
+                          });
+        if (same) {
+            std::swap(chain, previous);
+        }
     }
     const CanvasInputs now = InputsOf(root);
     same = same && now == canvas &&

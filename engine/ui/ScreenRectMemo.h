@@ -47,7 +47,8 @@ private:
     const RectTransform* of = nullptr;
     uint64_t hierarchy = 0;
     const Canvas* root = nullptr;
-    std::vector<Link> chain;  // the element first, then its parents that have rects
+    std::vector<Link> chain;     // the element first, then its parents that have rects
+    std::vector<Link> previous;  // the chain before the last follow, kept for its storage
     CanvasInputs canvas;
     UiRect answer;
 };

@@ -97,8 +97,8 @@ void CharacterMove::FixedUpdate() {
     }
 
     if (Ball && !IsStop && !isStun) {
-        const GameManager* manager = GameManager::Instance();
-        if (manager && manager->IsGame) {
+        const GameManager* game = Manager();
+        if (game && game->IsGame) {
             const glm::vec3 ball = Ball->Position();
             const glm::vec3 position = self.Position();
             const float dx = ball.x - position.x;
@@ -160,4 +160,11 @@ void CharacterMove::SetIsStun(bool value) {
             self->isStun = false;
         }
     });
+}
+
+const GameManager* CharacterMove::Manager() {
+    if (!manager || manager->IsDestroying()) {
+        manager.Reset(GameManager::Instance());
+    }
+    return manager.Get();
 }

@@ -12,6 +12,7 @@ class Rigidbody;
 class Transform;
 }  // namespace engine
 class AnimationController;
+class GameManager;
 
 // Moves a character over the floor towards the planar target its controller hands over every
 // frame: the velocity grows with the distance up to maxSpeed, the character faces the ball during
@@ -46,6 +47,11 @@ public:
     void FixedUpdate() override;
 
 private:
+    // GameManager::Instance, asked again only once the one it gave is gone or dying: the scene's
+    // lookup is dear for a call every physics step, and a live manager stays the scene's.
+    const GameManager* Manager();
+
     bool isStun = false;
     engine::TweenHandle rotateTween;
+    engine::Handle<GameManager> manager;
 };

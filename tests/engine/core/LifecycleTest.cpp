@@ -217,6 +217,75 @@ TEST(WorldLifecycle, WhatAnUpdateSwitchesReachesTheWalkInCreationOrder) {
     }
 }
 
+// A callback that idles its own component (or another's) must be seen by the walk: the component
+// gets no call while idle and comes back, in creation order, once it may run again.
+TEST(WorldLifecycle, WhatAnUpdateSwitchesOnItselfIsSeenByLaterFrames) {
+    using Change = std::function<void(World&, Recorder & self)>;
+    struct Case {
+        const char* name;
+        Change during;  // from b's own Update, the first time
+        Change after;   // between frames, after that one
+        std::vector<std::string> frame;
+        std::vector<std::string> next;
+        std::vector<std::string> last;
+    };
+    const Change none = [](World&, Recorder&) {};
+    const Change disable = [](World&, Recorder& b) { b.SetEnabled(false); };
+    const Change enable = [](World&, Recorder& b) { b.SetEnabled(true); };
+    const Change hide = [](World&, Recorder& b) { b.GetGameObject().SetActive(false); };
+    const Change show = [](World&, Recorder& b) { b.GetGameObject().SetActive(true); };
+    const std::vector<std::string> ac{"a:Update", "c:Update"};
+    const std::vector<std::string> abc{"a:Update", "b:Update", "c:Update"};
+    const std::vector<Case> cases = {
+        {"nothing changes", none, none, abc, abc, abc},
+        {"disables itself", disable, none, abc, ac, ac},
+        {"disables itself, enabled again", disable, enable, abc, ac, abc},
+        {"deactivates its object", hide, none, abc, ac, ac},
+        {"deactivates its object, activated again", hide, show, abc, ac, abc},
+        {"disables and enables itself",
+         [](World&, Recorder& b) {
+             b.SetEnabled(false);
+             b.SetEnabled(true);
+         },
+         none, abc, abc, abc},
+        {"destroys itself", [](World& world, Recorder& b) { world.Destroy(&b); }, none, abc, ac, ac},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        World world;
+        world.CreateObject("a")->AddComponent<Recorder>(&log, "a");
+        Recorder* rb = world.CreateObject("b")->AddComponent<Recorder>(&log, "b");
+        world.CreateObject("c")->AddComponent<Recorder>(&log, "c");
+        world.Tick(kFrame);
+        bool changed = false;
+        rb->onUpdate = [&] {
+            if (!changed) {
+                changed = true;
+                c.during(world, *rb);
+            }
+        };
+        const auto updates = [&] {
+            std::vector<std::string> out;
+            for (const std::string& line : log) {
+                if (line.ends_with(":Update")) {
+                    out.push_back(line);
+                }
+            }
+            log.clear();
+            return out;
+        };
+        log.clear();
+        world.Tick(kFrame);
+        EXPECT_EQ(updates(), c.frame);
+        world.Tick(kFrame);
+        EXPECT_EQ(updates(), c.next);
+        c.after(world, *rb);
+        world.Tick(kFrame);
+        EXPECT_EQ(updates(), c.last);
+    }
+}
+
 TEST(WorldLifecycle, DelayedDestroyUsesGameTime) {
     World world;
     GameObject* o = world.CreateObject("o");

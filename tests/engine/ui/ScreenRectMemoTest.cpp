@@ -70,6 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
                        s.canvas->GetComponent<Canvas>()->referenceResolution = {720.0f, 1280.0f};
                    },
                    true},
+        ChangeCase{"UnrelatedObjectCreated",
+                   [](MemoScene& s) {
+                       s.scene.AddRect(s.canvas, "Other", {0, 0}, {50, 50});
+                   },
+                   false},
+        ChangeCase{"ObjectCreatedAndParentMoved",
+                   [](MemoScene& s) {
+                       s.scene.AddRect(s.canvas, "Other", {0, 0}, {50, 50});
+                       s.panel->anchoredPosition.x += 3.0f;
+                   },
+                   true},
+        ChangeCase{
+            "MovedUnderALookalikePanel",
+            [](MemoScene& s) {
+                RectTransform* twin = s.scene.AddRect(&s.bar->GetGameObject(), "Twin", {300, 20}, {600, 180});
+                s.button->GetTransform().SetParent(&twin->GetTransform(), false);
+            },
+            true},
         ChangeCase{"Reparented",
                    [](MemoScene& s) { s.button->GetTransform().SetParent(&s.bar->GetTransform(), false); },
                    true}),

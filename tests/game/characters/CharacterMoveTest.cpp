@@ -7,6 +7,7 @@
 #include "engine/core/Euler.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/match/GameManager.h"
 #include "tests/game/characters/CharacterTestWorld.h"
 
 namespace {
@@ -138,6 +139,48 @@ TEST(CharacterMoveFacing, TurnsToTheBallOnlyWhenFreeDuringAMatch) {
         // A pure turn about the vertical, whatever the ball's height.
         EXPECT_NEAR(engine::DeltaAngle(0.0f, angles.x), 0.0f, 1e-3f);
         EXPECT_NEAR(engine::DeltaAngle(0.0f, angles.z), 0.0f, 1e-3f);
+    }
+}
+
+// The character keeps the manager it found: a manager destroyed (or being destroyed) and
+// replaced must be let go of, and the new one's match state read.
+TEST(CharacterMoveFacing, FollowsTheManagerThatReplacesTheOneItFound) {
+    struct Case {
+        const char* name;
+        bool replace;         // a second manager takes over
+        bool processDestroy;  // the first one is gone before the next step, not merely dying
+        bool isGame;          // the match state the character should then read
+        float yaw;
+    };
+    for (const Case& c : {Case{"the same manager ends the match", false, false, false, 90.0f},
+                          Case{"replaced, the new one runs no match", true, true, false, 90.0f},
+                          Case{"replaced, the new one runs a match", true, true, true, -90.0f},
+                          Case{"dying, the new one runs no match", true, false, false, 90.0f},
+                          Case{"dying, the new one runs a match", true, false, true, -90.0f}}) {
+        SCOPED_TRACE(c.name);
+        MoveScene s;
+        engine::World& world = s.scene.world;
+        engine::GameObject* ball = world.CreateObject("BallMark");
+        ball->GetTransform().SetPosition({5.0f, 0.0f, 0.0f});
+        s.character.move->Ball = &ball->GetTransform();
+        s.scene.manager->IsGame = true;
+        s.scene.Frames(1);
+        ASSERT_NEAR(engine::DeltaAngle(90.0f, s.character.root->GetTransform().EulerAngles().y), 0.0f, 1e-3f);
+
+        if (c.replace) {
+            world.Destroy(&s.scene.manager->GetGameObject());
+            if (c.processDestroy) {
+                world.Tick(0.0);
+            }
+            GameManager* next = world.CreateObject("GameManager")->AddComponent<GameManager>();
+            next->SetEnabled(false);
+            next->IsGame = c.isGame;
+        } else {
+            s.scene.manager->IsGame = c.isGame;
+        }
+        ball->GetTransform().SetPosition({-5.0f, 0.0f, 0.0f});
+        s.scene.Frames(1);
+        EXPECT_NEAR(engine::DeltaAngle(c.yaw, s.character.root->GetTransform().EulerAngles().y), 0.0f, 1e-3f);
     }
 }
 
