@@ -226,6 +226,10 @@ void PhysicsWorld::AddObject(btCollisionObject& object) {
     if (object.getBroadphaseHandle()) {
         return;
     }
+    // Its shape may be new, or the old one rescaled, at the same address and pose.
+    if (Proxy* proxy = ProxyOf(&object)) {
+        proxy->bounds.Forget();
+    }
     if (btRigidBody* body = btRigidBody::upcast(&object)) {
         dynamics->addRigidBody(body, kGroup, kMask);
     } else {
