@@ -164,6 +164,7 @@ struct PhysicsWorld::BodyState : Proxy {
     std::vector<ColliderState*> members;              // every collider attached, in the order they joined
     std::vector<ColliderState*> solids;               // the shapes of the body, by child index
     btTransform offset = btTransform::getIdentity();  // body frame in the unscaled frame of the object
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with it: every write-back needs it
     // Kept here while there is no Bullet body.
     glm::vec3 velocity{0.0f};
     glm::vec3 angularVelocity{0.0f};
@@ -177,6 +178,10 @@ struct PhysicsWorld::BodyState : Proxy {
     uint64_t seenVersion = physicsdetail::kNever;
 
     bool Dynamic() const { return kind == BodyKind::Dynamic; }
+    void SetOffset(const btTransform& value) {
+        offset = value;
+        offsetInverse = offset.inverse();
+    }
 };
 
 struct PhysicsWorld::PointRef {
