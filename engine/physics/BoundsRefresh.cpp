@@ -7,16 +7,14 @@ namespace {
 
 // Bounds as Bullet works them out for its broadphase: the shape's box padded by the contact
 // threshold, and for a moving body also the box at its interpolated pose.
-void BoundsOf(const btCollisionWorld& world, const btCollisionObject& object, btVector3& low,
+void BoundsOf(const btCollisionObject& object, bool swept, const btVector3& threshold, btVector3& low,
               btVector3& high) {
     const btCollisionShape& shape = *object.getCollisionShape();
     shape.getAabb(object.getWorldTransform(), low, high);
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
-                              gContactBreakingThreshold);
     low -= threshold;
     high += threshold;
-    if (world.getDispatchInfo().m_useContinuous &&
-        object.getInternalType() == btCollisionObject::CO_RIGID_BODY && !object.isStaticOrKinematicObject()) {
+    // Between steps a body's interpolated pose is its pose: the same box again changes nothing.
+    if (swept && !BoundsMemo::SamePose(object.getInterpolationWorldTransform(), object.getWorldTransform())) {
         btVector3 low2;
         btVector3 high2;
         shape.getAabb(object.getInterpolationWorldTransform(), low2, high2);
@@ -53,9 +51,12 @@ void KeepInPlace(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVecto
 
 }  // namespace
 
-void RefreshActiveBounds(btCollisionWorld& world) {
+void RefreshActiveBounds(btCollisionWorld& world, BoundsMemoOf memoOf) {
     auto& broadphase = static_cast<btDbvtBroadphase&>(*world.getBroadphase());
     const bool all = world.getForceUpdateAllAabbs();
+    const bool continuous = world.getDispatchInfo().m_useContinuous;
+    const btScalar padding = gContactBreakingThreshold;
+    const btVector3 threshold(padding, padding, padding);
     btCollisionObjectArray& objects = world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         btCollisionObject& object = *objects[i];
@@ -65,7 +66,15 @@ void RefreshActiveBounds(btCollisionWorld& world) {
         auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
         btVector3 low;
         btVector3 high;
-        BoundsOf(world, object, low, high);
+        const bool swept = continuous && object.getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+                           !object.isStaticOrKinematicObject();
+        BoundsMemo* memo = memoOf ? memoOf(object) : nullptr;
+        if (!memo || !memo->Recall(object, swept, padding, low, high)) {
+            BoundsOf(object, swept, threshold, low, high);
+            if (memo) {
+                memo->Keep(object, swept, padding, low, high);
+            }
+        }
         // A resting proxy, oversized bounds (Bullet takes the object out) and bounds that leave the
         // leaf all go Bullet's own way.
         const bool sane = object.isStaticObject() || (high - low).length2() < btScalar(1e12);

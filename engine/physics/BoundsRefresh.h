@@ -2,6 +2,8 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/physics/BoundsMemo.h"
+
 namespace engine {
 
 // Refreshes the broadphase bounds of a world's active objects, leaving the broadphase exactly as
@@ -9,6 +11,9 @@ namespace engine {
 // does not change. Most objects still fit the padded box their tree leaf already has; for those it
 // does only the bookkeeping Bullet would do, without Bullet's virtual calls and tree update. The
 // world's broadphase must be a btDbvtBroadphase.
-void RefreshActiveBounds(btCollisionWorld& world);
+// `memoOf` finds an object's memo of its bounds (null: the object has none), so that the bounds of
+// an object that has not moved are not worked out again.
+using BoundsMemoOf = BoundsMemo* (*)(const btCollisionObject& object);
+void RefreshActiveBounds(btCollisionWorld& world, BoundsMemoOf memoOf = nullptr);
 
 }  // namespace engine

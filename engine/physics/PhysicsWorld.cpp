@@ -333,7 +333,7 @@ void PhysicsWorld::SetBodyConstraints(BodyState& b) {
     const uint32_t locks = b.applied.constraints;
     b.body->setLinearVelocity(ToBt(Masked(ToGlm(b.body->getLinearVelocity()), locks, FREEZE_POSITION_X)));
     b.body->setAngularVelocity(ToBt(Masked(ToGlm(b.body->getAngularVelocity()), locks, FREEZE_ROTATION_X)));
-    const btTransform pose = b.body->getWorldTransform() * b.offset.inverse();
+    const btTransform pose = b.body->getWorldTransform() * b.offsetInverse;
     b.lockedPosition = ToGlm(pose.getOrigin());
     b.lockedRotation = ToGlm(pose.getRotation());
     b.body->activate(true);

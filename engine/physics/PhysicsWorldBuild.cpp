@@ -155,11 +155,11 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         }
     }
     btCollisionShape* shape = b.empty.get();
-    b.offset = btTransform::getIdentity();
+    b.SetOffset(btTransform::getIdentity());
     b.compound.reset();
     if (b.solids.size() == 1) {
         shape = b.solids[0]->shape.get();
-        b.offset = b.solids[0]->offset;
+        b.SetOffset(b.solids[0]->offset);
     } else if (b.solids.size() > 1) {
         // Centre of mass and principal axes from the shapes, weighted by their bounding volumes.
         b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
@@ -179,7 +179,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
                                              false);
         }
         b.compound->recalculateLocalAabb();
-        b.offset = principal;
+        b.SetOffset(principal);
         shape = b.compound.get();
     }
     b.body->setCollisionShape(shape);
@@ -225,6 +225,10 @@ void PhysicsWorld::ApplyBodySettings(BodyState& b) {
 void PhysicsWorld::AddObject(btCollisionObject& object) {
     if (object.getBroadphaseHandle()) {
         return;
+    }
+    // Its shape may be new, or the old one rescaled, at the same address and pose.
+    if (Proxy* proxy = ProxyOf(&object)) {
+        proxy->bounds.Forget();
     }
     if (btRigidBody* body = btRigidBody::upcast(&object)) {
         dynamics->addRigidBody(body, kGroup, kMask);

@@ -101,6 +101,9 @@ struct PhysicsWorld::Proxy {
     BodyKind kind = BodyKind::Static;
     uint32_t layerBits = 0;
     const BodyState* owner = nullptr;  // the rigid body this object moves with
+    // Of its Bullet object; forgotten whenever the object is added to the world, which every
+    // rebuilt or rescaled shape goes through.
+    BoundsMemo bounds;
 };
 
 struct PhysicsWorld::ColliderState : Proxy {
@@ -161,6 +164,7 @@ struct PhysicsWorld::BodyState : Proxy {
     std::vector<ColliderState*> members;              // every collider attached, in the order they joined
     std::vector<ColliderState*> solids;               // the shapes of the body, by child index
     btTransform offset = btTransform::getIdentity();  // body frame in the unscaled frame of the object
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with it: every write-back needs it
     // Kept here while there is no Bullet body.
     glm::vec3 velocity{0.0f};
     glm::vec3 angularVelocity{0.0f};
@@ -174,6 +178,10 @@ struct PhysicsWorld::BodyState : Proxy {
     uint64_t seenVersion = physicsdetail::kNever;
 
     bool Dynamic() const { return kind == BodyKind::Dynamic; }
+    void SetOffset(const btTransform& value) {
+        offset = value;
+        offsetInverse = offset.inverse();
+    }
 };
 
 struct PhysicsWorld::PointRef {
@@ -216,10 +224,13 @@ class PhysicsWorld::DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-    void updateAabbs() override { RefreshActiveBounds(*this); }
+    void updateAabbs() override { RefreshActiveBounds(*this, &BoundsOf); }
 
 protected:
     void createPredictiveContacts(btScalar) override {}
+
+private:
+    static BoundsMemo* BoundsOf(const btCollisionObject& object);
 };
 
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
@@ -239,6 +250,11 @@ private:
 // Inline: every contact point and ray candidate goes through these.
 inline PhysicsWorld::Proxy* PhysicsWorld::ProxyOf(const btCollisionObject* object) {
     return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
+}
+
+inline BoundsMemo* PhysicsWorld::DynamicsWorld::BoundsOf(const btCollisionObject& object) {
+    Proxy* proxy = ProxyOf(&object);
+    return proxy ? &proxy->bounds : nullptr;
 }
 
 inline PhysicsWorld::ColliderState* PhysicsWorld::ColliderAt(const Proxy& proxy, int childIndex) {

@@ -264,7 +264,7 @@ void PhysicsWorld::PlaceBody(BodyState& b) {
 
 void PhysicsWorld::WriteBack(BodyState& b) {
     btRigidBody& body = *b.body;
-    const btTransform pose = body.getWorldTransform() * b.offset.inverse();
+    const btTransform pose = body.getWorldTransform() * b.offsetInverse;
     glm::vec3 position = ToGlm(pose.getOrigin());
     glm::quat rotation = ToGlm(pose.getRotation());
     const uint32_t locks = b.applied.constraints;

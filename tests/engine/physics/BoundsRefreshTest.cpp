@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,13 +29,16 @@ public:
             : btCollisionWorld(d, b, c), ours(useOurs) {}
         void updateAabbs() override {
             if (ours) {
-                engine::RefreshActiveBounds(*this);
+                engine::RefreshActiveBounds(*this, &MemoOf);
             } else {
                 btCollisionWorld::updateAabbs();
             }
         }
 
     private:
+        static engine::BoundsMemo* MemoOf(const btCollisionObject& object) {
+            return static_cast<engine::BoundsMemo*>(object.getUserPointer());
+        }
         bool ours;
     };
 
@@ -44,6 +48,7 @@ public:
     World world;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::deque<engine::BoundsMemo> memos;  // by object, found through its user pointer
 
     ~Arena() {
         for (auto& o : objects) {
@@ -83,6 +88,7 @@ void Populate(Arena& arena, const std::vector<Placed>& placed) {
             object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(shape);
         }
+        object->setUserPointer(&arena.memos.emplace_back());
         object->setWorldTransform(btTransform(btQuaternion::getIdentity(), p.at));
         object->setInterpolationWorldTransform(object->getWorldTransform());
         if (p.kind == Kind::Static) {
@@ -164,6 +170,9 @@ void Move(Arena& arena, int round, Steps& steps) {
         const float dx = steps.Next() - 0.5f;
         const float dz = steps.Next() - 0.5f;
         btVector3 delta(0, 0, 0);
+        if (i % 8 == 3) {
+            continue;  // at rest for good, so its bounds come from the memo
+        }
         // Some objects rest for rounds (and so reach Bullet's set of resting leaves), some creep
         // within their padding, some step out of it, now and then one jumps across the arena.
         if (i % 4 == 0 && (round / 5) % 2 == 0) {
@@ -181,6 +190,22 @@ void Move(Arena& arena, int round, Steps& steps) {
         pose.setOrigin(pose.getOrigin() + delta);
         pose.setRotation(pose.getRotation() * btQuaternion(btVector3(0, 1, 0), 0.3f * dx));
         o.setWorldTransform(pose);
+    }
+}
+
+// Under objects at rest, shapes change: one is rescaled in place (its owner forgets the memo, as a
+// rebuilt shape is), one is swapped for another.
+void EditShapes(Arena& arena, int round) {
+    if (round == 20) {
+        for (size_t i : {3u, 11u}) {
+            arena.objects[i]->getCollisionShape()->setLocalScaling(btVector3(1.5f, 2.0f, 1.25f));
+            static_cast<engine::BoundsMemo*>(arena.objects[i]->getUserPointer())->Forget();
+        }
+    } else if (round == 40) {
+        for (size_t i : {19u, 3u}) {
+            arena.shapes.push_back(MakeShape(static_cast<int>(i + 1) % 3));
+            arena.objects[i]->setCollisionShape(arena.shapes.back().get());
+        }
     }
 }
 
@@ -218,6 +243,8 @@ TEST(BoundsRefresh, LeavesTheBroadphaseAsBulletsOwnRefreshDoes) {
         for (int round = 0; round < 60; ++round) {
             Move(bullets, round, a);
             Move(ours, round, b);
+            EditShapes(bullets, round);
+            EditShapes(ours, round);
             if (round == 10 || round == 30 || round == 45) {
                 // Sleepers fall asleep, and wake where they lay (their leaves having moved to
                 // Bullet's set of resting leaves meanwhile), then sleep again.
