@@ -1,5 +1,8 @@
 #include "game/match/MainScreen.h"
 
+#include <cstdint>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -38,7 +41,7 @@ void MainScreen::Start() {
 
 void MainScreen::UpdateLevelView(int level) {
     if (engine::Text* view = levelNumberView.Get()) {
-        view->text = std::to_string(level + 1);
+        view->text = std::to_string(static_cast<int64_t>(level) + 1);  // the counter may sit at its maximum
     }
 }
 

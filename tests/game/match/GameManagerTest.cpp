@@ -16,6 +16,7 @@
 #include "game/match/FinishZone.h"
 #include "game/match/Gate.h"
 #include "game/match/GateSettings.h"
+#include "game/match/MainScreen.h"
 #include "game/match/ProgressLevel.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
@@ -254,6 +255,10 @@ TEST_F(TopLevelFlow, ALevelWonAtTheTopOfTheCounterKeepsItThere) {
     ASSERT_TRUE(strip->currentLevelView);
     EXPECT_EQ(strip->currentLevelView->text, "2147483648");
     EXPECT_EQ(strip->nextLevelView->text, "2147483649");
+    const MainScreen* menu = world.FindObjectOfType<MainScreen>(true);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->levelNumberView);
+    EXPECT_EQ(menu->levelNumberView->text, "2147483648");
     manager->ResetLevel();
     Frames(60);
     EXPECT_EQ(manager->Level(), kTop);

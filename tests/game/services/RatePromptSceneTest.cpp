@@ -29,7 +29,10 @@ protected:
         ASSERT_NE(rate, nullptr);
     }
     void Continue() {
-        world.FindObjectOfType<RewardAfterLevelScreen>()->ButtonContinue();
+        // The after-level screen is not shown in the menu: its button's handler is called as is.
+        RewardAfterLevelScreen* screen = world.FindObjectOfType<RewardAfterLevelScreen>(true);
+        ASSERT_NE(screen, nullptr);
+        screen->ButtonContinue();
         Frames(30);
     }
     std::vector<nlohmann::json> Analytics(const std::string& name) const {
