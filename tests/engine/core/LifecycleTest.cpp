@@ -45,6 +45,18 @@ private:
     std::string label;
 };
 
+// The Update lines of a log, which is emptied.
+std::vector<std::string> TakeUpdates(std::vector<std::string>& log) {
+    std::vector<std::string> out;
+    for (const std::string& line : log) {
+        if (line.ends_with(":Update")) {
+            out.push_back(line);
+        }
+    }
+    log.clear();
+    return out;
+}
+
 TEST(WorldLifecycle, FirstFramesRunInDocumentedOrder) {
     std::vector<std::string> log;
     World world;
@@ -199,16 +211,7 @@ TEST(WorldLifecycle, WhatAnUpdateSwitchesReachesTheWalkInCreationOrder) {
                 c.during(world, *holder, *rb);
             }
         };
-        const auto updates = [&] {
-            std::vector<std::string> out;
-            for (const std::string& line : log) {
-                if (line.ends_with(":Update")) {
-                    out.push_back(line);
-                }
-            }
-            log.clear();
-            return out;
-        };
+        const auto updates = [&] { return TakeUpdates(log); };
         log.clear();
         world.Tick(kFrame);
         EXPECT_EQ(updates(), c.frame);
@@ -265,16 +268,7 @@ TEST(WorldLifecycle, WhatAnUpdateSwitchesOnItselfIsSeenByLaterFrames) {
                 c.during(world, *rb);
             }
         };
-        const auto updates = [&] {
-            std::vector<std::string> out;
-            for (const std::string& line : log) {
-                if (line.ends_with(":Update")) {
-                    out.push_back(line);
-                }
-            }
-            log.clear();
-            return out;
-        };
+        const auto updates = [&] { return TakeUpdates(log); };
         log.clear();
         world.Tick(kFrame);
         EXPECT_EQ(updates(), c.frame);
