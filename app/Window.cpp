@@ -63,7 +63,7 @@ bool Window::Open(int w, int h, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // No depth and no multisamples on the window: the renderer draws the 3D pass into a buffer of
-    // its own (multisampled at the quality level it runs at) and resolves it into the window, and
+    // its own (as the quality level it runs at asks) and brings it into the window, and
     // the UI over it needs neither.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);

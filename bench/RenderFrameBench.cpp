@@ -16,7 +16,7 @@ constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
 // A hidden window with a GL 3.3 core context made as the game makes its own (no window
-// multisamples: the renderer multisamples its 3D pass at the quality level).
+// multisamples: the renderer smooths or multisamples its 3D pass as the quality level asks).
 class BenchWindow {
 public:
     BenchWindow() {
@@ -59,9 +59,9 @@ public:
 
 // One frame of the game as a player sees it in the default portrait window: a level 9 match in
 // play steered by the autopilot (bots, goalkeeper, effects), the 3D pass at quality level
-// `range(0)` with its multisamples, shadows, contact shadows, buffer scale and resolve, the game
-// screen's UI over it and the swap, finished on the GPU (with Mesa's software rasteriser under the
-// offscreen driver the GPU work is CPU time too).
+// `range(0)` with its edge smoothing or multisamples, shadows, contact shadows, buffer scale and
+// way into the window, the game screen's UI over it and the swap, finished on the GPU (with Mesa's
+// software rasteriser under the offscreen driver the GPU work is CPU time too).
 void BM_RenderGameFrame(benchmark::State& state) {
     BenchWindow window;
     if (!window.context) {
@@ -102,6 +102,7 @@ void BM_RenderGameFrame(benchmark::State& state) {
         state.counters["particles"] = renderer.LastStats().particles;
         state.counters["contactShadows"] = renderer.LastStats().contactShadows;
         state.counters["samples"] = levels[level].samples;
+        state.counters["edgeSmoothing"] = levels[level].edgeSmoothing ? 1 : 0;
         state.counters["shadowMap"] = levels[level].shadowMapSize;
         state.counters["renderScale"] = levels[level].renderScale;
         match.world.RemoveSystem(&ui);

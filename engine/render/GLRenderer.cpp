@@ -101,7 +101,7 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &billboardVbo);
     glDeleteVertexArrays(1, &billboardVao);
     glDeleteVertexArrays(1, &emptyVao);
-    for (const GLuint program : {depthProgram, backgroundProgram, billboardProgram}) {
+    for (const GLuint program : {depthProgram, backgroundProgram, billboardProgram, edgeSmoothProgram}) {
         glDeleteProgram(program);
     }
     for (const auto& [taps, variant] : surfaceVariants) {
@@ -119,12 +119,17 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     billboardProgram = backgroundProgram
                            ? LinkGLProgram(GLShaders::kBillboardVertex, GLShaders::kBillboardFragment, error)
                            : 0;
-    if (!billboardProgram) {
+    edgeSmoothProgram =
+        billboardProgram ? LinkGLProgram(GLShaders::kEdgeSmoothVertex, GLShaders::kEdgeSmoothFragment, error)
+                         : 0;
+    if (!edgeSmoothProgram) {
         error = "shader build failed: " + error;
         return false;
     }
     glUseProgram(billboardProgram);
     glUniform1i(Loc(billboardProgram, "uTexture"), 0);
+    glUseProgram(edgeSmoothProgram);
+    glUniform1i(Loc(edgeSmoothProgram, "uPicture"), 0);
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao);
@@ -274,20 +279,39 @@ void GLRenderer::BeginScenePass() {
             // Fresh buffers rather than new storage in old ones, so the driver lets the old go.
             glDeleteFramebuffers(1, &sceneFbo);
             glDeleteRenderbuffers(1, &sceneColor);
+            glDeleteTextures(1, &sceneTexture);
             glDeleteRenderbuffers(1, &sceneDepth);
+            sceneColor = 0;
+            sceneTexture = 0;
         }
         glGenFramebuffers(1, &sceneFbo);
-        glGenRenderbuffers(1, &sceneColor);
         glGenRenderbuffers(1, &sceneDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        if (samples > 0) {
+            glGenRenderbuffers(1, &sceneColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        } else {
+            // A texture, so that edge smoothing can read the picture on its way into the window.
+            glGenTextures(1, &sceneTexture);
+            glBindTexture(GL_TEXTURE_2D, sceneTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         // Sixteen bits of depth are plenty for a camera that keeps metres from the field, and they
         // halve the biggest buffer a multisampled frame holds.
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        if (samples > 0) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        } else {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
+        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         sceneWidth = width;
         sceneHeight = height;
@@ -312,6 +336,10 @@ void GLRenderer::ResolveScenePass() {
     if (sceneFbo == 0 || static_cast<GLuint>(bound) != sceneFbo) {
         return;
     }
+    if (quality.edgeSmoothing && sceneTexture != 0) {
+        SmoothEdgesIntoWindow();
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool scaled = sceneWidth != viewportWidth || sceneHeight != viewportHeight;
@@ -319,6 +347,24 @@ void GLRenderer::ResolveScenePass() {
                       scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, viewportWidth, viewportHeight);
+}
+
+void GLRenderer::SmoothEdgesIntoWindow() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(edgeSmoothProgram);
+    // Texel steps of the picture as drawn: a scaled-down one is smoothed and scaled up at once.
+    glUniform2f(Loc(edgeSmoothProgram, "uTexel"), 1.0f / static_cast<float>(sceneWidth),
+                1.0f / static_cast<float>(sceneHeight));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GLRenderer::GpuMesh& GLRenderer::StaticMesh(const std::shared_ptr<const Mesh>& shared) {

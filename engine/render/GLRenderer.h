@@ -53,8 +53,9 @@ public:
     bool Init(const std::filesystem::path& contentRoot, std::string& error);
     // Drawable size in pixels; set whenever the window changes.
     void SetViewport(int width, int height);
-    // Shadow map size, filter taps and multisamples from the next frame on. The 3D pass draws
-    // into a multisampled buffer of its own and resolves into the window before the UI draws.
+    // Shadow map size, filter taps, multisamples or edge smoothing from the next frame on. The 3D
+    // pass draws into a buffer of its own and goes into the window before the UI draws: resolved
+    // or copied, or through the edge-smoothing pass.
     void SetQuality(const RenderQuality& quality);
     const RenderQuality& Quality() const { return quality; }
     void Render(World& world) override;
@@ -126,7 +127,9 @@ private:
     void SelectSurface(bool textured);
     // Binds the framebuffer the 3D pass draws into, (re)made for the viewport and sample count.
     void BeginScenePass();
+    // Into the window: a multisample resolve or copy, or the edge-smoothing pass.
     void ResolveScenePass();
+    void SmoothEdgesIntoWindow();
 
     std::filesystem::path contentRoot;
     int viewportWidth = 1;
@@ -139,6 +142,7 @@ private:
     GLuint backgroundProgram = 0;
     const Camera* vignetteCamera = nullptr;  // the camera of the frame being drawn
     GLuint billboardProgram = 0;
+    GLuint edgeSmoothProgram = 0;
     GLuint emptyVao = 0;
     GLuint billboardVao = 0;
     GLuint billboardVbo = 0;
@@ -160,7 +164,8 @@ private:
     bool copyImage = false;  // the driver copies texels between textures without a draw
     RenderQuality quality;
     GLuint sceneFbo = 0;
-    GLuint sceneColor = 0;
+    GLuint sceneColor = 0;    // multisampled colour
+    GLuint sceneTexture = 0;  // single-sampled colour, readable by edge smoothing
     GLuint sceneDepth = 0;
     int sceneWidth = 0;
     int sceneHeight = 0;

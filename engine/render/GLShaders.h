@@ -154,6 +154,52 @@ void main() {
 }
 )";
 
+// Edge smoothing of the finished 3D picture on its way into the window: where the brightness
+// around a pixel changes sharply, the pixel is blended along the edge it lies on. Flat areas and
+// faint texture detail keep their pixel. It costs a few lookups per pixel and no more memory than
+// the picture itself, where multisampling holds four of every pixel and its depth.
+inline constexpr const char* kEdgeSmoothVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kEdgeSmoothFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uPicture;
+uniform vec2 uTexel;  // one pixel of the picture, in texture units
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 centre = texture(uPicture, vUv).rgb;
+    float m = Luma(centre);
+    float nw = Luma(textureOffset(uPicture, vUv, ivec2(-1, 1)).rgb);
+    float ne = Luma(textureOffset(uPicture, vUv, ivec2(1, 1)).rgb);
+    float sw = Luma(textureOffset(uPicture, vUv, ivec2(-1, -1)).rgb);
+    float se = Luma(textureOffset(uPicture, vUv, ivec2(1, -1)).rgb);
+    float low = min(m, min(min(nw, ne), min(sw, se)));
+    float high = max(m, max(max(nw, ne), max(sw, se)));
+    if (high - low < max(0.06, high * 0.16)) {
+        fragColor = vec4(centre, 1.0);
+        return;
+    }
+    // Across the steepest change is the edge's normal; along the edge is where to blend.
+    vec2 along = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    float damp = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    along *= 1.0 / (min(abs(along.x), abs(along.y)) + damp);
+    along = clamp(along, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 near = 0.5 * (texture(uPicture, vUv - along / 6.0).rgb + texture(uPicture, vUv + along / 6.0).rgb);
+    vec3 wide = 0.5 * near +
+                0.25 * (texture(uPicture, vUv - along * 0.5).rgb + texture(uPicture, vUv + along * 0.5).rgb);
+    // A wide blend that reaches past the neighbourhood's range crossed another edge.
+    float w = Luma(wide);
+    fragColor = vec4((w < low || w > high) ? near : wide, 1.0);
+}
+)";
+
 // Trails and particles: world-space vertices built on the CPU facing the camera.
 inline constexpr const char* kBillboardVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

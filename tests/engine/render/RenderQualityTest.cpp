@@ -18,6 +18,7 @@ TEST(RenderQuality, EveryLevelSpendsNoMoreThanTheOneBefore) {
         const RenderQuality& cheaper = levels[i];
         EXPECT_NE(better, cheaper) << "level " << i << " saves nothing";
         EXPECT_LE(cheaper.samples, better.samples) << i;
+        EXPECT_LE(cheaper.edgeSmoothing, better.edgeSmoothing) << i;
         EXPECT_LE(cheaper.shadowMapSize, better.shadowMapSize) << i;
         EXPECT_LE(cheaper.shadowTaps, better.shadowTaps) << i;
         EXPECT_LE(cheaper.renderScale, better.renderScale) << i;
