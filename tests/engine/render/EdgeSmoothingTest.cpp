@@ -1,4 +1,3 @@
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -16,46 +15,11 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderQuality.h"
+#include "tests/engine/render/OffscreenGl.h"
 
 namespace {
 
 constexpr int kSide = 64;
-
-// A hidden offscreen window with a GL 3.3 context, or the reason there is none.
-class OffscreenGl {
-public:
-    OffscreenGl() {
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            problem = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        window = SDL_CreateWindow("edges", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        context = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (!context) {
-            problem = SDL_GetError();
-        }
-    }
-    ~OffscreenGl() {
-        if (context) {
-            SDL_GL_DeleteContext(context);
-        }
-        if (window) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    OffscreenGl(const OffscreenGl&) = delete;
-    OffscreenGl& operator=(const OffscreenGl&) = delete;
-
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string problem;
-};
 
 // Red channel of each pixel of the window's drawn buffer, bottom row first.
 std::vector<uint8_t> ReadRed() {
@@ -72,7 +36,7 @@ std::vector<uint8_t> ReadRed() {
 // A white card turned 30 degrees on a black clear, unlit and without shadows: drawn without any
 // smoothing, every pixel is one of the two colours, so the picture's edges are pure stair steps.
 TEST(EdgeSmoothing, BlendsStairStepsAndLeavesFlatAreasAsTheyAre) {
-    const OffscreenGl gl;
+    const OffscreenGl gl(kSide, kSide);
     if (!gl.problem.empty()) {
         GTEST_SKIP() << "the offscreen video driver gives no OpenGL 3.3 context: " << gl.problem;
     }

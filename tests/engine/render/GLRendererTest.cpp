@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/render/OffscreenGl.h"
+
 extern char** environ;
 
 namespace {
@@ -23,28 +25,7 @@ namespace fs = std::filesystem;
 
 // Why the offscreen video driver gives no GL 3.3 context here; empty when it does.
 std::string OffscreenGlProblem() {
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return std::string("video init: ") + SDL_GetError();
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    std::string problem;
-    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) {
-        problem = std::string("window: ") + SDL_GetError();
-    } else {
-        SDL_GLContext context = SDL_GL_CreateContext(window);
-        if (!context) {
-            problem = std::string("GL context: ") + SDL_GetError();
-        } else {
-            SDL_GL_DeleteContext(context);
-        }
-        SDL_DestroyWindow(window);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return problem;
+    return OffscreenGl().problem;
 }
 
 // Runs the built executable (no shell) on the offscreen video driver; returns its exit status.
