@@ -88,11 +88,7 @@ GLRenderer::~GLRenderer() {
     if (surfaceVariants.empty() && depthProgram == 0) {
         return;  // never initialised: no GL objects
     }
-    if (sceneFbo) {
-        glDeleteFramebuffers(1, &sceneFbo);
-        glDeleteRenderbuffers(1, &sceneColor);
-        glDeleteRenderbuffers(1, &sceneDepth);
-    }
+    ReleaseSceneBuffers();
     glDeleteTextures(1, &whiteTexture);
     glDeleteTextures(1, &shadowMap);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -275,21 +271,15 @@ void GLRenderer::BeginScenePass() {
     const int width = std::max(static_cast<int>(std::lround(static_cast<float>(viewportWidth) * scale)), 1);
     const int height = std::max(static_cast<int>(std::lround(static_cast<float>(viewportHeight) * scale)), 1);
     if (!sceneFbo || sceneWidth != width || sceneHeight != height || sceneSamples != samples) {
-        if (sceneFbo) {
-            // Fresh buffers rather than new storage in old ones, so the driver lets the old go.
-            glDeleteFramebuffers(1, &sceneFbo);
-            glDeleteRenderbuffers(1, &sceneColor);
-            glDeleteTextures(1, &sceneTexture);
-            glDeleteRenderbuffers(1, &sceneDepth);
-            sceneColor = 0;
-            sceneTexture = 0;
-        }
+        // Fresh buffers rather than new storage in old ones, so the driver lets the old go.
+        ReleaseSceneBuffers();
         glGenFramebuffers(1, &sceneFbo);
-        glGenRenderbuffers(1, &sceneDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
         if (samples > 0) {
             glGenRenderbuffers(1, &sceneColor);
             glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
         } else {
             // A texture, so that edge smoothing can read the picture on its way into the window.
             glGenTextures(1, &sceneTexture);
@@ -300,18 +290,14 @@ void GLRenderer::BeginScenePass() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
         }
+        glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         // Sixteen bits of depth are plenty for a camera that keeps metres from the field, and they
         // halve the biggest buffer a multisampled frame holds.
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-        if (samples > 0) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-        } else {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
-        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         sceneWidth = width;
         sceneHeight = height;
@@ -328,6 +314,18 @@ void GLRenderer::BeginScenePass() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, sceneWidth, sceneHeight);
+}
+
+void GLRenderer::ReleaseSceneBuffers() {
+    // Names of 0 are passed over by the deletes.
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteTextures(1, &sceneTexture);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = 0;
+    sceneColor = 0;
+    sceneTexture = 0;
+    sceneDepth = 0;
 }
 
 void GLRenderer::ResolveScenePass() {

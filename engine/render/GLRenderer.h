@@ -127,6 +127,7 @@ private:
     void SelectSurface(bool textured);
     // Binds the framebuffer the 3D pass draws into, (re)made for the viewport and sample count.
     void BeginScenePass();
+    void ReleaseSceneBuffers();
     // Into the window: a multisample resolve or copy, or the edge-smoothing pass.
     void ResolveScenePass();
     void SmoothEdgesIntoWindow();
