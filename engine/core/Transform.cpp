@@ -1,24 +1,14 @@
 #include "engine/core/Transform.h"
 
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Euler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MatrixProduct.h"
+#include "engine/core/SameBits.h"
 #include "engine/core/World.h"
 
 namespace engine {
-
-namespace {
-
-// Bit for bit: a matrix made from -0 is not the one made from +0.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
 
 void Transform::Touch() {
     ++version;

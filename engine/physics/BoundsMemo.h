@@ -2,7 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include <cstring>
+#include "engine/core/SameBits.h"
 
 namespace engine {
 
@@ -46,10 +46,6 @@ public:
     void Forget() { shape = nullptr; }
 
     // Bit for bit: -0 and NaN poses are told apart as the shape's arithmetic would.
-    template <class T>
-    static bool SameBits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
-    }
     static bool SamePose(const btTransform& a, const btTransform& b) {
         return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis(), b.getBasis());
     }

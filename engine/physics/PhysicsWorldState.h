@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/SameBits.h"
 #include "engine/physics/BoundsRefresh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -84,12 +84,6 @@ int LayerOf(const Collider& collider);
 // values in between, so that it does not change while the whole body moves.
 btTransform OffsetIn(const GameObject& bodyObject, const Collider& collider);
 
-// Bit for bit: the same inputs give the same results, which == does not promise for -0 and NaN.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 }  // namespace engine::physicsdetail
 
 namespace engine {
@@ -146,7 +140,7 @@ struct PhysicsWorld::ColliderState : Proxy {
         if (now.revision != signature.revision) {
             return false;
         }
-        if (physicsdetail::SameBits(now.values, signature.values)) {
+        if (SameBits(now.values, signature.values)) {
             return !signatureHasNaN;
         }
         return now.values == signature.values;

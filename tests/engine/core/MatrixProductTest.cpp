@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "engine/core/SameBits.h"
+
 namespace engine {
 namespace {
-
-// Same bits, so that -0 against +0 and NaN against NaN count as they would in a trace.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 std::vector<glm::mat4> Matrices() {
     std::vector<glm::mat4> found{glm::mat4(1.0f), glm::mat4(0.0f), glm::mat4(-0.0f)};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <ostream>
@@ -12,6 +11,7 @@
 
 #include "engine/core/Euler.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SameBits.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -91,11 +91,6 @@ glm::mat4 ReferenceMatrix(const Transform& t) {
 }
 glm::quat ReferenceRotation(const Transform& t) {
     return t.Parent() ? ReferenceRotation(*t.Parent()) * t.LocalRotation() : t.LocalRotation();
-}
-
-// Bit for bit, so that a matrix kept from +0 does not pass for one made from -0.
-bool SameBits(const glm::mat4& a, const glm::mat4& b) {
-    return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
 }
 
 struct Move {
