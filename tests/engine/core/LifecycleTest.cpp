@@ -57,6 +57,16 @@ std::vector<std::string> TakeUpdates(std::vector<std::string>& log) {
     return out;
 }
 
+// Has the recorder's next Update, and only that one, run `change`.
+void OnNextUpdateOnly(Recorder& recorder, std::function<void()> change) {
+    recorder.onUpdate = [done = false, change = std::move(change)]() mutable {
+        if (!done) {
+            done = true;
+            change();
+        }
+    };
+}
+
 TEST(WorldLifecycle, FirstFramesRunInDocumentedOrder) {
     std::vector<std::string> log;
     World world;
@@ -204,19 +214,12 @@ TEST(WorldLifecycle, WhatAnUpdateSwitchesReachesTheWalkInCreationOrder) {
         world.Tick(kFrame);
         c.before(world, *holder, *rb);
         world.Tick(kFrame);
-        bool changed = false;
-        ra->onUpdate = [&] {
-            if (!changed) {
-                changed = true;
-                c.during(world, *holder, *rb);
-            }
-        };
-        const auto updates = [&] { return TakeUpdates(log); };
+        OnNextUpdateOnly(*ra, [&] { c.during(world, *holder, *rb); });
         log.clear();
         world.Tick(kFrame);
-        EXPECT_EQ(updates(), c.frame);
+        EXPECT_EQ(TakeUpdates(log), c.frame);
         world.Tick(kFrame);
-        EXPECT_EQ(updates(), c.next);
+        EXPECT_EQ(TakeUpdates(log), c.next);
     }
 }
 
@@ -261,22 +264,15 @@ TEST(WorldLifecycle, WhatAnUpdateSwitchesOnItselfIsSeenByLaterFrames) {
         Recorder* rb = world.CreateObject("b")->AddComponent<Recorder>(&log, "b");
         world.CreateObject("c")->AddComponent<Recorder>(&log, "c");
         world.Tick(kFrame);
-        bool changed = false;
-        rb->onUpdate = [&] {
-            if (!changed) {
-                changed = true;
-                c.during(world, *rb);
-            }
-        };
-        const auto updates = [&] { return TakeUpdates(log); };
+        OnNextUpdateOnly(*rb, [&] { c.during(world, *rb); });
         log.clear();
         world.Tick(kFrame);
-        EXPECT_EQ(updates(), c.frame);
+        EXPECT_EQ(TakeUpdates(log), c.frame);
         world.Tick(kFrame);
-        EXPECT_EQ(updates(), c.next);
+        EXPECT_EQ(TakeUpdates(log), c.next);
         c.after(world, *rb);
         world.Tick(kFrame);
-        EXPECT_EQ(updates(), c.last);
+        EXPECT_EQ(TakeUpdates(log), c.last);
     }
 }
 
