@@ -2,6 +2,13 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -23,11 +30,9 @@ void BoundsOf(const btCollisionObject& object, bool swept, const btVector3& thre
     }
 }
 
-// The bookkeeping of btDbvtBroadphase::setAabb for bounds its leaf already contains: the proxy
-// moves to the front of the current stage's list, so it stays out of the set of resting objects.
-void KeepInPlace(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& low,
-                 const btVector3& high) {
-    ++broadphase.m_updates_call;
+// What btDbvtBroadphase::setAabb does to every proxy of the dynamic set: it takes the new bounds
+// and moves to the front of the current stage's list, so it stays out of the set of resting objects.
+void Relink(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& low, const btVector3& high) {
     btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
     if (proxy.links[0]) {
         proxy.links[0]->links[1] = proxy.links[1];
@@ -47,6 +52,110 @@ void KeepInPlace(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVecto
         to->links[0] = &proxy;
     }
     to = &proxy;
+}
+
+// btDbvtBroadphase::setAabb for bounds its leaf already contains: no tree update, no pair search.
+void KeepInPlace(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& low,
+                 const btVector3& high) {
+    ++broadphase.m_updates_call;
+    Relink(broadphase, proxy, low, high);
+}
+
+// Bullet's Intersect for two tree volumes, NaN included (every ordered comparison must hold), four
+// lanes at a time where the processor has them: the pair search asks it of every node it visits.
+inline bool Meet(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE2__)
+    const __m128 lowUnderHigh = _mm_cmple_ps(_mm_loadu_ps(a.Mins()), _mm_loadu_ps(b.Maxs()));
+    const __m128 highOverLow = _mm_cmpge_ps(_mm_loadu_ps(a.Maxs()), _mm_loadu_ps(b.Mins()));
+    return (_mm_movemask_ps(_mm_and_ps(lowUnderHigh, highOverLow)) & 7) == 7;
+#else
+    return Intersect(a, b);
+#endif
+}
+
+// Calls `process` for every leaf of the tree under `root` whose volume meets `leaf`'s, in the
+// order btDbvt::collideTTpersistentStack meets them for a leaf: depth first, second child first.
+template <typename Process>
+void ForEachLeafMeeting(const btDbvtNode* root, const btDbvtNode& leaf, Process&& process) {
+    if (!root) {
+        return;
+    }
+    // Broadphase trees here hold a few dozen leaves; a deeper one grows the stack.
+    constexpr int kInlineDepth = 64;
+    const btDbvtNode* inlineStack[kInlineDepth];
+    std::vector<const btDbvtNode*> grown;
+    const btDbvtNode** stack = inlineStack;
+    int capacity = kInlineDepth;
+    int depth = 0;
+    stack[depth++] = root;
+    do {
+        const btDbvtNode* node = stack[--depth];
+        if (node == &leaf || !Meet(node->volume, leaf.volume)) {
+            continue;
+        }
+        if (node->isleaf()) {
+            process(*node);
+            continue;
+        }
+        if (depth + 2 > capacity) {
+            if (stack == inlineStack) {
+                grown.assign(inlineStack, inlineStack + depth);
+            }
+            capacity *= 2;
+            grown.resize(capacity);
+            stack = grown.data();
+        }
+        stack[depth++] = node->childs[0];
+        stack[depth++] = node->childs[1];
+    } while (depth);
+}
+
+// btDbvtBroadphase::setAabb for a proxy of the dynamic set whose bounds leave its leaf, with the
+// same tree update, counters, stage lists and pairs in the same order; the pair search walks the
+// trees itself instead of through Bullet's virtual collider.
+void MoveOutOfLeaf(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& low,
+                   const btVector3& high) {
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(low, high);
+    bool collide = false;
+    ++broadphase.m_updates_call;
+    if (Intersect(proxy.leaf->volume, bounds)) {
+        const btVector3 delta = low - proxy.m_aabbMin;
+        btVector3 velocity(((proxy.m_aabbMax - proxy.m_aabbMin) / 2) * broadphase.m_prediction);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (delta[axis] < 0) {
+                velocity[axis] = -velocity[axis];
+            }
+        }
+        if (broadphase.m_sets[0].update(proxy.leaf, bounds, velocity, gDbvtMargin)) {
+            ++broadphase.m_updates_done;
+            collide = true;
+        }
+    } else {
+        broadphase.m_sets[0].update(proxy.leaf, bounds);
+        ++broadphase.m_updates_done;
+        collide = true;
+    }
+    Relink(broadphase, proxy, low, high);
+    if (!collide) {
+        return;
+    }
+    broadphase.m_needcleanup = true;
+    if (broadphase.m_deferedcollide) {
+        return;
+    }
+    const btDbvtNode& leaf = *proxy.leaf;
+    btOverlappingPairCache& pairs = *broadphase.m_paircache;
+    const auto pairWith = [&](const btDbvtNode& other) {
+        auto* a = static_cast<btDbvtProxy*>(other.data);
+        btDbvtProxy* b = &proxy;
+        if (a->m_uniqueId > b->m_uniqueId) {
+            std::swap(a, b);
+        }
+        pairs.addOverlappingPair(a, b);
+        ++broadphase.m_newpairs;
+    };
+    ForEachLeafMeeting(broadphase.m_sets[1].m_root, leaf, pairWith);
+    ForEachLeafMeeting(broadphase.m_sets[0].m_root, leaf, pairWith);
 }
 
 }  // namespace
@@ -78,9 +187,12 @@ void RefreshActiveBounds(btCollisionWorld& world, BoundsMemoOf memoOf) {
         // A resting proxy, oversized bounds (Bullet takes the object out) and bounds that leave the
         // leaf all go Bullet's own way.
         const bool sane = object.isStaticObject() || (high - low).length2() < btScalar(1e12);
-        if (proxy && sane && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
-            proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high))) {
-            KeepInPlace(broadphase, *proxy, low, high);
+        if (proxy && sane && proxy->stage != btDbvtBroadphase::STAGECOUNT) {
+            if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high))) {
+                KeepInPlace(broadphase, *proxy, low, high);
+            } else {
+                MoveOutOfLeaf(broadphase, *proxy, low, high);
+            }
         } else {
             world.updateSingleAabb(&object);
         }

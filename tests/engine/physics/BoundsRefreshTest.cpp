@@ -114,6 +114,22 @@ int IndexOf(const Arena& arena, const btBroadphaseProxy* proxy) {
     return -1;
 }
 
+// A tree's shape, leaves by object, children in order.
+void Shape(const Arena& arena, const btDbvtNode* node, std::string& out) {
+    if (!node) {
+        return;
+    }
+    if (node->isleaf()) {
+        out += std::to_string(IndexOf(arena, static_cast<const btBroadphaseProxy*>(node->data)));
+        return;
+    }
+    out += "(";
+    Shape(arena, node->childs[0], out);
+    out += " ";
+    Shape(arena, node->childs[1], out);
+    out += ")";
+}
+
 // Everything of the broadphase that later steps can read, as text so that a failure shows where.
 std::string Snapshot(const Arena& arena) {
     std::string out;
@@ -141,7 +157,12 @@ std::string Snapshot(const Arena& arena) {
     }
     out += "updates " + std::to_string(b.m_updates_call) + "/" + std::to_string(b.m_updates_done) +
            " current " + std::to_string(b.m_stageCurrent) + " leaves " +
-           std::to_string(b.m_sets[0].m_leaves) + "/" + std::to_string(b.m_sets[1].m_leaves) + "\npairs:";
+           std::to_string(b.m_sets[0].m_leaves) + "/" + std::to_string(b.m_sets[1].m_leaves) + " found " +
+           std::to_string(b.m_newpairs) + (b.m_needcleanup ? " to clean" : "") + "\ntrees: ";
+    Shape(arena, b.m_sets[0].m_root, out);
+    out += " ";
+    Shape(arena, b.m_sets[1].m_root, out);
+    out += "\npairs:";
     const btBroadphasePairArray& pairs =
         const_cast<btDbvtBroadphase&>(b).getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
