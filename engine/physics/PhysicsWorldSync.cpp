@@ -231,7 +231,10 @@ bool PhysicsWorld::ShapeOffsetStill(const ColliderState& c, const glm::vec3& sca
 void PhysicsWorld::PlaceOwnObject(ColliderState& c, bool teleport) {
     const Transform& t = *c.transform;
     c.poseCenter = c.collider->ShapeCenter();
-    c.pose = ToBt(t.TransformPoint(c.poseCenter), t.Rotation());
+    // A shape centred on its object sits at the object's position, which needs no world matrix
+    // (the same point, but for the sign of a zero).
+    const bool centred = c.poseCenter == glm::vec3(0.0f);
+    c.pose = ToBt(centred ? t.Position() : t.TransformPoint(c.poseCenter), t.Rotation());
     SetOwnPose(c, teleport);
 }
 
