@@ -64,8 +64,6 @@ std::filesystem::path FindContentFolder(const std::filesystem::path& asked) {
     return std::filesystem::current_path() / "content";
 }
 
-constexpr const char* kAdNetworkRecord = "Ads/Network";
-
 size_t CountObjects(const engine::GameObject& object) {
     size_t n = 1;
     for (const auto& child : object.Children()) {
@@ -159,10 +157,11 @@ bool GameApp::Setup() {
 
     // The local ad network, seeded from the run's seed so that its loads repeat with the run.
     const std::shared_ptr<const engine::AdNetworkSettings> adSettings =
-        engine::ContentLibrary::Of(*world)->Load<engine::AdNetworkSettings>(kAdNetworkRecord);
+        engine::ContentLibrary::Of(*world)->Load<engine::AdNetworkSettings>(
+            engine::AdNetworkSettings::kRecord);
     if (!adSettings) {
-        std::cerr << "towerball: no ad network settings (content/resources/" << kAdNetworkRecord
-                  << ".json)\n";
+        std::cerr << "towerball: no ad network settings (content/resources/"
+                  << engine::AdNetworkSettings::kRecord << ".json)\n";
         return false;
     }
     engine::AdNetwork::Install(*world, *adSettings, *engine::AdNetwork::ParseFillMode(options.ads),

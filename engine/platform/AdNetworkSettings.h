@@ -12,6 +12,8 @@ namespace engine {
 // (Ads/Network), so designers and tests tune it without code.
 struct AdNetworkSettings {
     static void Describe(Schema<AdNetworkSettings>& s);
+    // The record a run reads at start-up; without it the game does not start.
+    static constexpr const char* kRecord = "Ads/Network";
 
     float loadSecondsMin = 2.0f;  // real seconds from a load request to its answer
     float loadSecondsMax = 4.0f;

@@ -12,6 +12,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Prefab.h"
+#include "engine/platform/AdNetworkSettings.h"
 #include "game/autoplay/AutopilotSkill.h"
 #include "game/core/StartLoadingScreen.h"
 #include "game/match/EnPlayingSide.h"
@@ -91,6 +92,7 @@ public:
         CheckEnemyLayouts(*manager);
         CheckGoalkeepers(EnPlayingSide::ENEMY, -1, "the random gates of the later levels");
         CheckAutopilot();
+        CheckAdNetwork();
     }
 
 private:
@@ -210,6 +212,16 @@ private:
     }
 
     // --autoplay with no skill named plays the default one.
+    // A run does not start without the ad network's settings, so their absence is an error here.
+    void CheckAdNetwork() {
+        const std::string path = engine::AdNetworkSettings::kRecord;
+        bool missing = false;
+        library.Acquire(engine::ResourceTraits<engine::AdNetworkSettings>::Kind(), path, &missing);
+        if (missing) {
+            Report(ResourceFile(path + ".json"), "", "missing: the ad network's settings");
+        }
+    }
+
     void CheckAutopilot() {
         const std::string path = std::string("Autopilot/") + AutopilotSkill::kDefaultName;
         bool missing = false;

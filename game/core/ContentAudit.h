@@ -11,7 +11,8 @@ class ContentLibrary;
 // Everything `--validate` checks: every content file the library can load, and then what the game
 // asks of its content by name: the start-up scene and the scene it loads, every tower layout the
 // level formulas can reach (each enemy layout with a tower to knock down, or the sublevel could
-// never be won), their gate settings, the goalkeepers those name and the autopilot's default skill.
+// never be won), their gate settings, the goalkeepers those name, the autopilot's default skill and
+// the ad network's settings.
 class ContentAudit {
 public:
     // The scene a run starts with unless told otherwise.

@@ -272,6 +272,12 @@ TEST(ContentAudit, EachBreakageIsAnErrorAtItsFileAndPointer) {
              return std::pair{std::string("resources/Autopilot/normal.json"), std::string()};
          },
          "default skill"},
+        {"no ad network settings",
+         [](const ContentCopy& c) {
+             fs::remove(c.Root() / "resources/Ads/Network.json");
+             return std::pair{std::string("resources/Ads/Network.json"), std::string()};
+         },
+         "ad network"},
         {"no Game scene",
          [](const ContentCopy& c) {
              fs::remove(c.Root() / "scenes/Game.json");
