@@ -184,8 +184,7 @@ void RefreshActiveBounds(btCollisionWorld& world, BoundsMemoOf memoOf) {
                 memo->Keep(object, swept, padding, low, high);
             }
         }
-        // A resting proxy, oversized bounds (Bullet takes the object out) and bounds that leave the
-        // leaf all go Bullet's own way.
+        // A resting proxy and oversized bounds (Bullet takes the object out) go Bullet's own way.
         const bool sane = object.isStaticObject() || (high - low).length2() < btScalar(1e12);
         if (proxy && sane && proxy->stage != btDbvtBroadphase::STAGECOUNT) {
             if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high))) {
