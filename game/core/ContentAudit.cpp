@@ -211,24 +211,26 @@ private:
         }
     }
 
-    // --autoplay with no skill named plays the default one.
-    // A run does not start without the ad network's settings, so their absence is an error here.
-    void CheckAdNetwork() {
-        const std::string path = engine::AdNetworkSettings::kRecord;
+    // A record the game loads by a fixed name, so its absence is an error here.
+    template <class R>
+    void RequireRecord(const std::string& path, const char* role) {
         bool missing = false;
-        library.Acquire(engine::ResourceTraits<engine::AdNetworkSettings>::Kind(), path, &missing);
+        library.Acquire(engine::ResourceTraits<R>::Kind(), path, &missing);
         if (missing) {
-            Report(ResourceFile(path + ".json"), "", "missing: the ad network's settings");
+            Report(ResourceFile(path + ".json"), "", fmt::format("missing: {}", role));
         }
     }
 
+    // --autoplay with no skill named plays the default one.
     void CheckAutopilot() {
-        const std::string path = std::string("Autopilot/") + AutopilotSkill::kDefaultName;
-        bool missing = false;
-        library.Acquire(engine::ResourceTraits<AutopilotSkill>::Kind(), path, &missing);
-        if (missing) {
-            Report(ResourceFile(path + ".json"), "", "missing: the autopilot's default skill");
-        }
+        RequireRecord<AutopilotSkill>(std::string("Autopilot/") + AutopilotSkill::kDefaultName,
+                                      "the autopilot's default skill");
+    }
+
+    // A run does not start without the ad network's settings.
+    void CheckAdNetwork() {
+        RequireRecord<engine::AdNetworkSettings>(engine::AdNetworkSettings::kRecord,
+                                                 "the ad network's settings");
     }
 
     engine::ContentLibrary& library;
