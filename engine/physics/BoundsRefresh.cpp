@@ -112,10 +112,9 @@ void ForEachLeafMeeting(const btDbvtNode* root, const btDbvtNode& leaf, Process&
 
 // btDbvtBroadphase::setAabb for a proxy of the dynamic set whose bounds leave its leaf, with the
 // same tree update, counters, stage lists and pairs in the same order; the pair search walks the
-// trees itself instead of through Bullet's virtual collider.
+// trees itself instead of through Bullet's virtual collider. `bounds` is the volume of low and high.
 void MoveOutOfLeaf(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& low,
-                   const btVector3& high) {
-    ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(low, high);
+                   const btVector3& high, btDbvtVolume bounds) {
     bool collide = false;
     ++broadphase.m_updates_call;
     if (Intersect(proxy.leaf->volume, bounds)) {
@@ -187,10 +186,11 @@ void RefreshActiveBounds(btCollisionWorld& world, BoundsMemoOf memoOf) {
         // A resting proxy and oversized bounds (Bullet takes the object out) go Bullet's own way.
         const bool sane = object.isStaticObject() || (high - low).length2() < btScalar(1e12);
         if (proxy && sane && proxy->stage != btDbvtBroadphase::STAGECOUNT) {
-            if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high))) {
+            const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+            if (proxy->leaf->volume.Contain(bounds)) {
                 KeepInPlace(broadphase, *proxy, low, high);
             } else {
-                MoveOutOfLeaf(broadphase, *proxy, low, high);
+                MoveOutOfLeaf(broadphase, *proxy, low, high, bounds);
             }
         } else {
             world.updateSingleAabb(&object);
