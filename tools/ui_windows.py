@@ -140,6 +140,7 @@ def ui_root(screens=(), main_screen=None, top_bar=None):
         ui.dim_layer(),
         obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]
             + ui_rewards.windows(APPLICATION_ID)),
+        ui_rewards.roulette_coins(),
         notification(),
     ]
     manager = {"type": "UIManager", "background": ref(ROOT + "/Background"),
