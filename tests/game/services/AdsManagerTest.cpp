@@ -155,6 +155,36 @@ TEST_F(AdsManagerTest, WithNoSceneListTheCapStartsCountingAtTheFirstSceneLoad) {
     EXPECT_EQ(AdEvents("interstitial", "show").size(), 2u);
 }
 
+// A rewarded video counts as an ad shown, watched to its end or left early: an interstitial does
+// not follow it within the cap.
+TEST_F(AdsManagerTest, ARewardedVideoWatchedOrLeftRestartsTheInterstitialCap) {
+    Install();
+    AdsManager* ads = Create([](AdsManager& a) { a.timeBetweenIntBanner = 5.0f; });
+    world.sceneLoaded.Raise("Game");
+    Seconds(5.2);  // the cap since the scene load has run out
+    for (const double watched : {2.2, 0.5}) {
+        SCOPED_TRACE(watched);
+        const size_t shown = AdEvents("interstitial", "show").size();
+        AdMob::ShowRewardedVideo([] {});
+        ASSERT_EQ(network->Overlay().ShowingFormat(), engine::AdFormat::REWARDED);
+        Seconds(watched);
+        CloseAd();
+        Seconds(0.1);
+        ads->ShowInterstitialBanner();
+        EXPECT_FALSE(network->Overlay().IsShowing()) << "an interstitial straight after the video";
+        Seconds(4.6);
+        ads->ShowInterstitialBanner();
+        EXPECT_FALSE(network->Overlay().IsShowing());
+        Seconds(0.4);
+        ads->ShowInterstitialBanner();
+        EXPECT_EQ(network->Overlay().ShowingFormat(), engine::AdFormat::INTERSTITIAL);
+        EXPECT_EQ(AdEvents("interstitial", "show").size(), shown + 1);
+        Seconds(1.1);
+        CloseAd();
+        Seconds(5.2);
+    }
+}
+
 TEST_F(AdsManagerTest, AfterDisableAdsInterstitialsStopAndRewardedVideosGoOn) {
     Install();
     AdsManager* ads = Create();
