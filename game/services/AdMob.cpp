@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/AdNetwork.h"
@@ -193,8 +195,12 @@ void AdMob::RequestBanner() {
     if (bannerView) {
         bannerView->Destroy();
     }
-    const auto size = GetDeviceDefaultOrientation() == LANDSCAPE ? engine::BannerView::EnSize::LEADERBOARD
-                                                                 : engine::BannerView::EnSize::BANNER;
+    // The wide banner where the window is wide enough for it (a landscape tablet), the standard one
+    // on a landscape phone, which is far narrower than 728 units.
+    const float unitsAcross = network->WindowSize().x / std::max(network->Density(), 1e-6f);
+    const bool wide =
+        GetDeviceDefaultOrientation() == LANDSCAPE && unitsAcross >= network->Settings().leaderboardSize.x;
+    const auto size = wide ? engine::BannerView::EnSize::LEADERBOARD : engine::BannerView::EnSize::BANNER;
     bannerView =
         std::make_unique<engine::BannerView>(*network, unit, size, engine::BannerView::EnPosition::BOTTOM);
     bannerView->OnAdLoaded.Subscribe([this] {

@@ -237,13 +237,23 @@ TEST_F(AdsManagerTest, TestingRequestsUseSampleUnitsTestDevicesAndTheContentRati
     EXPECT_EQ(AdEvents("interstitial", "load").at(0)["unit"], AdMob::kTestInterstitialId);
 }
 
-TEST_F(AdsManagerTest, ALandscapeWindowGetsTheWideBanner) {
-    Install();
-    engine::UiSystem::Of(world)->SetWindowSize({1280.0f, 720.0f});
-    AdsManager* ads = Create();
-    Seconds(0.1);
-    EXPECT_EQ(ads->GetDeviceDefaultOrientation(), AdMob::LANDSCAPE);
-    EXPECT_EQ(ads->GetBannerSize(), glm::vec2(1456.0f, 180.0f));
+// The wide banner only where the window has room for it; a landscape phone (640 units across)
+// gets the standard one, and no banner is ever wider than the window.
+TEST(AdsManagerBanner, TheWideBannerOnlyWhereItFits) {
+    const struct {
+        glm::vec2 window;
+        glm::vec2 pixels;
+    } cases[] = {{{540, 960}, {480, 75}}, {{1280, 720}, {640, 100}}, {{2560, 1080}, {2184, 270}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.x);
+        AdsWorld w;
+        w.Install();
+        engine::UiSystem::Of(w.world)->SetWindowSize(c.window);
+        AdsManager* ads = w.Create();
+        w.Seconds(0.1);
+        EXPECT_EQ(ads->GetBannerSize(), c.pixels);
+        EXPECT_LE(ads->GetBannerSize().x, c.window.x);
+    }
 }
 
 }  // namespace
