@@ -86,18 +86,25 @@ TEST_F(SublevelTallyGame, PlayResumedFromTheLoseScreenIsASecondChanceAndAReplayI
 // The sublevel's clock goes on through a second chance; the cap is for one attempt's play, so a
 // long first attempt does not make the resumed one stuck while it is played.
 TEST_F(SublevelTallyGame, ASecondChanceIsTimedFromItsOwnStart) {
-    manager->currentAttempt = 0;
-    manager->StartGame();
     SublevelTally tally(180.0f);
-    Frames(10);
-    tally.AfterFrame(world);
-    manager->levelTime = 170.0f;
-    manager->FinishGame(EnPlayingSide::PLAYER);
-    world.Tick(kFrame);
-    ASSERT_TRUE(tally.AfterFrame(world).has_value());
-    manager->StartSecondChance();
-    world.Tick(kFrame);
-    EXPECT_FALSE(tally.AfterFrame(world).has_value());
+    // A sublevel lost with `played` seconds on its clock, then resumed by a second chance.
+    const auto loseAndResume = [&](float played) {
+        manager->ResetLevel();
+        manager->currentAttempt = 0;
+        Frames(60);
+        tally.AfterFrame(world);
+        manager->StartGame();
+        Frames(5);
+        tally.AfterFrame(world);
+        manager->levelTime = played;
+        manager->FinishGame(EnPlayingSide::PLAYER);
+        world.Tick(kFrame);
+        ASSERT_TRUE(tally.AfterFrame(world).has_value());
+        manager->StartSecondChance();
+        world.Tick(kFrame);
+        EXPECT_FALSE(tally.AfterFrame(world).has_value());
+    };
+    loseAndResume(170.0f);
     manager->levelTime = 190.0f;  // 20 s into the second chance
     world.Tick(kFrame);
     EXPECT_FALSE(tally.AfterFrame(world).has_value()) << "stuck while it is played";
@@ -110,19 +117,7 @@ TEST_F(SublevelTallyGame, ASecondChanceIsTimedFromItsOwnStart) {
     EXPECT_NEAR(won->seconds, resumedPlay, 1e-3);
 
     // A resumed attempt that does run past the cap is still stuck.
-    manager->ResetLevel();
-    Frames(60);
-    tally.AfterFrame(world);
-    manager->StartGame();
-    Frames(5);
-    tally.AfterFrame(world);
-    manager->levelTime = 50.0f;
-    manager->FinishGame(EnPlayingSide::PLAYER);
-    world.Tick(kFrame);
-    ASSERT_TRUE(tally.AfterFrame(world).has_value());
-    manager->StartSecondChance();
-    world.Tick(kFrame);
-    EXPECT_FALSE(tally.AfterFrame(world).has_value());
+    loseAndResume(50.0f);
     manager->levelTime = 50.0f + 180.5f;
     world.Tick(kFrame);
     const auto stuck = tally.AfterFrame(world);
