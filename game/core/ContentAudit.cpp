@@ -242,26 +242,33 @@ private:
 
 namespace {
 
-// What the audit adds to `found`; an error the files' check met already (a broken scene compiled
-// again) is not told twice.
+// Adds `error` unless the same one is there already: a broken file met again (a scene compiled
+// twice, a prefab loaded by a scene and then read on its own) is told once.
+void AddOnce(std::vector<engine::ContentError>& found, const engine::ContentError& error) {
+    const std::string text = error.ToString();
+    if (std::none_of(found.begin(), found.end(),
+                     [&](const engine::ContentError& known) { return known.ToString() == text; })) {
+        found.push_back(error);
+    }
+}
+
 void AuditFrom(engine::ContentLibrary& library, const std::string& startScene,
                std::vector<engine::ContentError>& found) {
     const size_t before = library.Errors().size();
     Audit(library).Run(startScene);
     for (auto error = library.Errors().begin() + static_cast<std::ptrdiff_t>(before);
          error != library.Errors().end(); ++error) {
-        const std::string text = error->ToString();
-        if (std::none_of(found.begin(), found.end(),
-                         [&](const engine::ContentError& known) { return known.ToString() == text; })) {
-            found.push_back(*error);
-        }
+        AddOnce(found, *error);
     }
 }
 
 }  // namespace
 
 std::vector<engine::ContentError> ContentAudit::Run(engine::ContentLibrary& library) {
-    std::vector<engine::ContentError> found = library.ValidateAll();
+    std::vector<engine::ContentError> found;
+    for (const engine::ContentError& error : library.ValidateAll()) {
+        AddOnce(found, error);
+    }
     AuditFrom(library, kStartScene, found);
     return found;
 }

@@ -166,6 +166,10 @@ TEST_F(Executable, BrokenContentEndsWithStatusTwoNamingTheFault) {
         EXPECT_EQ(run.status, 2) << c.name;
         EXPECT_EQ(CountOf(run.err, c.expected), 1u) << c.name << ":\n" << run.err;
         EXPECT_EQ(run.out.find("headless run"), std::string::npos) << c.name << ": it was played";
+        // The validator refuses the same, and tells each fault once too.
+        const RunResult validate = RunTowerball({"--validate", "--content", content.string()}, scratch);
+        EXPECT_EQ(validate.status, 2) << c.name;
+        EXPECT_EQ(CountOf(validate.err, c.expected), 1u) << c.name << ":\n" << validate.err;
     }
 }
 
