@@ -65,6 +65,15 @@ struct ScreensScene {
     }
 };
 
+// A rendered screen's registration: one run per render quality level, in wall and process time.
+void AtEveryLevel(benchmark::internal::Benchmark* b) {
+    b->ArgName("quality")
+        ->DenseRange(0, 3)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
+
 // One rendered frame (tick, 3D pass, UI pass, swap, finished on the GPU: with the offscreen
 // driver's software rasteriser that is CPU time too) of a screen that `arrange` sets up, at the
 // render quality level of the benchmark's argument (as BM_RenderGameFrame, so each screen can be
@@ -146,12 +155,7 @@ void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene
 void BM_RenderMainScreen(benchmark::State& state) {
     RenderScreen(state, [](ScreensScene&) {});
 }
-BENCHMARK(BM_RenderMainScreen)
-    ->ArgName("quality")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_RenderMainScreen)->Apply(AtEveryLevel);
 
 // The same screen's UI pass alone, over a cleared frame: what the canvases cost the rasteriser.
 void BM_RenderMainScreenUiOnly(benchmark::State& state) {
@@ -183,12 +187,7 @@ void BM_RenderWinScreenCoins(benchmark::State& state) {
             }
         });
 }
-BENCHMARK(BM_RenderWinScreenCoins)
-    ->ArgName("quality")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_RenderWinScreenCoins)->Apply(AtEveryLevel);
 
 // The lose screen under the ad network's overlays: the bottom banner strip and a rewarded video
 // playing over everything (its picture moving, its bar filling, its countdown rewritten).
@@ -218,12 +217,7 @@ void BM_RenderBannerAndVideoOverlay(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_RenderBannerAndVideoOverlay)
-    ->ArgName("quality")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_RenderBannerAndVideoOverlay)->Apply(AtEveryLevel);
 
 // The main screen's UI per frame, headless: pointer routing (the finger pressed on the level
 // panel, dragged across and lifted twice a second), the layout of every active rect (as the UI
@@ -296,12 +290,7 @@ void BM_RenderShopScreen(benchmark::State& state) {
         scene.Frames(60);
     });
 }
-BENCHMARK(BM_RenderShopScreen)
-    ->ArgName("quality")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_RenderShopScreen)->Apply(AtEveryLevel);
 
 // The menu with every box slot filled: three box models and their running timers over them.
 void BM_RenderMenuWithBoxes(benchmark::State& state) {
@@ -313,12 +302,7 @@ void BM_RenderMenuWithBoxes(benchmark::State& state) {
         scene.Frames(60);
     });
 }
-BENCHMARK(BM_RenderMenuWithBoxes)
-    ->ArgName("quality")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_RenderMenuWithBoxes)->Apply(AtEveryLevel);
 
 // Screens as --screen opens them, settled for a second: the after-level screen over the menu, the
 // mission list and the daily roulette turning through its free spin.
@@ -330,23 +314,8 @@ void RenderOpenedScreen(benchmark::State& state, const std::string& name) {
         scene.Frames(60);
     });
 }
-BENCHMARK_CAPTURE(RenderOpenedScreen, AfterLevel, std::string("after-level"))
-    ->ArgName("quality")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(RenderOpenedScreen, Missions, std::string("missions"))
-    ->ArgName("quality")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(RenderOpenedScreen, RouletteSpin, std::string("roulette-spin"))
-    ->ArgName("quality")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK_CAPTURE(RenderOpenedScreen, AfterLevel, std::string("after-level"))->Apply(AtEveryLevel);
+BENCHMARK_CAPTURE(RenderOpenedScreen, Missions, std::string("missions"))->Apply(AtEveryLevel);
+BENCHMARK_CAPTURE(RenderOpenedScreen, RouletteSpin, std::string("roulette-spin"))->Apply(AtEveryLevel);
 
 }  // namespace
