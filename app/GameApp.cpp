@@ -416,6 +416,13 @@ int GameApp::RunHeadless() {
     return TraceFailed() ? 1 : 0;
 }
 
+namespace {
+
+constexpr double kLoadFrameTarget = 1.0 / 60.0;
+constexpr double kLeastLoadSlice = 0.004;
+
+}  // namespace
+
 int GameApp::RunWindowed() {
     const auto processStarted = std::chrono::steady_clock::now();
     Window window;
@@ -484,6 +491,10 @@ int GameApp::RunWindowed() {
             device->SetScreen({static_cast<float>(window.Width()), static_cast<float>(window.Height())},
                               window.SafeArea());
         }
+        // A background load takes what the last frame left of a 60 Hz frame (the load's own share
+        // of it counts as spare), and a slice at the least.
+        world->SetSceneLoadSeconds(
+            std::max(kLeastLoadSlice, kLoadFrameTarget - (dt - world->LastSceneLoadSeconds())));
         world->Tick(dt);
         if (ContentFailed()) {
             ReportContentErrors();
@@ -518,8 +529,8 @@ int GameApp::RunWindowed() {
         }
         window.Present();
         if (frame == 0) {
-            spdlog::debug("First frame presented {:.0f} ms after the window was asked for",
-                          std::chrono::duration<double, std::milli>(Clock::now() - processStarted).count());
+            spdlog::info("First frame presented {:.0f} ms after the window was asked for",
+                         std::chrono::duration<double, std::milli>(Clock::now() - processStarted).count());
         }
         if (lastFrame) {
             break;

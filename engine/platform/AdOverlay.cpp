@@ -179,9 +179,14 @@ void AdOverlay::Update(double now, glm::vec2 windowPixels, float density,
             banner.canvas->matchWidthOrHeight = 0.0f;
             const glm::vec2 pixels = AdNetwork::BannerPixels(bannerUnits, windowPixels, density);
             banner.strip->sizeDelta = pixels;
-            banner.label->text = fmt::format("Test banner {}x{} \xC2\xB7 {}x{} px",
-                                             static_cast<int>(bannerUnits.x), static_cast<int>(bannerUnits.y),
-                                             static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+            // The label is written again only when the sizes change: formatting it every frame
+            // cost an allocation or two a frame for the same text.
+            const glm::ivec4 sizes{glm::ivec2(bannerUnits), glm::ivec2(pixels)};
+            if (sizes != bannerLabelSizes || banner.label->text.empty()) {
+                bannerLabelSizes = sizes;
+                banner.label->text =
+                    fmt::format("Test banner {}x{} \xC2\xB7 {}x{} px", sizes.x, sizes.y, sizes.z, sizes.w);
+            }
             banner.label->fontSize = std::max(10.0f, pixels.y * 0.30f);
             banner.label->minFontSize = std::min(banner.label->fontSize, 10.0f);
             banner.badge->fontSize = std::max(10.0f, pixels.y * 0.28f);

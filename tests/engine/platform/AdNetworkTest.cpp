@@ -16,6 +16,7 @@
 #include "engine/platform/RewardedAd.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 using namespace engine;
@@ -208,6 +209,35 @@ TEST(AdNetwork, TheBannerIsAStripAtTheBottomSizedInPixels) {
         w.Seconds(0.05);
         EXPECT_FALSE(w.network->Overlay().BannerVisible());
     }
+}
+
+// The strip's label names its sizes; it is written only when they change, so it must follow the
+// window from one frame to the next, and come back on a banner shown again.
+TEST(AdNetwork, TheBannerLabelFollowsTheWindow) {
+    NetworkWorld w(AdFillMode::ALWAYS);
+    UiSystem* ui = UiSystem::Of(w.world);
+    ui->SetWindowSize({540, 960});
+    BannerView banner(*w.network, "unit", BannerView::EnSize::BANNER, BannerView::EnPosition::BOTTOM);
+    banner.LoadAd(AdRequest{});
+    w.Seconds(0.1);
+    const auto label = [&] {
+        return w.network->Overlay()
+            .BannerRoot()
+            ->FindChild("Strip")
+            ->FindChild("Label")
+            ->GetComponent<Text>()
+            ->text;
+    };
+    EXPECT_EQ(label(), "Test banner 320x50 \xC2\xB7 480x75 px");
+    ui->SetWindowSize({1080, 1920});
+    w.Seconds(0.05);
+    EXPECT_EQ(label(), "Test banner 320x50 \xC2\xB7 960x150 px");
+    banner.Hide();
+    w.Seconds(0.05);
+    ui->SetWindowSize({540, 960});
+    banner.Show();
+    w.Seconds(0.05);
+    EXPECT_EQ(label(), "Test banner 320x50 \xC2\xB7 480x75 px");
 }
 
 TEST(AdNetwork, AnAdGoneBeforeItsAnswerHearsNothing) {
