@@ -48,6 +48,10 @@ public:
     // reads that moment (plus offsets), so a test can send the game to the background for exactly
     // as long as it wants.
     LocalDateTime Now() const;
+    // Seconds since 1970-01-01 00:00 UTC, moved on by the same offsets: what timers count from, as
+    // it does not jump with time zones or daylight saving. A fixed moment or date has no zone and
+    // reads as that moment taken as UTC.
+    int64_t UtcSeconds() const;
 
     // Fixes "today" (before the offset); nothing reads the system calendar any more.
     void SetToday(const LocalDate& date) { fixedDate = date; }

@@ -1,5 +1,6 @@
 #include "game/economy/Roulette.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -9,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 #include "game/economy/CheckAds.h"
+#include "game/economy/MoneyManager.h"
 #include "game/services/AdMob.h"
 #include "game/services/AnalyticsEventer.h"
 #include "game/services/SoundManager.h"
@@ -48,9 +50,14 @@ void Roulette::OnCreate() {
 }
 
 void Roulette::GetReward() {
-    const int index = GetIndexSection();
+    const int index = decidedSection.value_or(GetIndexSection());
+    std::shared_ptr<CoinsOnTheWay> coins = std::move(decidedCoins);
+    if (index >= 0 && !decidedSection) {
+        coins = sections[static_cast<size_t>(index)].Credit();
+    }
+    decidedSection.reset();
     if (index >= 0) {
-        sections[static_cast<size_t>(index)].GetReward();
+        sections[static_cast<size_t>(index)].GetReward(std::move(coins));
     }
 }
 
@@ -92,6 +99,9 @@ void Roulette::Spin() {
     banButtonSpin = true;
     startRotate.Raise();
     const int angle = GetWorld().random.Range(0, 360);
+    // The prize is stored as the wheel starts: a quit while it turns keeps it.
+    decidedSection = SectionAt(static_cast<float>(angle));
+    decidedCoins = *decidedSection >= 0 ? sections[static_cast<size_t>(*decidedSection)].Credit() : nullptr;
     engine::Tweens::LocalRotate(*wheel, {0.0f, 0.0f, static_cast<float>(angle + 360 * countLaps)},
                                 timeRotateEffect, engine::EnRotateMode::FAST_BEYOND_360)
         .SetEase(engine::EnEase::IN_OUT_SINE)
@@ -123,12 +133,16 @@ float Roulette::WheelAngle() const {
 }
 
 int Roulette::GetIndexSection() const {
+    return SectionAt(WheelAngle());
+}
+
+int Roulette::SectionAt(float degrees) const {
     if (sections.empty()) {
         return -1;
     }
     const float width = 360.0f / static_cast<float>(sections.size());
-    const int index = static_cast<int>(WheelAngle() / width);
-    return std::min(index, static_cast<int>(sections.size()) - 1);
+    const int index = static_cast<int>(degrees / width);
+    return std::clamp(index, 0, static_cast<int>(sections.size()) - 1);
 }
 
 void Roulette::SetViewButtonSpin() {

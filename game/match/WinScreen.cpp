@@ -41,7 +41,7 @@ void WinScreen::OnEnable() {
 
     lastReward = GetWorld().random.Range(minRewardMoney, maxRewardMoney);
     if (MoneyManager* money = MoneyManager::Find()) {
-        money->AddMoneyWithAnimation(lastReward);
+        money->AddMoneyWithAnimation(lastReward, MoneySource::Level);
     }
     if (engine::Text* view = rewardView.Get()) {
         engine::Handle<engine::Text> counted(view);

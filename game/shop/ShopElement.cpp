@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameTrace.h"
 #include "game/core/SaveManager.h"
 #include "game/economy/CheckAds.h"
 #include "game/economy/MoneyManager.h"
@@ -107,19 +108,34 @@ void ShopElement::BuyElement() {
         return;
     }
     AnalyticsEventer::AddLog("BuyItem" + prefixElement, {{"Index", std::to_string(index)}});
-    money->SetMoney(money->Money() - item->cost);
-    OpenItem();
+    // The coins and the item are one change: a quit in between must neither take the coins nor
+    // give the item free.
+    const SaveTransaction transaction;
+    if (money->Spend(item->cost, MoneySource::Shop)) {
+        TracePurchase("coins");
+        OpenItem();
+    }
 }
 
 void ShopElement::CompleteShowAds() {
+    const SaveTransaction transaction;
     const int left = AdsLeft() - 1;
     SaveManager::SetKey(ShopManager::KeyAdsLeft(prefixElement, index), left);
     if (left <= 0) {
+        TracePurchase("video");
         OpenItem();
         AnalyticsEventer::AddLog("BuyItem" + prefixElement, {{"Index", std::to_string(index)}});
     } else {
         UpdateView();
     }
+}
+
+void ShopElement::TracePurchase(std::string_view currency) const {
+    const ShopManager* shop = ShopManager::Find();
+    GameTrace("purchase", {{"tab", ShopManager::TabName(shop, prefixElement)},
+                           {"item", index},
+                           {"price", item ? item->cost : 0},
+                           {"currency", currency}});
 }
 
 void ShopElement::OpenItem() {
