@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
@@ -113,15 +114,20 @@ public:
     bool loaded = false;
 };
 
-// Keys (without the project prefix) a quit must never leave half-changed.
-Economy EconomyOf(const engine::SaveStore& store) {
+// Keys (without the project prefix) a quit must never leave half-changed, less those `ignored`
+// starts with.
+Economy EconomyOf(const engine::SaveStore& store, const std::vector<std::string>& ignored) {
     static const char* const kPrefixes[] = {"TBMoney", "TBShop",    "TBItem",  "TBIndexSelected",
-                                            "TBBox",   "TBMission", "TBCount", "TBNumberDayReward"};
+                                            "TBBox",   "TBMission", "TBCount", "TBNumberDayReward",
+                                            "TBLevel"};
     Economy economy;
     for (const std::string& key : store.Keys()) {
         bool watched = false;
         for (const char* prefix : kPrefixes) {
             watched |= key.rfind(prefix, 0) == 0;
+        }
+        for (const std::string& prefix : ignored) {
+            watched &= key.rfind("TB" + prefix, 0) != 0;
         }
         if (!watched) {
             continue;
@@ -161,6 +167,7 @@ struct Flow {
     bool videos = false;
     std::function<void(GameRun&)> prepare;  // not watched: getting to the flow's screen
     std::function<void(GameRun&)> act;      // every write of this is a moment to quit at
+    std::vector<std::string> ignored;       // keys the flow may change on their own
 };
 
 struct Ended {
@@ -209,7 +216,7 @@ protected:
         Ended ended;
         EXPECT_EQ(code, 0) << "the child failed to run the flow";
         const auto store = engine::SaveStore::Open(save);
-        ended.economy = EconomyOf(*store);
+        ended.economy = EconomyOf(*store, flow.ignored);
         if (std::ifstream in(count); in >> ended.writes) {
             ended.ranToTheEnd = true;
         }
@@ -405,6 +412,31 @@ TEST_F(QuitAtAnyMoment, CoinsForAVideoArePaidOnce) {
     };
     const auto [before, after] = ExpectOneOutcomeAtEveryMoment(flow);
     EXPECT_EQ(IntOf(after, "Money"), 400);
+}
+
+// The last sublevel won: the level counter, the box it drops and its coins move together, from the
+// goal through the win screen to the after-level screen. (The missions' progress from the sublevel
+// is its own write, earned whether or not the level's reward is.)
+TEST_F(QuitAtAnyMoment, AWonLevelCountsWithItsBoxAndCoins) {
+    Flow flow;
+    flow.seed = [](engine::SaveStore& store) {
+        store.SetInt("TBMoney", 100);
+        store.SetInt("TBLevel", 3);
+    };
+    flow.ignored = {"MissionValue"};
+    flow.prepare = [](GameRun& run) {
+        run.Main().ButtonStart();
+        run.Frames(90);
+        run.Game().SetSublevel(run.Game().countSublevelsInLevel - 1);
+    };
+    flow.act = [](GameRun& run) {
+        run.Game().FinishGame(EnPlayingSide::ENEMY);
+        run.Frames(360);
+    };
+    const auto [before, after] = ExpectOneOutcomeAtEveryMoment(flow);
+    EXPECT_EQ(IntOf(after, "Level"), 4) << Describe(after);
+    EXPECT_EQ(IntOf(after, "Box0"), 1);
+    EXPECT_GT(IntOf(after, "Money"), 100);
 }
 
 }  // namespace
