@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/SaveManager.h"
 #include "game/economy/CheckAds.h"
 #include "game/economy/MoneyManager.h"
 #include "game/services/AdMob.h"
@@ -95,6 +96,8 @@ void Roulette::Spin() {
     if (!wheel) {
         return;
     }
+    // What the spin changes (its prize, the day's reward it takes) is one write.
+    const SaveTransaction transaction;
     isFreeSpin = false;
     banButtonSpin = true;
     startRotate.Raise();

@@ -64,7 +64,9 @@ public:
         world.services.Set(std::make_unique<engine::TraceLog>(trace));
         store = world.services.Set(engine::SaveStore::Open(save));
         world.services.Set(std::make_unique<engine::AnalyticsService>(save.parent_path()));
-        world.services.Set(std::make_unique<engine::Clock>())->SetNow(kNoon);
+        engine::Clock* clock = world.services.Set(std::make_unique<engine::Clock>());
+        clock->SetNow(kNoon);
+        clock->SetToday(kNoon.date);
         engine::ComponentRegistry registry;
         RegisterGameComponents(registry);
         world.SetContent(
@@ -382,19 +384,22 @@ TEST_F(QuitAtAnyMoment, TheChestAFifthClaimFillsIsTakenWithTheClaim) {
     EXPECT_GE(IntOf(after, "Money") - 100, 500) << "the mission's coins and the chest's";
 }
 
-TEST_F(QuitAtAnyMoment, ARouletteSpinIsPaidAsTheWheelStarts) {
+// The day's free spin, from the roulette the game opens at start: the day counts as rewarded only
+// with the prize stored.
+TEST_F(QuitAtAnyMoment, TheDailySpinIsPaidAndTheDayTakenAsTheWheelStarts) {
     Flow flow;
-    flow.seed = [](engine::SaveStore& store) { store.SetInt("TBMoney", 100); };
-    flow.prepare = [](GameRun& run) {
-        UIManager::ShowWindow(run.world.Find("/UI/Windows/RouletteWindow"));
-        run.Frames(30);
+    flow.seed = [](engine::SaveStore& store) {
+        store.SetInt("TBMoney", 100);
+        store.SetInt("TBNumberDayReward", kNoon.date.DayOfYear() - 1);
     };
+    flow.prepare = [](GameRun&) { ASSERT_EQ(UIManager::Find()->TopWindow()->name, "RouletteWindow"); };
     flow.act = [](GameRun& run) {
         run.world.Find("/UI/Windows/RouletteWindow")->GetComponent<RouletteUI>()->ButtonSpin();
         run.Frames(200);
     };
     const auto [before, after] = ExpectOneOutcomeAtEveryMoment(flow);
     EXPECT_GT(IntOf(after, "Money"), 100);
+    EXPECT_EQ(IntOf(after, "NumberDayReward"), kNoon.date.DayOfYear());
 }
 
 TEST_F(QuitAtAnyMoment, CoinsForAVideoArePaidOnce) {
