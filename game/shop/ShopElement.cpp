@@ -1,5 +1,9 @@
 #include "game/shop/ShopElement.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -38,7 +42,16 @@ bool ShopElement::IsOpen() const {
 }
 
 int ShopElement::AdsLeft() const {
-    return SaveManager::GetKey(ShopManager::KeyAdsLeft(prefixElement, index), item ? item->cost : 0);
+    const int cost = item ? std::max(0, item->cost) : 0;
+    const int stored = SaveManager::GetKey(ShopManager::KeyAdsLeft(prefixElement, index), cost);
+    // Only ever counted down from the item's cost; anything else was edited.
+    const int sound = std::clamp(stored, 0, cost);
+    const ShopManager* shop = ShopManager::Find();
+    if (sound != stored && (!shop || shop->FirstReport(ShopManager::KeyAdsLeft(prefixElement, index)))) {
+        spdlog::warn("Stored videos left {} for {} item {} are outside 0..{}; read as {}", stored,
+                     prefixElement, index, cost, sound);
+    }
+    return sound;
 }
 
 void ShopElement::SetElement(int elementIndex, const std::string& prefix, const Item* shown,

@@ -79,7 +79,7 @@ int ShopManager::SelectedIndex(std::string_view prefix) {
     if (!group || group->Count() == 0 || (stored >= 0 && stored < static_cast<int>(group->Count()))) {
         return stored;
     }
-    if (shop->reportedSelections.insert(std::string(prefix)).second) {
+    if (shop->FirstReport(KeySelected(prefix))) {
         spdlog::warn("Stored selection {} of the {} group is not in its {} items; item 0 is selected", stored,
                      prefix, group->Count());
     }

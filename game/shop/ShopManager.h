@@ -64,6 +64,8 @@ public:
     // The selected item of a group; an index the group does not have selects item 0 (logged
     // once per group).
     static int SelectedIndex(std::string_view prefix);
+    // True the first time a stored key is reported as holding what the content does not allow.
+    bool FirstReport(std::string_view key) const { return reportedKeys.insert(std::string(key)).second; }
     // "balls", "characters" or "areas" for a group's prefix (the prefix itself for another).
     static std::string TabName(const ShopManager* shop, std::string_view prefix);
     // Item 0 is always owned and its key never read.
@@ -98,6 +100,6 @@ private:
     void MoveCameraTo(const TabData& data);
 
     const TabData* currentData = nullptr;
-    // Groups whose stored selection was out of range, logged once each.
-    mutable std::set<std::string, std::less<>> reportedSelections;
+    // Stored keys already logged for holding what the content does not allow.
+    mutable std::set<std::string, std::less<>> reportedKeys;
 };
