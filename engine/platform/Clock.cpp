@@ -121,7 +121,9 @@ LocalDateTime Clock::Now() const {
 
 int64_t Clock::UtcSeconds() const {
     int64_t base = 0;
-    if (fixedMoment) {
+    if (fixedUtc) {
+        base = *fixedUtc;
+    } else if (fixedMoment) {
         base = fixedMoment->SecondsSince(LocalDateTime{});
     } else if (fixedDate) {
         base = LocalDateTime{*fixedDate, 0}.SecondsSince(LocalDateTime{});
