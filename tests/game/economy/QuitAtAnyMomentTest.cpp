@@ -39,6 +39,7 @@
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/UIManager.h"
+#include "tests/game/services/SceneVideos.h"
 #include "tests/support/ChildProcess.h"
 
 // A player quits (or the phone kills the game) at any instant of a purchase, an opening or a
@@ -81,14 +82,7 @@ public:
         loaded = world.LoadSceneNow("Game");
         world.Tick(kFrame);
         if (videos) {
-            engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
-            engine::AdNetworkSettings settings;
-            settings.rewardedSeconds = 1.0f;
-            settings.loadSecondsMin = settings.loadSecondsMax = 0.1f;
-            network = engine::AdNetwork::Install(world, settings, engine::AdFillMode::ALWAYS, 3);
-            world.BeginBatch();
-            world.CreateObject("Ads")->AddComponent<AdsManager>()->useRewardBasedVideo = true;
-            world.EndBatch();
+            network = InstallSceneVideos(world);
         }
         Frames(30);
     }
