@@ -10,9 +10,13 @@
 #include "engine/platform/Clock.h"
 #include "engine/ui/Text.h"
 #include "game/boxes/Box.h"
+#include "game/boxes/BoxRewardScreen.h"
 #include "game/boxes/BoxesManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
+#include "game/economy/MoneyManager.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/UpBarManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {
@@ -153,6 +157,43 @@ TEST_F(BoxTest, AFreeBoxOpensPaysAndEmptiesItsSlot) {
     EXPECT_FALSE(box->IsSpawn());
     EXPECT_NE(box->spawnedRewardObject.Get(), nullptr);
     EXPECT_TRUE(SaveManager::GetKey("IconNew", false));
+}
+
+// A coin prize is stored the moment the box opens, while the top bar's counter keeps showing the old
+// balance until the coins fly in after the collect tap, as they always have.
+TEST_F(BoxTest, ACoinPrizeIsStoredAtTheOpeningAndCountedUpOnlyWhenTheCoinsFlyIn) {
+    ShopManager* shop = ShopManager::Find();
+    for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
+        SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
+    }
+    for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
+        SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
+    }
+    Boxes()->AddBox();
+    Frames(40);
+    clock->AdvanceSeconds(Boxes()->cooldownSeconds);
+    Frames(1);
+    MoneyManager* money = MoneyManager::Find();
+    const engine::Text* counter = world.FindObjectOfType<UpBarManager>()->textCountMoney.Get();
+    ASSERT_NE(counter, nullptr);
+    const int before = money->Money();
+    Slot(0)->Tap();
+    Frames(200);
+    const int stored = SaveManager::GetKey(SaveKeys::kMoney, 0);
+    EXPECT_GT(stored, before);
+    EXPECT_FALSE(SaveManager::GetKey(Slot(0)->KeyHeld(), true));
+    EXPECT_EQ(counter->text, std::to_string(before));
+    const auto opened = Events("boxOpened");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["prize"], "coins");
+    EXPECT_EQ(opened[0]["coins"], stored - before);
+    EXPECT_EQ(opened[0]["how"], "free");
+    Boxes()->getBoxRewardScreen->GetComponent<BoxRewardScreen>()->ButtonGet();
+    Frames(30);
+    EXPECT_EQ(counter->text, std::to_string(before));
+    Frames(120);
+    EXPECT_EQ(counter->text, std::to_string(stored));
+    EXPECT_EQ(money->Money(), stored);
 }
 
 // A time stored in a culture's own text (from an older build, or a changed locale).
