@@ -36,6 +36,8 @@ namespace {
 
 constexpr float kShowSeconds = 0.5f;
 constexpr float kPrizeTurnSeconds = 3.0f;
+// Some 35 000 years of seconds: any stored moment is held below it.
+constexpr int64_t kFarFuture = int64_t{1} << 40;
 
 std::string TwoDigits(long long value) {
     if (value == 0) {
@@ -168,7 +170,8 @@ void Box::LoadTimer() {
         SaveManager::DeleteKey(KeyTimer());
         SaveManager::DeleteKey(KeyLastTime());
     }
-    unlockAt = at;
+    // Held to a range whose differences cannot overflow; what lies beyond it is capped below.
+    unlockAt = std::clamp<int64_t>(at, 0, kFarFuture);
     if (unlockAt - now > cooldown) {
         // A hand-edited store or a clock put far back: never locked longer than one cooldown.
         if (!farFutureLogged) {

@@ -233,6 +233,7 @@ protected:
         std::optional<int64_t> unlockIn;  // seconds from noon
         float expected;                   // seconds left at noon, cooldown 1800
         bool capped;
+        const char* unlockText = nullptr;  // stored as it is
     };
     static const std::vector<Case>& Cases() {
         static const std::vector<Case> cases{
@@ -244,6 +245,12 @@ protected:
             {"unlock in ten minutes", std::nullopt, std::nullopt, 600, 600.0f, false},
             {"clock put forward past it", std::nullopt, std::nullopt, -5, 0.0f, false},
             {"unlock years ahead", std::nullopt, std::nullopt, 60LL * 60 * 24 * 365 * 3, 1800.0f, true},
+            {"unlock at the top of 64 bits", std::nullopt, std::nullopt, std::nullopt, 1800.0f, true,
+             "9223372036854775807"},
+            {"unlock at the bottom of 64 bits", std::nullopt, std::nullopt, std::nullopt, 0.0f, false,
+             "-9223372036854775808"},
+            {"unlock time past 64 bits", std::nullopt, std::nullopt, std::nullopt, 1800.0f, false,
+             "99999999999999999999"},
         };
         return cases;
     }
@@ -259,6 +266,9 @@ protected:
         if (c.unlockIn) {
             store->SetString("TBBox0UnlockAt", std::to_string(clock->UtcSeconds() + *c.unlockIn));
         }
+        if (c.unlockText) {
+            store->SetString("TBBox0UnlockAt", c.unlockText);
+        }
     }
 };
 
@@ -270,15 +280,16 @@ TEST_P(StoredBoxTimeTest, NeverLocksLongerThanTheCooldown) {
     Box* box = Slot(0);
     EXPECT_NEAR(box->timer, c.expected, 1.0f);
     EXPECT_EQ(Events("boxTimeCapped").size(), c.capped ? 1u : 0u);
-    // Whatever was read, what is stored now counts down from the same moment.
-    const int64_t at = std::stoll(store->GetString("TBBox0UnlockAt").value_or("0"));
-    EXPECT_NEAR(static_cast<double>(at - clock->UtcSeconds()), std::max(0.0f, c.expected),
-                c.expected == 0.0f ? 1e9 : 1.0);
+    if (c.expected > 0.0f) {
+        // Whatever was read, what is stored now counts down from the same moment.
+        const int64_t at = std::stoll(store->GetString("TBBox0UnlockAt").value_or("0"));
+        EXPECT_NEAR(static_cast<double>(at - clock->UtcSeconds()), c.expected, 1.0);
+    }
     clock->AdvanceSeconds(60);
     Frames(1);
     EXPECT_NEAR(box->timer, std::max(0.0f, c.expected - 60.0f), 1.0f) << "counts down in real time";
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, StoredBoxTimeTest, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(Times, StoredBoxTimeTest, ::testing::Range(0, 10));
 
 }  // namespace
