@@ -416,6 +416,7 @@ void Box::Open() {
         opened["item"] = prize.index;
     }
     SaveManager::SetKey(KeyHeld(), false);
+    SaveManager::DeleteKey(KeyUnlockAt());
     GameTrace("boxOpened", opened);
 }
 
