@@ -16,10 +16,12 @@
 // | TutorialComplete          | bool    | false                                 | GameManager (write),   |
 // |                           |         |                                       | TutorialManager        |
 // | IconNew                   | bool    | false                                 | match screens          |
-// | Money                     | integer | MoneyManager.startMoney (HasKey)      | MoneyManager           |
+// | Money                     | integer | MoneyManager.startMoney (HasKey);     | MoneyManager           |
+// |                           |         | below zero: 0, rewritten              |                        |
 // | Shop{tabPrefix}{index}    | bool    | false (index 0 owned)                 | ShopManager            |
 // | IndexSelected{tabPrefix}  | integer | 0 (an index out of the group: 0)      | ShopManager            |
-// | Item{tabPrefix}Ads{index} | integer | the item's cost                       | shop screen            |
+// | Item{tabPrefix}Ads{index} | integer | the item's cost (outside 0..cost:     | shop screen            |
+// |                           |         | the nearest)                          |                        |
 // | FirstPlay                 | bool    | true                                  | start reward           |
 // | NumberDayReward           | integer | -1                                    | start reward           |
 // | Box{id}                   | bool    | false                                 | BoxesManager           |
@@ -33,7 +35,7 @@
 // |                           |         | is taken with the claim that fills it)|                        |
 // | Mission{slot}             | string  | "" (Mission0 tested by HasKey; a      | MissionsManager        |
 // |                           |         | duplicate or unknown id: drawn anew)  |                        |
-// | MissionValue{missionId}   | float   | 0                                     | MissionsManager        |
+// | MissionValue{missionId}   | float   | 0 (outside 0..target: the nearest)    | MissionsManager        |
 // | a mission's saveKey       | integer | never read                            | MissionsManager        |
 // | Nick                      | string  | the name window's defaultNick         | name window            |
 // | Shadow                    | integer | 1                                     | settings window        |

@@ -38,8 +38,11 @@ void MoneyManager::Start() {
     // Set directly: loading is not a gain or a spend, and nothing is written yet.
     money = SaveManager::HasKey(SaveKeys::kMoney) ? SaveManager::GetKey(SaveKeys::kMoney, 0) : startMoney;
     if (money < 0) {
+        // Only ever stored from sums that stop at zero: the store was edited. Written back so it is
+        // told once.
         spdlog::warn("Stored coins {} are below zero; read as 0", money);
         money = 0;
+        SaveManager::SetKey(SaveKeys::kMoney, money);
     }
     changeMoney.Raise(ShownMoney());
     spentMoney.Subscribe([] { SoundManager::Play("spentMoney"); });

@@ -165,6 +165,9 @@ TEST(MoneyAtTheTop, SumsSaturateAndANegativeStoredBalanceReadsAsZero) {
         SaveManager::SetKey(SaveKeys::kMoney, c.stored);
         MoneyManager* manager = world.CreateObject("Money")->AddComponent<MoneyManager>();
         world.Tick(kFrame);
+        if (c.stored < 0) {
+            EXPECT_EQ(SaveManager::GetKey(SaveKeys::kMoney, -1), 0) << "written back, so it is told once";
+        }
         manager->AddMoneyWithAnimation(c.credit, MoneySource::Box);
         EXPECT_EQ(manager->Money(), c.expected);
         EXPECT_EQ(manager->ShownMoney(), c.expected);
