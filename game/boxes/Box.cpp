@@ -145,7 +145,7 @@ float Box::LegacySecondsLeft() {
 
 void Box::LoadTimer() {
     const int64_t now = NowUtc();
-    const int cooldown = Cooldown();
+    const int cooldown = Cooldown();  // an older save's timer never counts for more
     if (!IsSpawn()) {
         unlockAt = now;
         timer = 0.0f;
@@ -172,8 +172,14 @@ void Box::LoadTimer() {
     }
     // Held to a range whose differences cannot overflow; what lies beyond it is capped below.
     unlockAt = std::clamp<int64_t>(at, 0, kFarFuture);
+    timer = SecondsLeft(now);
+    ShowSecondsLeft();
+}
+
+float Box::SecondsLeft(int64_t now) {
+    const int cooldown = Cooldown();
     if (unlockAt - now > cooldown) {
-        // A hand-edited store or a clock put far back: never locked longer than one cooldown.
+        // A hand-edited store or a clock put back: never locked longer than one cooldown from now.
         if (!farFutureLogged) {
             farFutureLogged = true;
             spdlog::warn("Box {}: stored unlock time lies {} s ahead, past the {} s cooldown; capped", id,
@@ -182,8 +188,7 @@ void Box::LoadTimer() {
         }
         StoreUnlockAt(now + cooldown);
     }
-    timer = static_cast<float>(std::clamp<int64_t>(unlockAt - now, 0, cooldown));
-    ShowSecondsLeft();
+    return static_cast<float>(std::clamp<int64_t>(unlockAt - now, 0, cooldown));
 }
 
 void Box::ShowSecondsLeft() {
@@ -218,7 +223,7 @@ void Box::Update() {
         return;
     }
     // Off the clock, not summed frame times: a slow or paused frame loses nothing.
-    timer = static_cast<float>(std::clamp<int64_t>(unlockAt - NowUtc(), 0, Cooldown()));
+    timer = SecondsLeft(NowUtc());
     if (timer == 0.0f) {
         ShowTimerView(false);
     }

@@ -83,6 +83,9 @@ private:
     int Cooldown() const;
     int64_t NowUtc();
     void StoreUnlockAt(int64_t at);
+    // Seconds left at `now`, at most one cooldown: an unlock moment further ahead is brought back
+    // to one cooldown from now, stored and logged.
+    float SecondsLeft(int64_t now);
     // Seconds the stored timer of an older save has left, by the local time stored with it.
     float LegacySecondsLeft();
     void ShowSecondsLeft();

@@ -159,6 +159,28 @@ TEST_F(BoxTest, AFreeBoxOpensPaysAndEmptiesItsSlot) {
     EXPECT_TRUE(SaveManager::GetKey("IconNew", false));
 }
 
+// The clock put back a day while the game runs: the box shows one cooldown at most and counts down
+// from there, and the store agrees, so a restart does not lock it longer either.
+TEST_F(BoxTest, AClockPutBackWhileRunningLocksTheBoxOneCooldownAtMost) {
+    Boxes()->cooldownSeconds = 600;
+    Boxes()->AddBox();
+    Frames(40);
+    clock->AdvanceSeconds(300);
+    Frames(1);
+    Box* box = Slot(0);
+    EXPECT_NEAR(box->timer, 300.0f, 1.0f);
+    clock->AdvanceSeconds(-86400);
+    Frames(1);
+    EXPECT_NEAR(box->timer, 600.0f, 1.0f);
+    clock->AdvanceSeconds(200);
+    Frames(1);
+    EXPECT_NEAR(box->timer, 400.0f, 1.0f);
+    world.SetApplicationPaused(true);
+    world.SetApplicationPaused(false);
+    EXPECT_NEAR(box->timer, 400.0f, 1.0f);
+    EXPECT_EQ(Events("boxTimeCapped").size(), 1u);
+}
+
 // A coin prize is stored the moment the box opens, while the top bar's counter keeps showing the old
 // balance until the coins fly in after the collect tap, as they always have.
 TEST_F(BoxTest, ACoinPrizeIsStoredAtTheOpeningAndCountedUpOnlyWhenTheCoinsFlyIn) {
