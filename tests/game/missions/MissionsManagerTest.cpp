@@ -128,6 +128,12 @@ TEST(MissionsManager, AClaimPaysReplacesTheSlotAndCounts) {
     EXPECT_EQ(SaveManager::GetKey(SaveKeys::MissionValue(before[2]), 0.0f), 5.0f);
     EXPECT_EQ(log, (std::vector<std::string>{"slot 2", "count 1", "claimed view, slot holds " + after[2]}));
     EXPECT_EQ(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, -1), 1);
+    const auto claims = TraceEvents(scene.trace.str(), "missionClaimed");
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0]["slot"], 2);
+    EXPECT_EQ(claims[0]["id"], before[2]);
+    EXPECT_EQ(claims[0]["coins"], 100);
+    EXPECT_EQ(TraceEvents(scene.trace.str(), "money").back()["source"], "mission");
 }
 
 TEST(MissionsManager, TheFifthClaimCallsForTheChestWithTheCountAlreadyStored) {

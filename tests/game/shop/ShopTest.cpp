@@ -167,6 +167,14 @@ TEST_F(ShopTest, BuyingForCoinsSelectsTheItemAndUnmarksTheFormerCell) {
     EXPECT_FALSE(Cell(0)->selected->ActiveSelf());
     EXPECT_FALSE(cell->costBackground->ActiveSelf());
     EXPECT_EQ(AnalyticsEvents("BuyItemBall"), (std::vector<std::string>{R"({"Index":"1"})"}));
+    const auto purchases = Events("purchase");
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases[0]["tab"], "balls");
+    EXPECT_EQ(purchases[0]["item"], 1);
+    EXPECT_EQ(purchases[0]["price"], price);
+    EXPECT_EQ(purchases[0]["currency"], "coins");
+    EXPECT_EQ(Events("money").back()["source"], "shop");
+    EXPECT_EQ(Events("money").back()["change"], -price);
     // The display ball wears it at once.
     const auto* renderer = shop->spawnedBall->GetComponentInChildren<engine::MeshRenderer>();
     EXPECT_EQ(renderer->SharedMaterial(), shop->ballData.Get(1)->material.Shared());
