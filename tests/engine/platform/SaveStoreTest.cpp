@@ -883,20 +883,35 @@ TEST(SaveStoreTransactions, AKilledWriterNeverLeavesHalfAMove) {
             store->SetInt("bank", 0);
             store->SetInt("moves", 0);
         }
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         std::fflush(nullptr);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             SaveStore* const store = SaveStore::Open(file).release();
-            for (;;) {
+            for (bool first = true;; first = false) {
                 store->BeginTransaction();
                 store->SetInt("wallet", *store->GetInt("wallet") - 3);
                 store->SetInt("bank", *store->GetInt("bank") + 3);
                 store->SetInt("moves", *store->GetInt("moves") + 1);
                 store->EndTransaction();
+                if (first && write(started[1], "s", 1) != 1) {
+                    _exit(2);
+                }
             }
         }
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(20000, 120000)(random)));
+        close(started[1]);
+        char signal = 0;
+        const ssize_t got = read(started[0], &signal, 1);
+        close(started[0]);
+        if (got != 1) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            FAIL() << "the writer never made its first move";
+        }
+        // Somewhere in the run of moves that follows the first.
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(1000, 60000)(random)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
