@@ -35,6 +35,16 @@ protected:
     virtual void BeforeBoxes() {}
 
     BoxesManager* Boxes() const { return manager->boxesManager.Get(); }
+    // Leaves a box nothing to give but coins.
+    void OwnEveryItem() const {
+        const ShopManager* shop = ShopManager::Find();
+        for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
+            SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
+        }
+        for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
+            SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
+        }
+    }
     Box* Slot(size_t i) const { return Boxes()->boxes[i].Get(); }
 
     engine::Clock* clock = nullptr;
@@ -111,13 +121,7 @@ TEST(BoxPrizeTest, ThirtyThirtySplitsTheDrawAndAllOwnedMeansCoins) {
 }
 
 TEST_F(BoxTest, WithEverythingOwnedAnOpenedBoxGivesCoins) {
-    ShopManager* shop = ShopManager::Find();
-    for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
-        SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
-    }
-    for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
-        SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
-    }
+    OwnEveryItem();
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(Boxes()->DrawPrize(i % 2 == 0).kind, BoxesManager::EnPrize::MONEY);
     }
@@ -184,13 +188,7 @@ TEST_F(BoxTest, AClockPutBackWhileRunningLocksTheBoxOneCooldownAtMost) {
 // A coin prize is stored the moment the box opens, while the top bar's counter keeps showing the old
 // balance until the coins fly in after the collect tap, as they always have.
 TEST_F(BoxTest, ACoinPrizeIsStoredAtTheOpeningAndCountedUpOnlyWhenTheCoinsFlyIn) {
-    ShopManager* shop = ShopManager::Find();
-    for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
-        SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
-    }
-    for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
-        SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
-    }
+    OwnEveryItem();
     Boxes()->AddBox();
     Frames(40);
     clock->AdvanceSeconds(Boxes()->cooldownSeconds);
