@@ -1000,6 +1000,8 @@ def level_strip(path):
             obj("Point", components=[stretch(), image("#FFD23F", corner=14)])]))
     return obj("ProgressLevel", components=[
         rect((0.5, 1), pivot=(0.5, 1), position=(0, -250), size=(width, height)),
+        # Shrinks on a narrow window rather than run under the pause button in the corner.
+        {"type": "FitInParent", "margin": vec(ui_screens.PAUSE_INSET + ui_screens.PAUSE_SIZE + 20, 0)},
         {"type": "ProgressLevel", "currentLevelView": ref(path + "/CurrentLevel/Number"),
          "nextLevelView": ref(path + "/NextLevel/Number"),
          "levelsPoints": [ref(path + "/Slot%d/Point" % i) for i in range(LEVEL_STRIP_POINTS)]}],

@@ -237,15 +237,14 @@ def main_screen_children():
     return [obj("BoxSlots", components=[ui.stretch()], children=slots)]
 
 
-def main_screen_shop_button(height_fraction):
-    """The square white cart button left of the start button (at that height), with its red
-    new-item badge."""
-    path = MAIN_SCREEN + "/ButtonShop"
+def main_screen_shop_button(parent, transform):
+    """The square white cart button of the menu's action row (under `parent`, placed by
+    `transform`), with its red new-item badge."""
+    path = parent + "/ButtonShop"
     badge = obj("IconNew", active=False, components=[
         ui.rect((1, 1), pivot=(0.5, 0.5), position=(-18, -18), size=(64, 64)), ui.image("#FF3B30", 32)], children=[
         ui.label("Mark", value="!", size=46, color=ui.WHITE, transform=ui.stretch())])
-    button = ui.square_button(path, "Cart", transform=ui.rect((0, height_fraction), pivot=(0, 0.5),
-                                                               position=(18, 0), size=ui.SQUARE_BUTTON))
+    button = ui.square_button(path, "Cart", transform=transform)
     button["children"].append(badge)
     return button, {"buttonShop": ref(path), "shopScreen": ref(SHOP_SCREEN), "iconNew": ref(path + "/IconNew")}
 

@@ -192,6 +192,7 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
     }
 
     const bool won = loseSide == EnPlayingSide::ENEMY;
+    lastSublevelWon = won;
     GameTrace("sublevelEnd", {{"level", level},
                               {"sublevel", sublevel},
                               {"result", won ? "win" : "lose"},
