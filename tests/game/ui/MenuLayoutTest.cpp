@@ -90,7 +90,8 @@ TEST_P(MenuLayout, PauseButtonKeepsClearOfTheLevelStrip) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuLayout,
                          ::testing::Values(Shape{"Phone9x16", {540, 960}}, Shape{"Phone9x21", {450, 1050}},
-                                           Shape{"Landscape16x9", {1280, 720}}, Shape{"Landscape960", {960, 540}}),
+                                           Shape{"Landscape16x9", {1280, 720}},
+                                           Shape{"Landscape960", {960, 540}}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
