@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/KeepUpright.h"
+#include "engine/ui/LandscapeRect.h"
 #include "engine/ui/PagePoints.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -34,6 +35,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<FollowWorldPoint>("FollowWorldPoint");
     registry.Register<InputField>("InputField");
     registry.Register<KeepUpright>("KeepUpright");
+    registry.Register<LandscapeRect>("LandscapeRect");
     registry.Register<UiStateAnimator>("UiStateAnimator");
 }
 
