@@ -180,7 +180,7 @@ def box_model(index, x, z):
 
 
 def camera_views():
-    """Showcase poses: the display ball over the player's half, the player turned to face the
+    """Showcase poses: the display ball beside the player's character, the player turned to face the
     camera, the arena from high up; and the pose that looks at a box (shifted by its x)."""
     return [
         obj("ShopBall", position=(0, 3.6, -16.0), rotation=(12, 0, 0)),
