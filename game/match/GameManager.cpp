@@ -27,6 +27,7 @@
 #include "game/match/ColorsManager.h"
 #include "game/match/Gate.h"
 #include "game/match/MainScreen.h"
+#include "game/match/RewardAfterLevelScreen.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/services/AnalyticsEventer.h"
@@ -192,7 +193,6 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
     }
 
     const bool won = loseSide == EnPlayingSide::ENEMY;
-    lastSublevelWon = won;
     GameTrace("sublevelEnd", {{"level", level},
                               {"sublevel", sublevel},
                               {"result", won ? "win" : "lose"},
@@ -258,6 +258,7 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         if (currentAttempt < countAdditionalAttempts) {
             ShowScreenThen(loseScreen, "lose", false, nullptr);
         } else {
+            RewardAfterLevelScreen::SetOutcomeOn(rewardAfterLevelScreen.Get(), false);
             ShowScreenThen(rewardAfterLevelScreen, "rewardAfterLevel", false, nullptr);
         }
         AnalyticsEventer::AddLog("LoseSublevel",

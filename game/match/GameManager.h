@@ -111,9 +111,6 @@ public:
     bool IsNextSublevelPending() const { return sequenceNextSublevel.IsActive(); }
     // True from start-up and ResetLevel until StartGame: the arena waits behind the menu.
     bool IsInMenu() const { return inMenu; }
-    // Whether the last sublevel that ended was won: the after-level screen follows a lost one
-    // (no chance left or declined) or the won last sublevel of a level.
-    bool LastSublevelWon() const { return lastSublevelWon; }
 
     void Start() override;
     void Update() override;
@@ -136,5 +133,4 @@ private:
     engine::Event<bool> sublevelEndEvent;
     engine::SequenceHandle sequenceNextSublevel;
     bool inMenu = true;
-    bool lastSublevelWon = false;
 };

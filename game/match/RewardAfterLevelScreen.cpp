@@ -1,5 +1,6 @@
 #include "game/match/RewardAfterLevelScreen.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/boxes/BoxesManager.h"
@@ -19,11 +20,21 @@ void RewardAfterLevelScreen::Describe(engine::Schema<RewardAfterLevelScreen>& s)
 }
 
 void RewardAfterLevelScreen::OnEnable() {
-    const GameManager* manager = GameManager::Find();
-    ShowOutcome(manager && manager->LastSublevelWon());
+    ShowTitle();
 }
 
-void RewardAfterLevelScreen::ShowOutcome(bool won) {
+void RewardAfterLevelScreen::SetOutcome(bool levelWon) {
+    won = levelWon;
+    ShowTitle();
+}
+
+void RewardAfterLevelScreen::SetOutcomeOn(engine::GameObject* screen, bool levelWon) {
+    if (auto* afterLevel = screen ? screen->GetComponent<RewardAfterLevelScreen>() : nullptr) {
+        afterLevel->SetOutcome(levelWon);
+    }
+}
+
+void RewardAfterLevelScreen::ShowTitle() {
     engine::Text* title = titleView.Get();
     if (!title) {
         return;
@@ -49,7 +60,7 @@ void RewardAfterLevelScreen::ButtonContinue() {
             boxes->ShowBoxes();
         }
     }
-    RateManager::AfterLevel(manager && manager->LastSublevelWon());
+    RateManager::AfterLevel(won);
     // From the fourth level on, an interstitial between levels (the façade keeps the cap).
     if (manager && manager->Level() > 2) {
         if (AdMob* ads = AdMob::Instance()) {

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Text;
 }  // namespace engine
 
@@ -23,9 +24,18 @@ public:
     std::string loseTitleKey;
 
     void ButtonContinue();
-    // The title for the level's outcome, in the current language.
-    void ShowOutcome(bool won);
+    // Set by the screen that leads here (won or lost) before it shows this one: the title says
+    // which, and the rating prompt comes only after a win.
+    void SetOutcome(bool won);
+    bool Won() const { return won; }
+    // Sets the outcome on the after-level screen component of `screen`, if it has one.
+    static void SetOutcomeOn(engine::GameObject* screen, bool won);
 
     void OnEnable() override;
     void Start() override;
+
+private:
+    void ShowTitle();
+
+    bool won = false;
 };
