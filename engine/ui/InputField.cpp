@@ -30,6 +30,18 @@ bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
+// Shows or hides a mark (caret, selection); true when it is shown and wants placing.
+bool ShowMark(RectTransform* mark, bool visible) {
+    if (!mark) {
+        return false;
+    }
+    GameObject& object = mark->GetGameObject();
+    if (object.ActiveSelf() != visible) {
+        object.SetActive(visible);
+    }
+    return visible;
+}
+
 }  // namespace
 
 size_t InputField::CodePointCount(const std::string& utf8) {
@@ -130,23 +142,32 @@ void InputField::Update() {
     ShowCaret(std::fmod(caretClock, 2.0f * period) < period);
 }
 
-void InputField::ShowCaret(bool visible) {
-    RectTransform* mark = caret.Get();
-    if (!mark) {
-        return;
-    }
-    GameObject& object = mark->GetGameObject();
-    if (object.ActiveSelf() != visible) {
-        object.SetActive(visible);
-    }
+float InputField::LastLineWidth() const {
     const Text* shown = textComponent.Get();
-    if (!visible || !shown) {
+    if (!shown) {
+        return 0.0f;
+    }
+    const TextLayout layout = shown->Layout();
+    return layout.lines.empty() ? 0.0f : layout.lines.back().width;
+}
+
+void InputField::ShowCaret(bool visible) {
+    if (!ShowMark(caret.Get(), visible) || !textComponent) {
         return;
     }
     // After the end of the last line, from the middle of the text's rect.
-    const TextLayout layout = shown->Layout();
-    const float width = layout.lines.empty() ? 0.0f : layout.lines.back().width;
-    mark->anchoredPosition.x = LineStart(width) + width + 6.0f;
+    const float width = LastLineWidth();
+    caret->anchoredPosition.x = LineStart(width) + width + 6.0f;
+}
+
+void InputField::ShowSelection() {
+    if (!ShowMark(selection.Get(), allSelected) || !textComponent) {
+        return;
+    }
+    constexpr float kPad = 8.0f;
+    const float width = LastLineWidth();
+    selection->anchoredPosition.x = LineStart(width) + width * 0.5f;
+    selection->sizeDelta.x = width + 2.0f * kPad;
 }
 
 float InputField::LineStart(float lineWidth) const {
@@ -162,26 +183,6 @@ float InputField::LineStart(float lineWidth) const {
         return rectWidth * 0.5f - lineWidth;
     }
     return -lineWidth * 0.5f;
-}
-
-void InputField::ShowSelection() {
-    RectTransform* mark = selection.Get();
-    if (!mark) {
-        return;
-    }
-    GameObject& object = mark->GetGameObject();
-    if (object.ActiveSelf() != allSelected) {
-        object.SetActive(allSelected);
-    }
-    const Text* shown = textComponent.Get();
-    if (!allSelected || !shown) {
-        return;
-    }
-    const TextLayout layout = shown->Layout();
-    const float width = layout.lines.empty() ? 0.0f : layout.lines.back().width;
-    constexpr float kPad = 8.0f;
-    mark->anchoredPosition.x = LineStart(width) + width * 0.5f;
-    mark->sizeDelta.x = width + 2.0f * kPad;
 }
 
 void InputField::OnDisable() {

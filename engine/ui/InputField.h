@@ -60,6 +60,7 @@ private:
     void ShowSelection();
     // Left edge of the text's last line, relative to the middle of the text's rect.
     float LineStart(float lineWidth) const;
+    float LastLineWidth() const;
 
     bool focused = false;
     bool allSelected = false;
