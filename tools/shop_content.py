@@ -309,7 +309,10 @@ def shop_screen():
                      "plateOn": ui.WHITE, "plateOff": "#FFFFFF80"})
     panel = path + "/Panel"
     return screen("ShopScreen", [
-        obj("Tabs", components=[ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, -300), size=(720, 200))],
+        # In landscape the row moves to the top left, under the home button, off the character.
+        obj("Tabs", components=[ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, -300), size=(720, 200)),
+                                {"type": "LandscapeRect", "anchorMin": vec(0, 1), "anchorMax": vec(0, 1),
+                                 "pivot": vec(0, 1), "anchoredPosition": vec(20, -320), "sizeDelta": vec(720, 200)}],
             children=tab_buttons),
         obj("Panel", components=[ui.rect((0, 0), (1, 0.44), pivot=(0.5, 0), position=(0, 0), size=(0, 0)),
                                  ui.image("#1F2A44B3")], children=[
