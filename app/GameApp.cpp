@@ -44,6 +44,7 @@
 #include "game/core/ContentAudit.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIShortcuts.h"
 
@@ -137,8 +138,12 @@ bool GameApp::Setup() {
     clock->SetDayOffset(options.clockOffsetDays);
     world->services.Set(std::move(clock));
     // --lang stands for the device's language; the game's rule then picks Russian or English.
-    world->services.Set(std::make_unique<engine::SystemLanguage>(
-        options.language.empty() ? engine::SystemLanguage::Preferred() : options.language));
+    auto language = std::make_unique<engine::SystemLanguage>(
+        options.language.empty() ? engine::SystemLanguage::Preferred() : options.language);
+    // The loading screen draws before the game scene's localization manager wakes.
+    engine::FontCache::SetFamily(LocalizationManager::FontFamilyFor(LocalizationManager::Resolve(
+        LocalizationManager::EnTypeLocalization::AUTOMATICALLY, language->Code())));
+    world->services.Set(std::move(language));
 
     const std::filesystem::path dataFolder = engine::DefaultDataFolder();
     // A relative --save is relative to the working folder; made absolute, a bare file name has a

@@ -26,9 +26,10 @@ struct Shot {
     glm::vec3 euler;
 };
 
-// The ball fills the frame; the character is seen from the chest up; the arena from above.
+// The ball fills the frame; the character from the knees up with room over its head (the price
+// plate covers the lower third of the icon); the arena from above.
 const Shot kBallShot{{0.0f, 0.0f, -2.6f}, {0.0f, 0.0f, 0.0f}};
-const Shot kCharacterShot{{0.0f, 1.25f, -1.7f}, {14.0f, 0.0f, 0.0f}};
+const Shot kCharacterShot{{0.0f, 1.9f, -2.8f}, {12.0f, 0.0f, 0.0f}};
 const Shot kAreaShot{{0.0f, 3.6f, -3.6f}, {42.0f, 0.0f, 0.0f}};
 
 engine::MeshRenderer* AddPart(engine::World& world, engine::GameObject* parent, const std::string& name,

@@ -1001,6 +1001,8 @@ def level_strip(path):
             obj("Point", components=[stretch(), image("#FFD23F", corner=14)])]))
     return obj("ProgressLevel", components=[
         rect((0.5, 1), pivot=(0.5, 1), position=(0, -250), size=(width, height)),
+        # Shrinks on a narrow window rather than run under the pause button in the corner.
+        {"type": "FitInParent", "margin": vec(ui_screens.PAUSE_INSET + ui_screens.PAUSE_SIZE + 20, 0)},
         {"type": "ProgressLevel", "currentLevelView": ref(path + "/CurrentLevel/Number"),
          "nextLevelView": ref(path + "/NextLevel/Number"),
          "levelsPoints": [ref(path + "/Slot%d/Point" % i) for i in range(LEVEL_STRIP_POINTS)]}],
@@ -1017,38 +1019,57 @@ def level_strip(path):
 # The three tutorial hints of the first sublevel, by step: the match starts, the ball first reaches
 # a character, the first enemy tower falls.
 TUTORIAL_HINTS = ["Tutorial.Step0", "Tutorial.Step1", "Tutorial.Step2"]  # keys in content/texts/
-# The card hangs from the top edge just under the level strip, over the enemy half, so that the
-# player's character and the ball it is told to run to stay in sight; "tap to continue" just under
-# it. Hung from the top, both stay clear of the strip and on screen in landscape too.
+# How each closes: "drag to run" as the finger drags on the field (that drag is the run), "keep
+# your finger down ... lift to kick" at the kick, "knock the towers down" at the next drag or by
+# itself. None asks for a tap, which would make the player lift the finger.
+TUTORIAL_CLOSINGS = [{"on": "DRAG", "afterSeconds": 0.0}, {"on": "KICK", "afterSeconds": 6.0},
+                     {"on": "DRAG", "afterSeconds": 4.0}]
+# Where each card stands clear of what the player is about to reach. In portrait the run hint
+# hangs from the top, under the level strip, over the enemy half (the ball lies in the player's
+# half); the aim and tower hints sit at the bottom, under the field, leaving the enemy towers in
+# sight. In landscape every card stands at the left of the field, which fills only the middle.
 TUTORIAL_CARD_TOP = -440
 TUTORIAL_CARD_SIZE = (920, 360)
+TUTORIAL_CARD_BOTTOM = 170
+TUTORIAL_LOW_CARD_SIZE = (920, 300)
+TUTORIAL_SIDE_CARD = {"anchorMin": vec(0, 0.5), "anchorMax": vec(0, 0.5), "pivot": vec(0, 0.5),
+                      "anchoredPosition": vec(40, 0), "sizeDelta": vec(560, 460)}
+TUTORIAL_TOP_STEPS = {0}
 
 
 def tutorial():
-    """The hint overlay: a dimmed backdrop that closes the hint at a touch, one card per step in
-    the lower middle of the screen (the arena stays visible above it) and a line under the card."""
+    """The hint overlay: one card per step where it covers nothing the player is about to reach,
+    and, for a hint that closes at a tap, a dimmed backdrop that takes the touch with a line under
+    the card."""
     base = "GameScreen/Tutorial/Overlay"
     steps = []
     for i, hint in enumerate(TUTORIAL_HINTS):
+        if i in TUTORIAL_TOP_STEPS:
+            placed = rect((0.5, 1), pivot=(0.5, 1), position=(0, TUTORIAL_CARD_TOP), size=TUTORIAL_CARD_SIZE)
+        else:
+            placed = rect((0.5, 0), pivot=(0.5, 0), position=(0, TUTORIAL_CARD_BOTTOM), size=TUTORIAL_LOW_CARD_SIZE)
         steps.append(obj("Step%d" % i, active=False, components=[
-            rect((0.5, 1), pivot=(0.5, 1), position=(0, TUTORIAL_CARD_TOP), size=TUTORIAL_CARD_SIZE), image("#FFFFFFF2", corner=40)], children=[
+            placed, dict({"type": "LandscapeRect"}, **TUTORIAL_SIDE_CARD), image("#FFFFFFF2", corner=40)], children=[
             obj("Text", components=[rect((0, 0), (1, 1), size=(-90, -60)),
                                     text(ui_style.translation(hint)["en"].replace("/n", "\n"), 54, "#1F2A3C",
                                          wrap=True, lineSpacing=1.1, raycastTarget=False),
                                     ui_style.localized(hint)])]))
     overlay = obj("Overlay", active=False, components=[stretch()], children=[
-        # Any touch closes the hint: the backdrop covers the screen, the cards ignore rays.
-        obj("Backdrop", components=[stretch(), image("#0B132099", raycastTarget=True), {"type": "TutorialHideButton"}]),
+        # With a tap hint only: the backdrop covers the screen and takes the touch; the cards ignore rays.
+        obj("Backdrop", active=False, components=[stretch(), image("#0B132099", raycastTarget=True),
+                                                  {"type": "TutorialHideButton"}]),
         *steps,
-        obj("Continue", components=[rect((0.5, 1), pivot=(0.5, 1),
-                                                     position=(0, TUTORIAL_CARD_TOP - TUTORIAL_CARD_SIZE[1] - 10),
-                                                     size=(900, 80)),
-                                    text("Tap to continue", 44, "#FFFFFFCC", bold=False, raycastTarget=False),
-                                    ui_style.localized("Tutorial.Continue")]),
+        obj("Continue", active=False, components=[rect((0.5, 1), pivot=(0.5, 1),
+                                                                     position=(0, TUTORIAL_CARD_TOP - TUTORIAL_CARD_SIZE[1] - 10),
+                                                                     size=(900, 80)),
+                                                  text("Tap to continue", 44, "#FFFFFFCC", bold=False, raycastTarget=False),
+                                                  ui_style.localized("Tutorial.Continue")]),
     ])
     return obj("Tutorial", components=[stretch(), {
         "type": "TutorialManager", "stepsUIParent": ref(base),
-        "steps": [ref(base + "/Step%d" % i) for i in range(len(TUTORIAL_HINTS))]}], children=[overlay])
+        "steps": [ref(base + "/Step%d" % i) for i in range(len(TUTORIAL_HINTS))],
+        "closings": TUTORIAL_CLOSINGS,
+        "tapElements": [ref(base + "/Backdrop"), ref(base + "/Continue")]}], children=[overlay])
 
 
 def game_screen():

@@ -28,6 +28,8 @@ REWARD_FREE = {"percentGetBall": 30, "percentGetCharacter": 30, "minGetCountMone
 REWARD_ADS = {"percentGetBall": 40, "percentGetCharacter": 40, "minGetCountMoney": 100, "maxGetCountMoney": 251}
 BOX_SLOTS = [(-2.9, -6.0), (0.0, -7.9), (2.9, -6.0)]  # (x, z): round the player, clear of the towers
 BOX_SIZE = 0.9
+# The ball on show stands beside the player's character (at the start spot, z -5), not over its head.
+DISPLAY_BALL_AT = (1.3, 1.05, -5.2)
 
 # (colour, pattern texture or None, price kind, price)
 BALLS = [
@@ -178,7 +180,7 @@ def box_model(index, x, z):
 
 
 def camera_views():
-    """Showcase poses: the display ball over the player's half, the player turned to face the
+    """Showcase poses: the display ball beside the player's character, the player turned to face the
     camera, the arena from high up; and the pose that looks at a box (shifted by its x)."""
     return [
         obj("ShopBall", position=(0, 3.6, -16.0), rotation=(12, 0, 0)),
@@ -195,7 +197,7 @@ def scene_objects(player_path, gate_goal_paths):
             "type": "ShopManager",
             "ballData": {"cameraPosition": ref("CameraViews/ShopBall"), "savePrefix": BALL_PREFIX,
                          "items": ["Shop/Balls/Ball%d" % i for i in range(len(BALLS))]},
-            "ballTemplate": "Shop/DisplayBall", "spawnPosition": vec(0, 2.2, -5.5),
+            "ballTemplate": "Shop/DisplayBall", "spawnPosition": vec(*DISPLAY_BALL_AT),
             "characterData": {"cameraPosition": ref("CameraViews/ShopCharacter"), "savePrefix": CHARACTER_PREFIX,
                               "items": ["Shop/Characters/Character%d" % i for i in range(len(CHARACTERS))]},
             "player": ref(player_path), "playerSkin": ref(player_path),
@@ -237,15 +239,14 @@ def main_screen_children():
     return [obj("BoxSlots", components=[ui.stretch()], children=slots)]
 
 
-def main_screen_shop_button(height_fraction):
-    """The square white cart button left of the start button (at that height), with its red
-    new-item badge."""
-    path = MAIN_SCREEN + "/ButtonShop"
+def main_screen_shop_button(parent, transform):
+    """The square white cart button of the menu's action row (under `parent`, placed by
+    `transform`), with its red new-item badge."""
+    path = parent + "/ButtonShop"
     badge = obj("IconNew", active=False, components=[
         ui.rect((1, 1), pivot=(0.5, 0.5), position=(-18, -18), size=(64, 64)), ui.image("#FF3B30", 32)], children=[
         ui.label("Mark", value="!", size=46, color=ui.WHITE, transform=ui.stretch())])
-    button = ui.square_button(path, "Cart", transform=ui.rect((0, height_fraction), pivot=(0, 0.5),
-                                                               position=(18, 0), size=ui.SQUARE_BUTTON))
+    button = ui.square_button(path, "Cart", transform=transform)
     button["children"].append(badge)
     return button, {"buttonShop": ref(path), "shopScreen": ref(SHOP_SCREEN), "iconNew": ref(path + "/IconNew")}
 
@@ -285,11 +286,14 @@ def shop_cell(path, index):
 
 
 def shop_page():
-    """A page as wide as the screen (the shop sets the width), the 4 x 2 grid in its middle."""
+    """A page as wide as the screen (the shop sets the width), the 4 x 2 grid in its middle,
+    shrunk as one when the page is narrower (a tall phone) or lower (landscape) than the grid."""
     path = "ShopPage"
+    grid = (GRID_COLUMNS * CELL[0] + (GRID_COLUMNS - 1) * 24, GRID_ROWS * CELL[1] + (GRID_ROWS - 1) * 24)
     return obj(path, components=[ui.rect((0, 0), (0, 1), pivot=(0, 0.5), size=(1080, 0)),
-                                 {"type": "ShopGroup", "elements": [ref("Cell%d" % i) for i in range(8)]}],
-               children=[shop_cell("", i) for i in range(8)])
+                                 {"type": "ShopGroup", "elements": [ref("Grid/Cell%d" % i) for i in range(8)]}],
+               children=[obj("Grid", components=[ui.rect(size=grid), {"type": "FitInParent", "margin": vec(24, 8)}],
+                             children=[shop_cell("Grid", i) for i in range(8)])])
 
 
 def shop_screen():
@@ -303,10 +307,15 @@ def shop_screen():
             ui.rect(position=(x, 0), size=(200, 200)), ui.image("#FFFFFF00", 48, raycast=True),
             {"type": "Button", "face": ref(tab + "/Icon"), "pressedScale": 0.95}], children=[
             ui.icon("Icon", sprite, 130, ui.WHITE)]))
-        tabs.append({"button": ref(tab), "icon": ref(tab + "/Icon"), "colorOn": ui.NAVY, "colorOff": "#1F2A44A6"})
+        # A closed tab keeps a pale plate, so its icon reads over the sky and the dark back wall.
+        tabs.append({"button": ref(tab), "icon": ref(tab + "/Icon"), "colorOn": ui.NAVY, "colorOff": "#1F2A44B3",
+                     "plateOn": ui.WHITE, "plateOff": "#FFFFFF80"})
     panel = path + "/Panel"
     return screen("ShopScreen", [
-        obj("Tabs", components=[ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, -300), size=(720, 200))],
+        # In landscape the row moves to the top left, under the home button, off the character.
+        obj("Tabs", components=[ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, -300), size=(720, 200)),
+                                {"type": "LandscapeRect", "anchorMin": vec(0, 1), "anchorMax": vec(0, 1),
+                                 "pivot": vec(0, 1), "anchoredPosition": vec(20, -320), "sizeDelta": vec(720, 200)}],
             children=tab_buttons),
         obj("Panel", components=[ui.rect((0, 0), (1, 0.44), pivot=(0.5, 0), position=(0, 0), size=(0, 0)),
                                  ui.image("#1F2A44B3")], children=[

@@ -215,14 +215,13 @@ def mission_screen():
     ])
 
 
-def main_screen_button(main_screen):
-    """The square white missions button with the checklist, right of the start button."""
-    return ui.square_button(main_screen + "/ButtonMission", "Checklist",
-                            transform=ui.rect((0.5, 0.17), position=(430, 0), size=ui.SQUARE_BUTTON))
+def main_screen_button(parent, transform):
+    """The square white missions button with the checklist, in the menu's action row."""
+    return ui.square_button(parent + "/ButtonMission", "Checklist", transform=transform)
 
 
-def main_screen_fields(main_screen):
-    return {"buttonMission": ref(main_screen + "/ButtonMission"), "missionScreen": ref(MISSION_SCREEN)}
+def main_screen_fields(parent):
+    return {"buttonMission": ref(parent + "/ButtonMission"), "missionScreen": ref(MISSION_SCREEN)}
 
 
 def scene_objects():

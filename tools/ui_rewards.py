@@ -7,8 +7,8 @@ tools/generate_ui_sprites.py draws the wheel (content/sprites/Wheel.png) from th
 picture and the prizes cannot drift apart. The code pays sector k while the wheel's turn about z
 (counter-clockwise, degrees) lies in [k * 360 / n, (k + 1) * 360 / n); the pointer sits at the top,
 so on the unturned wheel sector k spans the angles k * 360 / n .. (k + 1) * 360 / n measured
-clockwise from the top. Its prize label is placed at the middle of that span, upright when it is
-under the pointer.
+clockwise from the top. Its prize label is placed at the middle of that span and kept upright on
+screen as the wheel turns.
 """
 
 import math
@@ -71,9 +71,10 @@ def wheel(path):
     for k, coins in enumerate(SECTORS):
         angle = math.radians(sector_label_angle(k))
         x, y = radius * LABEL_RADIUS * math.sin(angle), radius * LABEL_RADIUS * math.cos(angle)
-        labels.append(obj("Prize%d" % k, rotation=(0, 0, -sector_label_angle(k)), components=[
-            ui.rect(position=(round(x, 2), round(y, 2)), size=(200, 90)),
-            ui.text_component(str(coins), 64, ui.WHITE, outline=ui.NAVY)]))
+        # Upright on screen all round the wheel, turning or not, rather than radial.
+        labels.append(obj("Prize%d" % k, components=[
+            ui.rect(position=(round(x, 2), round(y, 2)), size=(170, 90)),
+            ui.text_component(str(coins), 64, ui.WHITE, outline=ui.NAVY), {"type": "KeepUpright"}]))
     return [
         obj("WheelShadow", components=[ui.rect(position=(0, -12), size=(WHEEL_DIAMETER, WHEEL_DIAMETER)),
                                        ui.image("#1F2A4433", WHEEL_DIAMETER / 2)]),

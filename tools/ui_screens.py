@@ -11,7 +11,7 @@ in Russian and English; labels are sized for the Russian ones and shrink to fit 
 import shop_content
 import ui_missions
 import ui_style as ui
-from content_blocks import obj, ref
+from content_blocks import obj, ref, vec
 from ui_rewards import GET_MONEY_WINDOW, ROULETTE_COINS
 from ui_windows import PAUSE_WINDOW, SCREENS, SETTINGS_WINDOW
 
@@ -46,6 +46,13 @@ SECOND_CHANCE_AT = 0.22
 NO_THANKS_AT = 0.125
 NO_THANKS_SIZE = (520, 140)
 NO_THANKS_DELAY = 1.5  # real seconds after the screen before "no thanks" shows
+# The menu's shop / PLAY / missions row: the gap between buttons and the room kept at the sides.
+ACTION_ROW_GAP = 24
+ACTION_ROW_MARGIN = 24
+# The pause button's corner, and the room the level strip keeps from each side so it stays clear
+# of the button on a narrow window (it shrinks instead).
+PAUSE_INSET = 40
+PAUSE_SIZE = 150
 
 
 def at(height_fraction, size):
@@ -63,14 +70,35 @@ def screen(name, children, component, active=False, pop=False):
 
 
 def banner(title_key, color=ui.NAVY, height=250):
-    """The screen's title on a white ribbon across the upper part of the screen."""
-    return obj("Banner", components=[at(TITLE_AT, (980, height)), ui.image(PANEL, 60)], children=[
+    """The screen's title on a white ribbon across the upper part of the screen, shrunk to fit
+    a narrow window rather than cut at its sides."""
+    return obj("Banner", components=[at(TITLE_AT, (980, height)), ui.image(PANEL, 60),
+                                     {"type": "FitInParent", "margin": vec(24, 0)}], children=[
         ui.label("Title", key=title_key, size=96, color=color, transform=ui.stretch(40), wrap=False)])
+
+
+def main_action_row():
+    """Shop, PLAY and missions side by side in one row centred across the screen, shrunk as one
+    to fit a narrow window, so on no screen shape do they overlap, leave the screen or drift apart.
+    Returns the row and the main screen's fields for the two side buttons."""
+    row = MAIN_SCREEN + "/Actions"
+    side = ui.SQUARE_BUTTON
+    shop_button, shop_fields = shop_content.main_screen_shop_button(
+        row, ui.rect((0, 0.5), pivot=(0, 0.5), size=side))
+    start = ui.button(row + "/ButtonStart", transform=ui.rect(size=ui.MAIN_BUTTON), style="primary",
+                      key="Main.Start", icon_sprite="Play")
+    missions = ui_missions.main_screen_button(row, ui.rect((1, 0.5), pivot=(1, 0.5), size=side))
+    width = ui.MAIN_BUTTON[0] + 2 * (side[0] + ACTION_ROW_GAP)
+    height = max(ui.MAIN_BUTTON[1], side[1])
+    fields = dict({"buttonStart": ref(row + "/ButtonStart")}, **shop_fields, **ui_missions.main_screen_fields(row))
+    return obj("Actions", components=[at(ACTION_AT, (width, height)),
+                                      {"type": "FitInParent", "margin": vec(ACTION_ROW_MARGIN, 0)}],
+               children=[shop_button, start, missions]), fields
 
 
 def main_screen():
     level = MAIN_SCREEN + "/Level"
-    shop_button, shop_fields = shop_content.main_screen_shop_button(ACTION_AT)
+    actions, action_fields = main_action_row()
     return screen("MainScreen", [
         obj("Level", components=[at(LEVEL_AT, (620, 300)), ui.image(PANEL, 70)], children=[
             ui.label("Caption", key="Main.Level", size=60, color=ui.NAVY_SOFT,
@@ -79,21 +107,17 @@ def main_screen():
                      transform=ui.rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 24), size=(-60, 170))),
         ]),
         *shop_content.main_screen_children(),
-        ui.button(MAIN_SCREEN + "/ButtonStart", transform=at(ACTION_AT, ui.MAIN_BUTTON),
-                  style="primary", key="Main.Start", icon_sprite="Play"),
-        shop_button,
-        ui_missions.main_screen_button(MAIN_SCREEN),
-    ], dict({"type": "MainScreen", "buttonStart": ref(MAIN_SCREEN + "/ButtonStart"),
-             "levelNumberView": ref(level + "/Number")}, **shop_fields, **ui_missions.main_screen_fields(MAIN_SCREEN)),
-        active=True)
+        actions,
+    ], dict({"type": "MainScreen", "levelNumberView": ref(level + "/Number")}, **action_fields), active=True)
 
 
 def game_screen(level_strip):
     return screen("GameScreen", [
         level_strip(GAME_SCREEN + "/ProgressLevel"),
         ui.square_button(GAME_SCREEN + "/ButtonPause", "Pause",
-                         transform=ui.rect((0, 1), pivot=(0, 1), position=(40, BAR_TOP), size=(150, 150)),
-                         size=(150, 150)),
+                         transform=ui.rect((0, 1), pivot=(0, 1), position=(PAUSE_INSET, BAR_TOP),
+                                           size=(PAUSE_SIZE, PAUSE_SIZE)),
+                         size=(PAUSE_SIZE, PAUSE_SIZE)),
     ], {"type": "GameScreen", "buttonPause": ref(GAME_SCREEN + "/ButtonPause"), "pauseWindow": ref(PAUSE_WINDOW)})
 
 
@@ -133,12 +157,18 @@ def lose_screen():
 
 
 def after_level_screen():
+    """Its title, set by the screen for the level's outcome, starts as the win's English one."""
+    title = banner("AfterLevel.TitleWin")
+    title_label = title["children"][0]
+    title_label["components"] = [c for c in title_label["components"] if c.get("type") != "Localizations"]
     return screen("RewardAfterLevelScreen", [
-        banner("AfterLevel.Title"),
+        title,
         ui.button(AFTER_LEVEL_SCREEN + "/ButtonContinue",
                   transform=at(ACTION_AT, ui.MAIN_BUTTON), style="primary",
                   key="AfterLevel.Continue", icon_sprite="Play"),
-    ], {"type": "RewardAfterLevelScreen", "buttonContinue": ref(AFTER_LEVEL_SCREEN + "/ButtonContinue")})
+    ], {"type": "RewardAfterLevelScreen", "buttonContinue": ref(AFTER_LEVEL_SCREEN + "/ButtonContinue"),
+        "titleView": ref(AFTER_LEVEL_SCREEN + "/Banner/Title"), "winTitleKey": "AfterLevel.TitleWin",
+        "loseTitleKey": "AfterLevel.TitleLose"})
 
 
 def screens(level_strip):
@@ -168,8 +198,9 @@ def top_bar():
         "buttonGetMoney": ref(money + "/Pill/ButtonGetMoney"), "getMoneyWindow": ref(GET_MONEY_WINDOW),
         "upPositionAddMoneyView": ADD_LABEL_UP, "downPositionAddMoneyView": ADD_LABEL_DOWN}], children=[
         ui.square_button(TOP_BAR + "/ButtonSettings", "Gear",
-                         transform=ui.rect((0, 1), pivot=(0, 1), position=(40, BAR_TOP), size=(150, 150)),
-                         size=(150, 150)),
+                         transform=ui.rect((0, 1), pivot=(0, 1), position=(PAUSE_INSET, BAR_TOP),
+                                           size=(PAUSE_SIZE, PAUSE_SIZE)),
+                         size=(PAUSE_SIZE, PAUSE_SIZE)),
         obj("Money", components=[ui.rect((1, 1), pivot=(1, 1), position=(-40, BAR_TOP - 17), size=PILL_SIZE)],
             children=[
                 # Before the pill, so that the pill covers it while it waits above.

@@ -25,6 +25,7 @@ NAVY_SOFT = "#5B6B85"
 WHITE = "#FFFFFF"
 DIM = "#0000008C"  # black at 55 %
 FIELD = "#EEF3FA"
+SELECTION = "#9CCBFF"  # behind selected text in a field
 
 # face, bottom edge, label colour, label outline (None: no outline)
 STYLES = {
@@ -304,14 +305,17 @@ def dim_layer(name="Blackout"):
 
 
 def input_field(path, transform, placeholder_key, size=56, limit=16):
-    """A single-line text box: a pale rounded field with the typed text, a placeholder and a
-    blinking caret after the text while it is being edited."""
+    """A single-line text box: a pale rounded field with the typed text, a placeholder, the
+    highlight behind the text while all of it is selected (as it is once focused) and a blinking
+    caret after the text while it is being edited."""
     name = path.rsplit("/", 1)[-1]
     typed = label("Text", value="", size=size, color=NAVY, transform=stretch(30), shrink=True)
     typed["children"] = [obj("Caret", active=False, components=[rect(size=(6, size * 1.15)), image(NAVY, 3)])]
     return obj(name, components=[transform, image(FIELD, 36, raycast=True), {
         "type": "InputField", "characterLimit": limit, "textComponent": ref(path + "/Text"),
-        "placeholder": ref(path + "/Placeholder"), "caret": ref(path + "/Text/Caret")}], children=[
+        "placeholder": ref(path + "/Placeholder"), "caret": ref(path + "/Text/Caret"),
+        "selection": ref(path + "/Selection")}], children=[
         label("Placeholder", key=placeholder_key, size=size * 0.85, color="#9AA7BD", transform=stretch(30)),
+        obj("Selection", active=False, components=[rect(size=(0, size * 1.3)), image(SELECTION, 10)]),
         typed,
     ])

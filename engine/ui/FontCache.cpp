@@ -11,15 +11,28 @@ namespace engine {
 
 namespace {
 
-// Debian's locations: fonts-comfortaa (the UI face), then fonts-dejavu-core.
-constexpr std::array<const char*, 2> kBoldFaces{
+// Debian's locations: fonts-comfortaa or fonts-roboto-unhinted, then fonts-dejavu-core.
+constexpr std::array<const char*, 2> kRoundedBold{
     "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
-constexpr std::array<const char*, 2> kRegularFaces{
+constexpr std::array<const char*, 2> kRoundedRegular{
     "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
+constexpr std::array<const char*, 2> kSturdyBold{
+    "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+constexpr std::array<const char*, 2> kSturdyRegular{
+    "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+FontCache::Family& ChosenFamily() {
+    static FontCache::Family family = FontCache::Family::Rounded;
+    return family;
+}
 
 std::string FirstInstalled(const std::array<const char*, 2>& candidates) {
     for (const char* path : candidates) {
@@ -33,10 +46,27 @@ std::string FirstInstalled(const std::array<const char*, 2>& candidates) {
 
 }  // namespace
 
+void FontCache::SetFamily(Family family) {
+    ChosenFamily() = family;
+}
+
+FontCache::Family FontCache::CurrentFamily() {
+    return ChosenFamily();
+}
+
 const std::string& FontCache::FacePath(bool bold) {
-    static const std::string boldPath = FirstInstalled(kBoldFaces);
-    static const std::string regularPath = FirstInstalled(kRegularFaces);
-    return bold ? boldPath : regularPath;
+    return FacePath(ChosenFamily(), bold);
+}
+
+const std::string& FontCache::FacePath(Family family, bool bold) {
+    static const std::string roundedBold = FirstInstalled(kRoundedBold);
+    static const std::string roundedRegular = FirstInstalled(kRoundedRegular);
+    static const std::string sturdyBold = FirstInstalled(kSturdyBold);
+    static const std::string sturdyRegular = FirstInstalled(kSturdyRegular);
+    if (family == Family::Sturdy) {
+        return bold ? sturdyBold : sturdyRegular;
+    }
+    return bold ? roundedBold : roundedRegular;
 }
 
 std::vector<FontCache::Entry>& FontCache::Fonts() {
@@ -54,8 +84,9 @@ TTF_Font* FontCache::Get(bool bold, int pixelSize) {
     static uint64_t uses = 0;
     pixelSize = std::clamp(pixelSize, 1, 1024);
     auto& fonts = Fonts();
+    const Family family = ChosenFamily();
     for (Entry& e : fonts) {
-        if (e.bold == bold && e.pixelSize == pixelSize) {
+        if (e.family == family && e.bold == bold && e.pixelSize == pixelSize) {
             e.lastUse = ++uses;
             return e.font;
         }
@@ -64,11 +95,11 @@ TTF_Font* FontCache::Get(bool bold, int pixelSize) {
         spdlog::error("SDL_ttf: {}", TTF_GetError());
         return nullptr;
     }
-    const std::string& path = FacePath(bold);
+    const std::string& path = FacePath(family, bold);
     TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
     if (path.empty()) {
         // Remembered as missing, so the error is logged once per size.
-        spdlog::error("no UI font installed (fonts-comfortaa or fonts-dejavu-core)");
+        spdlog::error("no UI font installed (fonts-comfortaa, fonts-roboto-unhinted or fonts-dejavu-core)");
     } else if (!font) {
         spdlog::error("font {}: {}", path, TTF_GetError());
         return nullptr;
@@ -81,7 +112,7 @@ TTF_Font* FontCache::Get(bool bold, int pixelSize) {
         }
         fonts.erase(oldest);
     }
-    fonts.push_back({bold, pixelSize, font, ++uses});
+    fonts.push_back({family, bold, pixelSize, font, ++uses});
     return font;
 }
 

@@ -21,12 +21,25 @@ void InputField::Describe(Schema<InputField>& s) {
     s.Field("placeholder", &InputField::placeholder);
     s.Field("caret", &InputField::caret);
     s.Field("caretBlinkSeconds", &InputField::caretBlinkSeconds);
+    s.Field("selection", &InputField::selection);
 }
 
 namespace {
 
 bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
+}
+
+// Shows or hides a mark (caret, selection); true when it is shown and wants placing.
+bool ShowMark(RectTransform* mark, bool visible) {
+    if (!mark) {
+        return false;
+    }
+    GameObject& object = mark->GetGameObject();
+    if (object.ActiveSelf() != visible) {
+        object.SetActive(visible);
+    }
+    return visible;
 }
 
 }  // namespace
@@ -40,8 +53,10 @@ size_t InputField::CodePointCount(const std::string& utf8) {
 }
 
 void InputField::OnTextInput(const std::string& utf8) {
-    std::string accepted = text;
-    size_t count = CodePointCount(text);
+    // Typing over a selection replaces it.
+    std::string accepted = allSelected ? std::string() : text;
+    allSelected = false;
+    size_t count = CodePointCount(accepted);
     for (size_t i = 0; i < utf8.size();) {
         size_t n = 1;
         while (i + n < utf8.size() && IsContinuation(static_cast<unsigned char>(utf8[i + n]))) {
@@ -62,6 +77,11 @@ void InputField::OnTextInput(const std::string& utf8) {
 }
 
 void InputField::Backspace() {
+    if (allSelected) {
+        allSelected = false;
+        SetText({});
+        return;
+    }
     if (text.empty()) {
         return;
     }
@@ -87,6 +107,7 @@ void InputField::Focus() {
         return;
     }
     focused = true;
+    allSelected = !text.empty();
     if (UiSystem* ui = UiSystem::Of(GetWorld())) {
         ui->SetFocus(this);
     }
@@ -99,6 +120,7 @@ void InputField::EndEdit() {
         return;
     }
     focused = false;
+    allSelected = false;
     if (UiSystem* ui = UiSystem::Of(GetWorld()); ui && ui->Focused() == this) {
         ui->SetFocus(nullptr);
     }
@@ -111,7 +133,7 @@ void InputField::Start() {
 }
 
 void InputField::Update() {
-    if (!focused || !caret) {
+    if (!focused || !caret || allSelected) {
         return;
     }
     // Real time: the name is typed in a window, which may sit over a paused game.
@@ -120,30 +142,47 @@ void InputField::Update() {
     ShowCaret(std::fmod(caretClock, 2.0f * period) < period);
 }
 
-void InputField::ShowCaret(bool visible) {
-    RectTransform* mark = caret.Get();
-    if (!mark) {
-        return;
-    }
-    GameObject& object = mark->GetGameObject();
-    if (object.ActiveSelf() != visible) {
-        object.SetActive(visible);
-    }
+float InputField::LastLineWidth() const {
     const Text* shown = textComponent.Get();
-    if (!visible || !shown) {
+    if (!shown) {
+        return 0.0f;
+    }
+    const TextLayout layout = shown->Layout();
+    return layout.lines.empty() ? 0.0f : layout.lines.back().width;
+}
+
+void InputField::ShowCaret(bool visible) {
+    if (!ShowMark(caret.Get(), visible) || !textComponent) {
         return;
     }
     // After the end of the last line, from the middle of the text's rect.
-    const TextLayout layout = shown->Layout();
-    const float width = layout.lines.empty() ? 0.0f : layout.lines.back().width;
-    const float rectWidth = shown->Rect() ? shown->Rect()->LocalRect().size.x : 0.0f;
-    float x = width * 0.5f;
-    if (shown->horizontalAlign == LEFT) {
-        x = width - rectWidth * 0.5f;
-    } else if (shown->horizontalAlign == RIGHT) {
-        x = rectWidth * 0.5f;
+    const float width = LastLineWidth();
+    caret->anchoredPosition.x = LineStart(width) + width + 6.0f;
+}
+
+void InputField::ShowSelection() {
+    if (!ShowMark(selection.Get(), allSelected) || !textComponent) {
+        return;
     }
-    mark->anchoredPosition.x = x + 6.0f;
+    constexpr float kPad = 8.0f;
+    const float width = LastLineWidth();
+    selection->anchoredPosition.x = LineStart(width) + width * 0.5f;
+    selection->sizeDelta.x = width + 2.0f * kPad;
+}
+
+float InputField::LineStart(float lineWidth) const {
+    const Text* shown = textComponent.Get();
+    if (!shown) {
+        return 0.0f;
+    }
+    const float rectWidth = shown->Rect() ? shown->Rect()->LocalRect().size.x : 0.0f;
+    if (shown->horizontalAlign == LEFT) {
+        return -rectWidth * 0.5f;
+    }
+    if (shown->horizontalAlign == RIGHT) {
+        return rectWidth * 0.5f - lineWidth;
+    }
+    return -lineWidth * 0.5f;
 }
 
 void InputField::OnDisable() {
@@ -162,7 +201,8 @@ void InputField::Refresh() {
         // The placeholder gives way to the caret once the field is being edited.
         p->SetEnabled(text.empty() && !focused);
     }
-    ShowCaret(focused);
+    ShowSelection();
+    ShowCaret(focused && !allSelected);
 }
 
 }  // namespace engine

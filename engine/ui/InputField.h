@@ -14,7 +14,8 @@ class RectTransform;
 class Text;
 
 // A single-line text entry. A click focuses it (the UI system then routes typed text, backspace
-// and return to it); return, or a press elsewhere, ends the edit.
+// and return to it); return, or a press elsewhere, ends the edit. Focusing it selects the whole
+// text, so the first key typed replaces it (and backspace clears it).
 class InputField final : public Component, public IPointerClickHandler {
 public:
     static void Describe(Schema<InputField>& s);
@@ -29,6 +30,9 @@ public:
     // A thin mark, a child of the text's object, that blinks after the last character while focused.
     Handle<RectTransform> caret;
     float caretBlinkSeconds = 0.5f;
+    // A tinted rect behind the text (a sibling of the text's object, laid out in the same rect)
+    // that covers the text while it is selected.
+    Handle<RectTransform> selection;
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 
@@ -37,6 +41,8 @@ public:
     void Backspace();
     void SetText(std::string value);
     bool IsFocused() const { return focused; }
+    // The whole text is selected: the next typed text or backspace replaces it.
+    bool IsAllSelected() const { return allSelected; }
     void Focus();
     // Drops the focus and raises onEndEdit (only if it was focused).
     void EndEdit();
@@ -51,8 +57,13 @@ public:
 private:
     void Refresh();
     void ShowCaret(bool visible);
+    void ShowSelection();
+    // Left edge of the text's last line, relative to the middle of the text's rect.
+    float LineStart(float lineWidth) const;
+    float LastLineWidth() const;
 
     bool focused = false;
+    bool allSelected = false;
     float caretClock = 0.0f;
 };
 

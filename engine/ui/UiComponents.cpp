@@ -8,6 +8,8 @@
 #include "engine/ui/FollowWorldPoint.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/KeepUpright.h"
+#include "engine/ui/LandscapeRect.h"
 #include "engine/ui/PagePoints.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -32,6 +34,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<PagePoints>("PagePoints");
     registry.Register<FollowWorldPoint>("FollowWorldPoint");
     registry.Register<InputField>("InputField");
+    registry.Register<KeepUpright>("KeepUpright");
+    registry.Register<LandscapeRect>("LandscapeRect");
     registry.Register<UiStateAnimator>("UiStateAnimator");
 }
 

@@ -230,10 +230,13 @@ void PlayerAutopilot::BeforeFrame(engine::World& world) {
         return;
     }
 
-    // A hint that freezes play waits for a touch on its overlay.
+    // A hint that closes at a tap waits for a touch on its overlay; the others close as the
+    // player does what they say, so play goes on under them.
     if (TutorialManager* tutorial = TutorialManager::Find()) {
         engine::GameObject* overlay = tutorial->stepsUIParent.Get();
-        if (overlay && overlay->ActiveInHierarchy()) {
+        const bool tapHint = tutorial->ShownStep() >= 0 &&
+                             tutorial->ClosingOf(tutorial->ShownStep()).on == TutorialManager::EnClose::TAP;
+        if (overlay && overlay->ActiveInHierarchy() && tapHint) {
             Release(world);
             if (now - phaseStarted < skill.reactionDelay) {
                 return;

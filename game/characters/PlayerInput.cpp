@@ -12,6 +12,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TakeBall.h"
+#include "game/characters/TutorialManager.h"
 #include "game/characters/ViewTargetLine.h"
 #include "game/core/Planar.h"
 #include "game/match/CameraPosition.h"
@@ -60,6 +61,10 @@ void PlayerInput::Update() {
         return;
     }
     const glm::vec2 finger = GetWorld().input.PointerPosition();
+    if (finger != lastFinger) {
+        TutorialManager::Report(TutorialManager::EnClose::DRAG);
+        lastFinger = finger;
+    }
     if (isAiming) {
         TurnWithFinger(finger);
     }
@@ -153,6 +158,7 @@ void PlayerInput::OnPointerDown(const engine::PointerEventData& data) {
     if (!IsActive) {
         return;
     }
+    lastFinger = data.position;
     inputPoint = FloorPoint(data.position);
     offsetPosition = inputPoint - CharacterPosition();
     if (IsDelayedStartCalculate) {

@@ -44,6 +44,7 @@ public:
     engine::Handle<TakeBall> playerTakeBall;  // found among the player's children at start
     bool isTouch = false;
     bool isAiming = false;
+    glm::vec2 lastFinger{0.0f};   // window pixels at the last frame the finger was down
     glm::vec2 tapJoystick{0.0f};  // finger in the canvas's local units, origin at its pivot
     engine::Handle<engine::RectTransform> canvas;
     float leftValueAngle = -40.0f;   // world yaw at the left end of the fan, degrees

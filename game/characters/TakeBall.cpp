@@ -60,6 +60,9 @@ void TakeBall::PushBall() {
     if (!held) {
         return;
     }
+    if (IsPlayerTrigger()) {
+        TutorialManager::Report(TutorialManager::EnClose::KICK);
+    }
     if (!animationController) {
         Release();
         return;

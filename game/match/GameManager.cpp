@@ -28,6 +28,7 @@
 #include "game/match/ColorsManager.h"
 #include "game/match/Gate.h"
 #include "game/match/MainScreen.h"
+#include "game/match/RewardAfterLevelScreen.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/match/WinScreen.h"
@@ -269,6 +270,7 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         if (currentAttempt < countAdditionalAttempts) {
             ShowScreenThen(loseScreen, "lose", false, nullptr);
         } else {
+            RewardAfterLevelScreen::SetOutcomeOn(rewardAfterLevelScreen.Get(), false);
             ShowScreenThen(rewardAfterLevelScreen, "rewardAfterLevel", false, nullptr);
         }
         AnalyticsEventer::AddLog("LoseSublevel",

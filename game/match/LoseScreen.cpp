@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "game/economy/CheckAds.h"
 #include "game/match/GameManager.h"
+#include "game/match/RewardAfterLevelScreen.h"
 #include "game/services/AdMob.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
@@ -57,6 +58,7 @@ void LoseScreen::ButtonSecondChance() {
 
 void LoseScreen::ButtonNoThanks() {
     SoundManager::Play("tap");
+    RewardAfterLevelScreen::SetOutcomeOn(rewardAfterLevelScreen.Get(), false);
     UIManager::ShowScreen(rewardAfterLevelScreen.Get(), std::nullopt, UIManager::ElementState(),
                           std::nullopt);
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/MoneyManager.h"
 #include "game/match/CameraPosition.h"
+#include "game/match/RewardAfterLevelScreen.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
 
@@ -38,6 +39,7 @@ void WinScreen::OnEnable() {
         if (!screen) {
             return;
         }
+        RewardAfterLevelScreen::SetOutcomeOn(screen->rewardAfterLevelScreen.Get(), true);
         UIManager::ShowScreen(screen->rewardAfterLevelScreen.Get(), std::nullopt, UIManager::ElementState(),
                               std::nullopt);
         if (CameraPosition* camera = screen->cameraPosition.Get()) {

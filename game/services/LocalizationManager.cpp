@@ -34,3 +34,12 @@ LocalizationManager::EnTypeLocalization LocalizationManager::GetLanguage() {
 const std::string& LocalizationManager::Pick(const std::string& rusText, const std::string& engText) {
     return GetLanguage() == EnTypeLocalization::RU ? rusText : engText;
 }
+
+engine::FontCache::Family LocalizationManager::FontFamilyFor(EnTypeLocalization language) {
+    return language == EnTypeLocalization::RU ? engine::FontCache::Family::Sturdy
+                                              : engine::FontCache::Family::Rounded;
+}
+
+void LocalizationManager::Awake() {
+    engine::FontCache::SetFamily(FontFamilyFor(GetLanguage()));
+}

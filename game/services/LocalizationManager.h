@@ -6,6 +6,7 @@
 
 #include "engine/content/EnumNames.h"
 #include "engine/content/Schema.h"
+#include "engine/ui/FontCache.h"
 #include "game/core/Singleton.h"
 
 // Which language the game speaks: Russian or English, fixed for the run. AUTOMATICALLY follows
@@ -26,6 +27,11 @@ public:
     static std::string SystemLanguageCode();
     // One of the two texts by the current language.
     static const std::string& Pick(const std::string& rusText, const std::string& engText);
+    // The UI font family that writes the language right (Cyrillic needs the sturdy one).
+    static engine::FontCache::Family FontFamilyFor(EnTypeLocalization language);
+
+    // Sets the UI font family for the scene's language before any text is drawn.
+    void Awake() override;
 };
 
 template <>

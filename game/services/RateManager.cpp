@@ -15,9 +15,29 @@ void RateManager::Describe(engine::Schema<RateManager>& s) {
     s.Field("dividerLevel", &RateManager::dividerLevel, engine::FieldRange::AtLeast(1.0));
 }
 
-bool RateManager::ShowRateWindow() {
+bool RateManager::AfterLevel(bool won) {
     RateManager* manager = Find();
-    return manager && manager->ShowRateWindowLocal();
+    return manager && manager->AfterLevelLocal(won);
+}
+
+bool RateManager::AfterLevelLocal(bool won) {
+    const GameManager* game = GameManager::Find();
+    const bool due = IsDue(game ? game->Level() : 0);
+    if (!won) {
+        // Asking right after a loss catches the player at their worst moment.
+        waitingForWin = waitingForWin || due;
+        return false;
+    }
+    if (waitingForWin && !SaveManager::GetKey(SaveKeys::kRateUs, false)) {
+        waitingForWin = false;
+        if (androidRateWindow) {
+            UIManager::ShowWindow(androidRateWindow.Get());
+            return true;
+        }
+        return false;
+    }
+    waitingForWin = false;
+    return ShowRateWindowLocal();
 }
 
 bool RateManager::IsDue(int level) const {

@@ -36,6 +36,8 @@ void ShopScreen::Tab::Describe(engine::Schema<Tab>& s) {
     s.Field("icon", &Tab::icon);
     s.Field("colorOn", &Tab::colorOn);
     s.Field("colorOff", &Tab::colorOff);
+    s.Field("plateOn", &Tab::plateOn);
+    s.Field("plateOff", &Tab::plateOff);
 }
 
 void ShopScreen::Describe(engine::Schema<ShopScreen>& s) {
@@ -183,7 +185,7 @@ void ShopScreen::UpdateTabView(int index) {
         }
         if (engine::Button* button = tab.button.Get()) {
             if (auto* background = button->GetComponent<engine::Image>()) {
-                background->color = open ? glm::vec4(1.0f) : glm::vec4(0.0f);
+                background->color = open ? tab.plateOn : tab.plateOff;
             }
         }
     }

@@ -34,6 +34,9 @@ public:
         engine::Handle<engine::Image> icon;
         engine::Color colorOn{1.0f};
         engine::Color colorOff{1.0f};
+        // The tab button's own plate, open and closed.
+        engine::Color plateOn{1.0f};
+        engine::Color plateOff{0.0f};
         engine::Event<> selectTab;
         engine::Event<> deselectTab;
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -30,6 +32,28 @@ TEST(FontCacheTest, SizesInSteadyUseStayOpen) {
         FontCache::Get(true, size);
         ASSERT_EQ(FontCache::Get(false, 33), steady) << "closed while in use, at " << size;
     }
+}
+
+// The language's family is the face Get opens: the Cyrillic one and the rounded one are kept
+// apart in the cache, so switching never hands out a face of the other family at the same size.
+TEST(FontCacheTest, EachFamilyOpensItsOwnFace) {
+    const FontCache::Family before = FontCache::CurrentFamily();
+    const std::string& rounded = FontCache::FacePath(FontCache::Family::Rounded, true);
+    const std::string& sturdy = FontCache::FacePath(FontCache::Family::Sturdy, true);
+    ASSERT_FALSE(rounded.empty()) << "no UI font installed";
+    ASSERT_FALSE(sturdy.empty()) << "no UI font installed";
+    FontCache::SetFamily(FontCache::Family::Rounded);
+    TTF_Font* const latin = FontCache::Get(true, 41);
+    FontCache::SetFamily(FontCache::Family::Sturdy);
+    TTF_Font* const cyrillic = FontCache::Get(true, 41);
+    EXPECT_EQ(FontCache::FacePath(true), sturdy);
+    if (rounded != sturdy) {
+        ASSERT_NE(latin, nullptr);
+        ASSERT_NE(cyrillic, nullptr);
+        EXPECT_NE(latin, cyrillic);
+        EXPECT_STRNE(TTF_FontFaceFamilyName(latin), TTF_FontFaceFamilyName(cyrillic));
+    }
+    FontCache::SetFamily(before);
 }
 
 }  // namespace

@@ -83,11 +83,60 @@ TEST(InputFieldTest, EndEditOnReturnOrPressElsewhere) {
     EXPECT_FALSE(s.field->IsFocused());
 
     s.scene.Tap({500, 170});
-    s.scene.ui->OnTextInput("a");
+    s.scene.ui->OnTextInput("Bo");  // over the selected "Ann"
     s.scene.Tap({500, 1500});
-    EXPECT_EQ(s.ended, (std::vector<std::string>{"Ann", "Anna"}));
+    EXPECT_EQ(s.ended, (std::vector<std::string>{"Ann", "Bo"}));
     s.scene.ui->OnTextInput("x");
-    EXPECT_EQ(s.field->text, "Anna");
+    EXPECT_EQ(s.field->text, "Bo");
+}
+
+// Focusing a field with a name in it selects the name, so one keystroke replaces it; only that
+// first edit replaces, and the highlight covers the text exactly while it is selected.
+TEST(InputFieldTest, FocusSelectsTheTextSoTheFirstKeyReplacesIt) {
+    struct Case {
+        const char* name;
+        std::string before;
+        bool backspaceFirst;
+        std::vector<std::string> typed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"typing replaces", "Player42", false, {"K", "at"}, "Kat"},
+        {"backspace clears", "Player42", true, {"Li"}, "Li"},
+        {"empty field", "", false, {"A", "b"}, "Ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldScene s;
+        GameObject* highlight = s.scene.world.CreateObject("Selection", &s.field->GetGameObject());
+        s.field->selection = highlight->AddComponent<RectTransform>();
+        highlight->SetActive(false);
+        GameObject* mark = s.scene.world.CreateObject("Caret", &s.label->GetGameObject());
+        s.field->caret = mark->AddComponent<RectTransform>();
+        s.field->SetText(c.before);
+        s.scene.Frame();
+        s.scene.Tap({500, 170});
+        ASSERT_TRUE(s.field->IsFocused());
+        const bool selected = !c.before.empty();
+        EXPECT_EQ(s.field->IsAllSelected(), selected);
+        EXPECT_EQ(highlight->ActiveSelf(), selected);
+        EXPECT_EQ(mark->ActiveSelf(), !selected) << "the caret gives way to the highlight";
+        if (selected) {
+            EXPECT_NEAR(s.field->selection->sizeDelta.x, s.label->Measure(c.before) + 16.0f, 1.0f);
+            EXPECT_NEAR(s.field->selection->anchoredPosition.x, 0.0f, 1.0f) << "centred under centred text";
+        }
+        if (c.backspaceFirst) {
+            s.field->Backspace();
+            EXPECT_EQ(s.field->text, "");
+        }
+        for (const std::string& t : c.typed) {
+            s.scene.ui->OnTextInput(t);
+        }
+        EXPECT_EQ(s.field->text, c.expected);
+        EXPECT_FALSE(s.field->IsAllSelected());
+        EXPECT_FALSE(highlight->ActiveSelf());
+        EXPECT_TRUE(mark->ActiveSelf());
+    }
 }
 
 TEST(InputFieldTest, TheCaretBlinksAfterTheTextWhileFocusedAndGoesWithTheFocus) {

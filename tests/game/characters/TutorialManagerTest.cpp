@@ -142,4 +142,59 @@ TEST(TutorialManager, TouchOnTheOverlayClosesWhicheverHintIsUp) {
     }
 }
 
+// Each hint closes the way it says and no other: a drag hint at a drag, a kick hint at the
+// kick, a timed one by itself in real seconds while play stays frozen; the tap backdrop shows only
+// with a tap hint, so the other hints let the touch through to the field.
+TEST(TutorialManager, AHintClosesByWhatItAsksForOrByItself) {
+    using Close = TutorialManager::EnClose;
+    struct Case {
+        const char* name;
+        TutorialManager::Closing closing;
+        std::vector<Close> reported;  // before the last report nothing closes
+        int framesAfter = 0;          // then this many frames with nothing reported
+        bool closed;
+    };
+    const Case cases[] = {
+        {"drag hint, dragged", {Close::DRAG, 0.0f}, {Close::KICK, Close::DRAG}, 0, true},
+        {"drag hint, kicked", {Close::DRAG, 0.0f}, {Close::KICK}, 0, false},
+        {"kick hint, dragged", {Close::KICK, 0.0f}, {Close::DRAG}, 0, false},
+        {"kick hint, kicked", {Close::KICK, 0.0f}, {Close::DRAG, Close::KICK}, 0, true},
+        {"timed, not yet", {Close::KICK, 1.0f}, {}, 50, false},
+        {"timed, over", {Close::KICK, 1.0f}, {}, 70, true},
+        {"untimed waits", {Close::DRAG, 0.0f}, {}, 600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TutorialScene scene;
+        engine::GameObject* backdrop = scene.world.Find("Tutorial/Hide");
+        ASSERT_NE(backdrop, nullptr);
+        scene.manager->tapElements.emplace_back(backdrop);
+        scene.manager->closings = {c.closing, c.closing, c.closing};
+        scene.manager->ShowStep(1);
+        ASSERT_EQ(scene.TimeScale(), 0.0f);
+        EXPECT_FALSE(backdrop->ActiveSelf()) << "the touch must reach the field";
+        for (const Close action : c.reported) {
+            TutorialManager::Report(action);
+        }
+        for (int i = 0; i < c.framesAfter; ++i) {
+            scene.world.Tick(kFrame);
+        }
+        EXPECT_EQ(!scene.overlay->ActiveSelf(), c.closed);
+        EXPECT_EQ(scene.TimeScale(), c.closed ? 1.0f : 0.0f);
+        EXPECT_EQ(scene.manager->ShownStep(), c.closed ? -1 : 1);
+    }
+}
+
+// A hint the player has gone past stays away: the "run" hint never follows the "aim" one.
+TEST(TutorialManager, AnEarlierHintDoesNotFollowALaterOne) {
+    TutorialScene scene;
+    scene.manager->ShowStep(1);
+    scene.manager->HideStep();
+    scene.manager->ShowStep(0);
+    EXPECT_FALSE(scene.overlay->ActiveSelf());
+    EXPECT_EQ(scene.TimeScale(), 1.0f);
+    scene.manager->ShowStep(2);
+    EXPECT_EQ(scene.Shown(), "001");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/ui/UiSystem.h"
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TutorialManager.h"
@@ -178,6 +179,46 @@ TEST_F(FirstSublevel, TheBallWaitsForThePlayerAndTheRunHintComesFirst) {
         EXPECT_FALSE(ball->IsTied) << "caught untouched at frame " << frame;
     }
     EXPECT_EQ(firstShown, 0);
+}
+
+// The "drag to run" hint waits with play frozen; the player's drag on the field closes it and
+// is itself the run: no tap on the hint, no lifted finger.
+TEST_F(FirstSublevel, TheRunHintClosesAsTheFingerDragsAndTheDragRuns) {
+    engine::UiSystem* ui = engine::UiSystem::Of(world);
+    if (!ui) {
+        ui = engine::UiSystem::Install(world);
+    }
+    ui->SetWindowSize({540.0f, 960.0f});
+    TutorialManager* tutorial = TutorialManager::Find();
+    ASSERT_NE(tutorial, nullptr);
+    manager->StartGame();
+    for (int frame = 0; frame < 120 && tutorial->ShownStep() != 0; ++frame) {
+        world.Tick(kFrame);
+    }
+    ASSERT_EQ(tutorial->ShownStep(), 0);
+    ASSERT_EQ(world.time.TimeScale(), 0.0f);
+    engine::GameObject* player = world.Find("PlayerCharacter");
+    ASSERT_NE(player, nullptr);
+    const glm::vec3 before = player->GetTransform().Position();
+    // Low on the field, in the player's half, and up the screen towards the ball.
+    glm::vec2 finger{270.0f, 300.0f};
+    world.input.PressPointer(finger);
+    world.Tick(kFrame);
+    EXPECT_EQ(tutorial->ShownStep(), 0) << "a press alone is no drag";
+    finger.y += 3.0f;
+    world.input.MovePointer(finger);
+    world.Tick(kFrame);
+    EXPECT_EQ(tutorial->ShownStep(), -1);
+    EXPECT_EQ(world.time.TimeScale(), 1.0f);
+    // The same drag goes on and runs the character (up to the ball, where the aim hint comes).
+    for (int i = 0; i < 60 && tutorial->ShownStep() < 0; ++i) {
+        finger.y += 3.0f;
+        world.input.MovePointer(finger);
+        world.Tick(kFrame);
+    }
+    const glm::vec3 after = player->GetTransform().Position();
+    EXPECT_GT(glm::distance(before, after), 0.3f) << "the drag that closed the hint ran the character";
+    world.input.ReleasePointer(finger);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/match/MainScreen.h"
 #include "game/match/WinScreen.h"
+#include "game/services/LocalizationBase.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
@@ -41,6 +42,15 @@ protected:
         world.Tick(kFrame);
         world.input.ReleasePointer(found->centre);
         world.Tick(kFrame);
+    }
+
+    // The after-level screen's title as shown, and the text it should show after a win or a loss.
+    std::string AfterLevelTitle() const {
+        const engine::GameObject* title = world.Find("UI/Screens/RewardAfterLevelScreen/Banner/Title");
+        return title ? title->GetComponent<engine::Text>()->text : "none";
+    }
+    static std::string Translation(const char* key) {
+        return LocalizationBase::GetTranslate(key).value_or(key);
     }
 
     UIManager* ui = nullptr;
@@ -107,6 +117,9 @@ TEST_F(MatchScreens, TheTopBarFollowsEachScreensRequests) {
         }
         Frames(30);
         EXPECT_EQ(Current(), c.screen);
+        if (Current() == "RewardAfterLevelScreen") {
+            EXPECT_EQ(AfterLevelTitle(), Translation("AfterLevel.TitleLose"));
+        }
         EXPECT_EQ(money->ActiveInHierarchy(), c.money);
         EXPECT_EQ(settings->ActiveInHierarchy(), c.settings);
     }
@@ -168,6 +181,9 @@ TEST_F(MatchScreens, AWholeLevelIsPlayedThroughTheScreensByPointerAlone) {
         world.Tick(kFrame);
         if (Current() != screens.back()) {
             screens.push_back(Current());
+            if (Current() == "RewardAfterLevelScreen") {
+                EXPECT_EQ(AfterLevelTitle(), Translation("AfterLevel.TitleWin"));
+            }
         }
     }
     EXPECT_EQ(screens, (std::vector<std::string>{"MainScreen", "GameScreen", "WinScreen",

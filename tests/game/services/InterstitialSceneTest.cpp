@@ -56,6 +56,7 @@ TEST_F(InterstitialScene, AnInterstitialNeverOpensOverAWindow) {
     CapOver();
     RewardAfterLevelScreen* screen = world.FindObjectOfType<RewardAfterLevelScreen>(true);
     ASSERT_NE(screen, nullptr);
+    screen->SetOutcome(true);  // the prompt follows a won level only
     screen->ButtonContinue();
     Frames(30);
     ASSERT_NE(UIManager::Find()->TopWindow(), nullptr) << "the rating prompt";
@@ -103,7 +104,7 @@ TEST_F(InterstitialScene, AVideoPricedShopCellIsGreyedWhileNoVideoIsReady) {
     ASSERT_TRUE(page);
     engine::GameObject* cells = page->Instantiate(world, nullptr);
     Frames(1);
-    auto* cell = cells->GetTransform().GetChild(0)->GetGameObject().GetComponent<ShopElement>();
+    auto* cell = cells->GetComponentInChildren<ShopElement>(true);
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(cell->adsNotReady);
     cell->SetElement(videoItem, shop->ballData.savePrefix, shop->ballData.At(static_cast<size_t>(videoItem)),

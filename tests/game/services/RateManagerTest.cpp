@@ -47,6 +47,45 @@ TEST(RateManager, ThePromptIsDueOnListedAndDivisibleLevelsUntilThePlayerHasRated
     }
 }
 
+// The prompt opens only as a won level's after-level screen closes; one that fell due on a lost
+// level waits, across further losses, for the next win, and is dropped once the player rated.
+TEST(RateManager, ItAsksAfterAWinAndCarriesAPromptDueOnALossToTheNextWin) {
+    struct Step {
+        bool won;
+        bool due;  // whether the level's number calls for the prompt
+        bool ratedBefore = false;
+        bool asks = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"due on a win", {{true, true, false, true}, {true, false}}},
+        {"due on a loss", {{false, true}, {true, false, false, true}, {true, false}}},
+        {"waits across losses", {{false, true}, {false, false}, {false, true}, {true, false, false, true}}},
+        {"nothing due", {{false, false}, {true, false}}},
+        {"rated while waiting", {{false, true}, {true, false, true}}},
+    };
+    for (const Case& c : cases) {
+        engine::World world;
+        world.services.Set(engine::SaveStore::OpenInMemory());
+        RateManager* manager = world.CreateObject("Rate")->AddComponent<RateManager>();
+        manager->androidRateWindow = engine::Handle(world.CreateObject("RateWindow"));
+        int index = 0;
+        for (const Step& step : c.steps) {
+            // No game manager: every check is on level 0, which any divider divides and which
+            // no listed level names with only the listed levels counting.
+            manager->dividerLevel = step.due ? 1 : 0;
+            if (step.ratedBefore) {
+                SaveManager::SetKey(SaveKeys::kRateUs, true);
+            }
+            EXPECT_EQ(RateManager::AfterLevel(step.won), step.asks) << c.name << ", step " << index;
+            ++index;
+        }
+    }
+}
+
 TEST(IosRateWindow, ItsRateButtonRecordsTheRatingSoThePromptIsNoLongerDue) {
     engine::World world;
     world.services.Set(engine::SaveStore::OpenInMemory());

@@ -14,14 +14,19 @@
 
 namespace {
 
-// The game scene on a level its rating prompt lists (the third), with the after-level screen's
-// continue pressed as at the end of a level.
+// The game scene with the second level won, which brings the player to a level its rating
+// prompt lists (the third), and the after-level screen's continue pressed.
 class RatePromptScene : public GameSceneFixture {
 protected:
-    void BeforeSceneLoad() override { store->SetInt("TBLevel", 2); }
+    void BeforeSceneLoad() override { store->SetInt("TBLevel", 1); }
     void SetUp() override {
         GameSceneFixture::SetUp();
+        manager->StartGame();
         Frames(30);
+        manager->SetSublevel(manager->countSublevelsInLevel - 1);
+        manager->FinishGame(EnPlayingSide::ENEMY);
+        Frames(600);
+        ASSERT_EQ(manager->Level(), 2);
         Continue();
         window = UIManager::Find()->TopWindow();
         ASSERT_NE(window, nullptr);
@@ -29,7 +34,7 @@ protected:
         ASSERT_NE(rate, nullptr);
     }
     void Continue() {
-        // The after-level screen is not shown in the menu: its button's handler is called as is.
+        // Its button's handler is called as is, the screen being up or not.
         RewardAfterLevelScreen* screen = world.FindObjectOfType<RewardAfterLevelScreen>(true);
         ASSERT_NE(screen, nullptr);
         screen->ButtonContinue();

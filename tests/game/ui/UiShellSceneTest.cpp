@@ -93,10 +93,10 @@ TEST_F(UiShellSceneTest, SettingsAndTheNameWindowWorkByPointerInRussian) {
     ASSERT_EQ(Ui()->GetCountWindowInStack(), 2);
     const std::string field = "UI/Windows/LoginWindow/Body/Panel/Field";
     EXPECT_EQ(Object(field)->GetComponent<engine::InputField>()->text, "Player27");
-    Tap(field);
+    Tap(field);  // selects the default name: typing replaces it
     ui->OnTextInput("Ника");
     Tap("UI/Windows/LoginWindow/Body/Panel/ButtonAccept");
-    EXPECT_EQ(store->GetString("TBNick").value_or(""), "Player27Ника");
+    EXPECT_EQ(store->GetString("TBNick").value_or(""), "Ника");
     EXPECT_EQ(Ui()->TopWindow(), Object(kSettings)) << "back to the settings";
 
     Tap(std::string(kPanel) + "/ButtonClose");
