@@ -122,9 +122,7 @@ void GameManager::StartGame() {
     if (BoxesManager* boxes = boxesManager.Get()) {
         boxes->HideBoxes();
     }
-    if (colorsManager) {
-        colorsManager->ChangeCurrentPair();
-    }
+    // The pair was drawn when the menu came up: the halves keep the colours the player saw there.
     CreateBall(EnPlayingSide::PLAYER);
     currentAttempt = 0;
     if (cameraPosition) {
@@ -323,6 +321,10 @@ void GameManager::StartSecondChance() {
 void GameManager::ResetLevel() {
     IsGame = false;
     inMenu = true;
+    // The next level's colours, shown in the menu before it is played in them.
+    if (colorsManager) {
+        colorsManager->ChangeCurrentPair();
+    }
     if (cameraPosition) {
         cameraPosition->MoveToMenuPosition();
     }

@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/SaveManager.h"
 #include "game/match/CameraPosition.h"
+#include "game/match/ColorsManager.h"
+#include "game/match/GameManager.h"
 #include "game/shop/CharacterSkin.h"
 
 namespace {
@@ -143,13 +145,35 @@ int ShopManager::OpponentCharacter(int r, int selected, int count) {
     return selected + 1 < count ? selected + 1 : 0;
 }
 
+int ShopManager::OpponentCharacter(int r, int selected, const std::vector<bool>& looksLikePlayersSide) {
+    const int count = static_cast<int>(looksLikePlayersSide.size());
+    for (int step = 0; step < count; ++step) {
+        const int index = (r + step) % count;
+        if (index != selected && !looksLikePlayersSide[static_cast<size_t>(index)]) {
+            return index;
+        }
+    }
+    return OpponentCharacter(r, selected, count);
+}
+
 void ShopManager::SetRandomCharacterItem(engine::GameObject& character) {
     const int count = static_cast<int>(characterData.Count());
     if (count == 0) {
         return;
     }
+    std::vector<bool> looksLikePlayersSide(static_cast<size_t>(count), false);
+    const GameManager* game = GameManager::Find();
+    if (const ColorsManager* colours = game ? game->colorsManager.Get() : nullptr) {
+        for (int i = 0; i < count; ++i) {
+            const CharacterItem* item = characterData.Get(static_cast<size_t>(i));
+            looksLikePlayersSide[static_cast<size_t>(i)] =
+                item && item->material &&
+                ColorsManager::LookAlike(item->material->Color(), colours->CurrentColor.firstColor);
+        }
+    }
+    // One draw whatever the colours: the game's random sequence goes on as it did.
     const int r = GetWorld().random.Range(0, count);
-    const int index = OpponentCharacter(r, SelectedIndex(characterData.savePrefix), count);
+    const int index = OpponentCharacter(r, SelectedIndex(characterData.savePrefix), looksLikePlayersSide);
     const CharacterItem* item = characterData.Get(static_cast<size_t>(index));
     CharacterSkin* skin = character.GetComponentInChildren<CharacterSkin>(true);
     if (item && skin) {

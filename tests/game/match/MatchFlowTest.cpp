@@ -7,6 +7,7 @@
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TutorialManager.h"
+#include "game/match/ColorsManager.h"
 #include "game/match/FinishZone.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
@@ -83,6 +84,31 @@ TEST_F(MatchFlow, MenuShowsThePlayersHalfAndStoresTheLevel) {
     EXPECT_FALSE(manager->playerSide->Towers.empty());
     EXPECT_TRUE(manager->enemySide->Towers.empty());
     EXPECT_EQ(store->KindOf("TBLevel"), engine::StoredKind::Integer);
+}
+
+// A new player keeps track of their half by its colour: pressing start must not repaint it.
+TEST_F(MatchFlow, TheMatchIsPlayedInTheColoursTheMenuShowed) {
+    const ColorsManager& colours = *manager->colorsManager;
+    Frames(60);  // the menu's fade is over
+    engine::Color menuPlayer = colours.playerTowerMaterial->Color();
+    engine::Color menuEnemy = colours.enemyTowerMaterial->Color();
+    for (int level = 0; level < 4; ++level) {
+        manager->StartGame();
+        Frames(60);
+        EXPECT_EQ(colours.playerTowerMaterial->Color(), menuPlayer) << "level " << level;
+        EXPECT_EQ(colours.enemyTowerMaterial->Color(), menuEnemy) << "level " << level;
+        const Ball* ball = manager->ball ? manager->ball->GetComponent<Ball>() : nullptr;
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->ColorPlayer, menuPlayer);
+        EXPECT_EQ(ball->ColorEnemy, menuEnemy);
+        // Back in the menu the next level's pair is drawn and shown before it is played.
+        manager->ResetLevel();
+        Frames(60);
+        EXPECT_EQ(colours.playerTowerMaterial->Color(), colours.CurrentColor.firstColor);
+        EXPECT_EQ(colours.enemyTowerMaterial->Color(), colours.CurrentColor.secondColor);
+        menuPlayer = colours.playerTowerMaterial->Color();
+        menuEnemy = colours.enemyTowerMaterial->Color();
+    }
 }
 
 TEST_F(MatchFlow, ThrownBallKnocksBlocksOffAnEnemyTower) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/SaveManager.h"
 #include "game/economy/MoneyManager.h"
+#include "game/match/ColorsManager.h"
 #include "game/match/MainScreen.h"
 #include "game/shop/CharacterSkin.h"
 #include "game/shop/ShopElement.h"
@@ -220,6 +221,51 @@ TEST_F(ShopTest, BotsWearAnotherCharacterThanThePlayers) {
     for (int i = 0; i < 200; ++i) {
         shop->SetRandomCharacterItem(*bot);
         ASSERT_NE(body->SharedMaterial(), selected);
+    }
+}
+
+TEST(ShopOpponentTest, OpponentsPassOverSuitsInThePlayersSideColour) {
+    struct Case {
+        int r, selected;
+        std::vector<bool> alike;
+        int expected;
+    };
+    const Case cases[] = {
+        {2, 0, {false, false, true, false}, 3},  // the drawn suit is alike: the next one
+        {3, 0, {false, false, false, true}, 1},  // round the end, past the player's own
+        {1, 1, {false, false, true, false}, 3},  // the player's own, then an alike one
+        {1, 0, {false, false, false, false}, 1},
+        {1, 0, {false, true, true, true}, 1},  // nothing else left: the plain rule
+        {0, 0, {false}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShopManager::OpponentCharacter(c.r, c.selected, c.alike), c.expected)
+            << c.r << " " << c.selected;
+    }
+}
+
+// With the real catalogue and every colour pair the menu can draw, on either side.
+TEST_F(ShopTest, NoOpponentWearsTheColourOfThePlayersSide) {
+    shop = ShopManager::Find();
+    ASSERT_NE(shop, nullptr);
+    ColorsManager& colours = *manager->colorsManager;
+    engine::GameObject* bot = world.CreateObject("Bot");
+    auto* skin = bot->AddComponent<CharacterSkin>();
+    auto* body = world.CreateObject("Body", bot)->AddComponent<engine::MeshRenderer>();
+    skin->body.emplace_back(body);
+    ASSERT_FALSE(colours.pairs.empty());
+    for (const ColorsManager::ColorsPair& pair : colours.pairs) {
+        for (const engine::Color side : {pair.firstColor, pair.secondColor}) {
+            colours.CurrentColor.firstColor = side;
+            for (int i = 0; i < 40; ++i) {
+                shop->SetRandomCharacterItem(*bot);
+                ASSERT_NE(body->SharedMaterial(), nullptr);
+                ASSERT_FALSE(ColorsManager::LookAlike(body->SharedMaterial()->Color(), side))
+                    << "suit " << body->SharedMaterial()->Color().r << ","
+                    << body->SharedMaterial()->Color().g << "," << body->SharedMaterial()->Color().b
+                    << " side " << side.r << "," << side.g << "," << side.b;
+            }
+        }
     }
 }
 
