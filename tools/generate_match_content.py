@@ -67,9 +67,10 @@ BALL_RADIUS = 0.3
 BALL_SPEED = 12.0
 BALL_MIN_SPEED = 5.0
 BALL_MAX_SPEED = 25.0
-# Player catches that light the burning ball (the next catch puts it out): the burning throw is
-# what gets past bots that stand in front of their towers, so every other throw burns.
-BALL_SUPER_TOUCHES = 1
+# Player catches that light the burning ball (the next catch puts it out): the bar fills over
+# three catches and the fourth burns, so the burning throw that gets past the bots standing in
+# front of their towers is a moment that comes every few catches, not every other throw.
+BALL_SUPER_TOUCHES = 4
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
 # The player's ball lies well ahead of the pickup trigger (which reaches to z = -2.9 from the
 # character's start), so the player runs to it: the sublevel opens with a run, not a catch.
@@ -744,6 +745,10 @@ def ball(out):
             renderer({"primitive": "sphere", "radius": BALL_RADIUS, "segments": 24}, ["Materials/Ball"]),
             {"type": "TrailRenderer", "time": 0.35, "startWidth": 0.5, "endWidth": 0, "startColor": "#FFFFFF",
              "endColor": "#FFFFFF00", "minVertexDistance": 0.05, "material": "Materials/Trail"},
+            # A spot in the colour of the side that threw it last, rimmed dark, under the ball:
+            # a ball of any shop colour stays findable on every floor and beside every character.
+            {"type": "SideRing", "radius": BALL_RADIUS + 0.06, "width": 0.1, "rimColor": "#1F2A44",
+             "rimWidth": 0.035, "fill": 0.6},
             dict({"type": "Ball", "speed": BALL_SPEED, "countTouchForSuperMode": BALL_SUPER_TOUCHES, "minSpeed": BALL_MIN_SPEED, "maxSpeed": BALL_MAX_SPEED},
                  **BORDERS, collisionEffect="Effects/BallHit", ballDestroyEffect="Effects/BallDestroy",
                  fireEffect=ref("Fire")),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -20,6 +21,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SideRing.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
 
@@ -783,7 +785,31 @@ void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const gl
         billboardVertices.insert(billboardVertices.end(), {a, b, d, a, d, e});
         ++stats.contactShadows;
     }
-    if (billboardVertices.empty()) {
+    const std::vector<SideRing*> rings = world.FindObjectsOfType<SideRing>();
+    // The rings' discs go over the shadows in the same batch: both are soft round spots.
+    for (const SideRing* ring : rings) {
+        if (ring->fill <= 0.0f || !ring->IsActiveAndEnabled() ||
+            !camera.DrawsLayer(ring->GetGameObject().layer)) {
+            continue;
+        }
+        const float scale = ring->DrawScale();
+        if (scale <= 0.0f) {
+            continue;
+        }
+        const glm::vec3 at = ring->GetTransform().Position();
+        const glm::vec3 p(at.x, ring->floorHeight + kLift, at.z);
+        const float extent = (ring->radius + ring->width * 0.5f) * scale;
+        const glm::vec3 x(extent, 0.0f, 0.0f);
+        const glm::vec3 z(0.0f, 0.0f, extent);
+        Color c = ring->RingColor();
+        c.a = ring->fill;
+        billboardVertices.insert(
+            billboardVertices.end(),
+            {BillboardVertex{p - x - z, c, {0.0f, 0.0f}}, BillboardVertex{p + x - z, c, {1.0f, 0.0f}},
+             BillboardVertex{p + x + z, c, {1.0f, 1.0f}}, BillboardVertex{p - x - z, c, {0.0f, 0.0f}},
+             BillboardVertex{p + x + z, c, {1.0f, 1.0f}}, BillboardVertex{p - x + z, c, {0.0f, 1.0f}}});
+    }
+    if (billboardVertices.empty() && rings.empty()) {
         return;
     }
     glEnable(GL_DEPTH_TEST);
@@ -797,9 +823,44 @@ void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const gl
     glUniformMatrix4fv(Loc(billboardProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     SetVignette(billboardProgram, &camera);
     FlushBillboards(nullptr, true);
+    for (const SideRing* ring : rings) {
+        if (!ring->IsActiveAndEnabled() || !camera.DrawsLayer(ring->GetGameObject().layer)) {
+            continue;
+        }
+        const float scale = ring->DrawScale();
+        if (scale <= 0.0f) {
+            continue;
+        }
+        const glm::vec3 at = ring->GetTransform().Position();
+        const glm::vec3 centre(at.x, ring->floorHeight + kLift, at.z);
+        if (ring->rimColor.a > 0.0f && ring->rimWidth > 0.0f) {
+            AppendFloorRing(centre, ring->radius * scale, (ring->width + ring->rimWidth * 2.0f) * scale,
+                            ring->rimColor);
+        }
+        AppendFloorRing(centre, ring->radius * scale, ring->width * scale, ring->RingColor());
+    }
+    // Strips soften across their width, which gives the band soft edges.
+    FlushBillboards(nullptr, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void GLRenderer::AppendFloorRing(const glm::vec3& centre, float radius, float width, const Color& colour) {
+    constexpr int kSegments = 40;
+    const float inner = std::max(radius - width * 0.5f, 0.0f);
+    const float outer = radius + width * 0.5f;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / kSegments;
+        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / kSegments;
+        const glm::vec3 d0(std::cos(a0), 0.0f, std::sin(a0));
+        const glm::vec3 d1(std::cos(a1), 0.0f, std::sin(a1));
+        const BillboardVertex in0{centre + d0 * inner, colour, {0.0f, 0.0f}};
+        const BillboardVertex out0{centre + d0 * outer, colour, {0.0f, 1.0f}};
+        const BillboardVertex in1{centre + d1 * inner, colour, {1.0f, 0.0f}};
+        const BillboardVertex out1{centre + d1 * outer, colour, {1.0f, 1.0f}};
+        billboardVertices.insert(billboardVertices.end(), {in0, out0, in1, out0, out1, in1});
+    }
 }
 
 void GLRenderer::DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection) {

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/render/SideRing.h"
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TutorialManager.h"
@@ -109,6 +110,37 @@ TEST_F(MatchFlow, TheMatchIsPlayedInTheColoursTheMenuShowed) {
         menuPlayer = colours.playerTowerMaterial->Color();
         menuEnemy = colours.enemyTowerMaterial->Color();
     }
+}
+
+// Suits come from the shop in any colour: the ring on the floor is what tells the sides apart.
+TEST_F(MatchFlow, EveryCharacterAndTheBallShowTheirSidesColourOnTheFloor) {
+    const ColorsManager& colours = *manager->colorsManager;
+    manager->StartGame();
+    Frames(30);
+    const auto* player = manager->playerCharacterMove.Get();
+    ASSERT_NE(player, nullptr);
+    int enemies = 0;
+    for (CharacterMove* character : world.FindObjectsOfType<CharacterMove>()) {
+        const auto* ring = character->GetComponent<engine::SideRing>();
+        ASSERT_NE(ring, nullptr) << character->GetGameObject().PathName();
+        if (character == player) {
+            EXPECT_EQ(ring->RingColor(), colours.CurrentColor.firstColor);
+            EXPECT_GT(ring->fill, 0.0f) << "the player's own ring stands apart";
+        } else {
+            EXPECT_EQ(ring->RingColor(), colours.CurrentColor.secondColor)
+                << character->GetGameObject().PathName();
+            ++enemies;
+        }
+    }
+    EXPECT_GT(enemies, 0);
+    Ball* ball = manager->ball ? manager->ball->GetComponent<Ball>() : nullptr;
+    ASSERT_NE(ball, nullptr);
+    const auto* spot = ball->GetComponent<engine::SideRing>();
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->RingColor(), colours.CurrentColor.firstColor);
+    ball->SetSide(EnPlayingSide::ENEMY);
+    EXPECT_EQ(spot->RingColor(), colours.CurrentColor.secondColor);
+    EXPECT_GT(spot->rimColor.a, 0.0f) << "a rim keeps the spot apart from a floor of its colour";
 }
 
 TEST_F(MatchFlow, ThrownBallKnocksBlocksOffAnEnemyTower) {
