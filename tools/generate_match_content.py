@@ -328,6 +328,18 @@ def effects(out):
                               startLifetime=[0.4, 0.8], startSpeed=[2.0, 4.0], startSize=[0.08, 0.16],
                               gravityModifier=0.5, shape="SPHERE", shapeRadius=0.2, sizeOverLifetimeEnd=0.0,
                               colorOverLifetimeEnd="#FFFFFF00", material="Materials/Spark")]))
+    # An opened box's prize pops out of a ring of sparks and a shower of confetti.
+    out.resource("Effects/PrizeBurst", obj(
+        "PrizeBurst",
+        components=[particles(duration=0.6, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 36}],
+                              startLifetime=[0.5, 0.9], startSpeed=[5.0, 8.0], startSize=[0.1, 0.2],
+                              gravityModifier=0.2, shape="SPHERE", shapeRadius=0.4, sizeOverLifetimeEnd=0.0,
+                              colorOverLifetimeEnd="#FFFFFF00", material="Materials/Spark")],
+        children=[obj("Confetti", components=[particles(
+            duration=1.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 60}],
+            startLifetime=[1.0, 1.8], startSpeed=[4.0, 7.0], startSize=[0.12, 0.22], startColor="#FFD23F",
+            gravityModifier=0.6, shape="SPHERE", shapeRadius=0.5, colorOverLifetimeEnd="#FFFFFF00",
+            material="Materials/Confetti")])]))
 
 
 def blocks_and_towers(out):

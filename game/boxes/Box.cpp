@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/boxes/BoxRewardScreen.h"
 #include "game/boxes/BoxesManager.h"
 #include "game/characters/PlayerInput.h"
 #include "game/core/GameTrace.h"
@@ -20,6 +21,7 @@
 #include "game/match/MainScreen.h"
 #include "game/services/AdMob.h"
 #include "game/services/AnalyticsEventer.h"
+#include "game/services/LocalizationBase.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrateManager.h"
 #include "game/shop/CharacterSkin.h"
@@ -30,6 +32,9 @@ namespace {
 
 constexpr float kShowSeconds = 0.5f;
 constexpr float kPrizeTurnSeconds = 3.0f;
+constexpr float kReadyHopHeight = 0.35f;
+constexpr float kReadyHopPause = 1.2f;
+constexpr float kPrizeBurstSeconds = 2.5f;
 
 std::string TwoDigits(long long value) {
     if (value == 0) {
@@ -142,6 +147,7 @@ void Box::OnDisable() {
         button->GetGameObject().SetActive(false);
     }
     ShowTimerView(false);
+    readyHop.Kill();
 }
 
 void Box::OnApplicationPause(bool paused) {
@@ -161,6 +167,12 @@ void Box::Update() {
         if (timer <= 0.0f) {
             timer = 0.0f;
             ShowTimerView(false);
+            // A box up on the video offer keeps its look; it says it is ready once it is back down.
+            if (const BoxesManager* manager = BoxesManager::Find();
+                !manager || manager->CurrentBox() != this) {
+                ShowReady(true);
+            }
+            return;
         }
     }
     if (engine::Text* view = timerView.Get()) {
@@ -172,6 +184,31 @@ void Box::ShowTimerView(bool show) {
     if (engine::Text* view = timerView.Get()) {
         view->GetGameObject().SetActive(show);
     }
+}
+
+void Box::ShowReady(bool ready) {
+    readyHop.Kill();
+    if (engine::GameObject* highlight = effect.Get()) {
+        highlight->SetActive(ready);
+    }
+    if (!ready) {
+        return;
+    }
+    if (engine::Text* view = timerView.Get()) {
+        view->text = LocalizationBase::GetTranslate("Box.Ready").value_or("OPEN!");
+        view->GetGameObject().SetActive(true);
+    }
+    // Hops after the landing bounce, then every little while until it is tapped.
+    engine::Transform& self = GetGameObject().GetTransform();
+    readyHop = engine::Tweens::NewSequence();
+    readyHop.AppendInterval(kShowSeconds)
+        .Append(engine::Tweens::MoveY(self, defaultPositionY + kReadyHopHeight, 0.18f)
+                    .SetEase(engine::EnEase::OUT_QUAD))
+        .Append(engine::Tweens::MoveY(self, defaultPositionY, 0.4f).SetEase(engine::EnEase::OUT_BOUNCE))
+        .AppendInterval(kReadyHopPause);
+    readyHop.SetLoops(-1);
+    // Everything that moves the box kills the tweens on its transform, this one with them.
+    readyHop.SetTarget(self);
 }
 
 void Box::SetPlayerControl(bool active) {
@@ -210,6 +247,7 @@ void Box::Show() {
         highlight->SetActive(false);
     }
     ShowTimerView(timer != 0.0f);
+    ShowReady(timer == 0.0f);
 }
 
 void Box::Hide() {
@@ -229,6 +267,7 @@ void Box::Hide() {
     engine::Tweens::Scale(self, 0.0f, kShowSeconds);
     engine::Tweens::Rotate(self, {0.0f, 0.0f, 0.0f}, kShowSeconds);
     ShowTimerView(false);
+    ShowReady(false);
 }
 
 void Box::Tap() {
@@ -264,8 +303,13 @@ void Box::Tap() {
 void Box::MoveUp() {
     SoundManager::Play("zoomBox");
     ShowTimerView(false);
+    ShowReady(false);
     engine::Transform& self = GetGameObject().GetTransform();
     engine::Tweens::Kill(self);
+    // Down from a hop, if it was in one: the box flies up from where it stands.
+    glm::vec3 standing = self.Position();
+    standing.y = defaultPositionY;
+    self.SetPosition(standing);
     engine::Tweens::MoveY(self, endPositionY, moveTime);
     engine::Tweens::Rotate(self, self.EulerAngles() + glm::vec3(0.0f, 720.0f, 0.0f), moveTime,
                            engine::EnRotateMode::FAST_BEYOND_360);
@@ -278,7 +322,8 @@ void Box::MoveUp() {
     CameraPosition* camera = GameManager::Find() ? GameManager::Find()->cameraPosition.Get() : nullptr;
     if (manager && camera) {
         if (const engine::Transform* pose = manager->boxCameraPosition.Get()) {
-            camera->MoveTo(pose->Position() + glm::vec3(self.Position().x, 0.0f, 0.0f), pose->EulerAngles());
+            const glm::vec3 offset(self.Position().x, 0.0f, self.Position().z - manager->boxViewZ);
+            camera->MoveTo(pose->Position() + offset, pose->EulerAngles());
         }
     }
 }
@@ -303,6 +348,7 @@ void Box::MoveDown() {
     self.SetLocalScale(glm::vec3(1.0f));
     engine::Tweens::MoveY(self, defaultPositionY, moveTime).OnComplete([this] {
         ShowTimerView(timer != 0.0f);
+        ShowReady(timer == 0.0f);
     });
     engine::Tweens::Rotate(self, {0.0f, defaultRotateY, 0.0f}, moveTime);
     if (engine::GameObject* highlight = effect.Get()) {
@@ -329,6 +375,7 @@ void Box::Open() {
     // The slot is empty from here on, whatever happens to the animation.
     timer = 0.0f;
     ShowTimerView(false);
+    readyHop.Kill();
     SaveManager::SetKey(KeyHeld(), false);
 }
 
@@ -343,12 +390,15 @@ void Box::Reveal() {
     const engine::Transform& self = GetGameObject().GetTransform();
     const BoxesManager::Prize prize = manager->DrawPrize(currentStateIsFree);
     spawnedIsMoney = prize.kind == BoxesManager::EnPrize::MONEY;
+    prizeCoins = spawnedIsMoney ? manager->DrawMoney(currentStateIsFree) : 0;
     engine::GameObject* shown = nullptr;
+    std::string prizeKey = "Box.PrizeCoins";
     if (prize.kind == BoxesManager::EnPrize::BALL && shop) {
         const std::string& prefix = shop->ballData.savePrefix;
         SaveManager::SetKey(ShopManager::KeyOwned(prefix, prize.index), true);
         SaveManager::SetKey(ShopManager::KeySelected(prefix), prize.index);
         if (shop->ballTemplate) {
+            prizeKey = "Box.PrizeBall";
             shown = shop->ballTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
             const BallItem* item = shop->ballData.Get(static_cast<size_t>(prize.index));
             engine::MeshRenderer* renderer =
@@ -362,8 +412,11 @@ void Box::Reveal() {
         SaveManager::SetKey(ShopManager::KeyOwned(prefix, prize.index), true);
         SaveManager::SetKey(ShopManager::KeySelected(prefix), prize.index);
         const CharacterItem* item = shop->characterData.Get(static_cast<size_t>(prize.index));
+        prizeKey = "Box.PrizeCharacter";
         if (shop->characterTemplate) {
-            shown = shop->characterTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
+            // Standing below the box's centre, so the whole figure is in the frame the box was.
+            const glm::vec3 at = self.Position() - glm::vec3(0.0f, manager->characterPrizeDrop, 0.0f);
+            shown = shop->characterTemplate->Instantiate(GetWorld(), at, self.Rotation());
             CharacterSkin* skin = shown ? shown->GetComponentInChildren<CharacterSkin>(true) : nullptr;
             if (skin && item) {
                 skin->Wear(item->head, item->material);
@@ -377,6 +430,10 @@ void Box::Reveal() {
     }
     spawnedRewardObject.Reset(shown ? &shown->GetTransform() : nullptr);
     engine::GameObject* rewardScreen = manager->getBoxRewardScreen.Get();
+    if (BoxRewardScreen* screen = rewardScreen ? rewardScreen->GetComponent<BoxRewardScreen>() : nullptr) {
+        screen->ShowPrize(BoxRewardScreen::PrizeText(prizeKey, prizeCoins));
+    }
+    ShowPrizeBurst(self.Position());
     if (shown) {
         engine::Transform& prizeTransform = shown->GetTransform();
         prizeTransform.SetLocalScale(glm::vec3(0.0f));
@@ -397,6 +454,16 @@ void Box::Reveal() {
         }
     }
     engine::Tweens::Kill(GetGameObject().GetTransform());
+}
+
+void Box::ShowPrizeBurst(const glm::vec3& at) {
+    const BoxesManager* manager = BoxesManager::Find();
+    if (!manager || !manager->prizeEffect) {
+        return;
+    }
+    engine::GameObject* burst =
+        manager->prizeEffect->Instantiate(GetWorld(), at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    GetWorld().Destroy(burst, kPrizeBurstSeconds);
 }
 
 void Box::HideSpawnedRewardObject() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -38,6 +40,9 @@ public:
     bool currentStateIsFree = false;
 
     bool SpawnedIsMoney() const { return spawnedIsMoney; }
+    // The coins of a coins prize, drawn when it is revealed (its screen shows them) and paid on
+    // collecting.
+    int PrizeCoins() const { return prizeCoins; }
     bool IsSpawn() const;
 
     std::string KeyHeld() const;
@@ -69,9 +74,14 @@ private:
     void Open();
     void Reveal();
     void ShowTimerView(bool show);
+    // A box whose time has run out says so where its timer was, glows and hops now and then.
+    void ShowReady(bool ready);
+    void ShowPrizeBurst(const glm::vec3& at);
     void SetPlayerControl(bool active);
 
     bool spawnedIsMoney = false;
+    int prizeCoins = 0;
     bool unreadableTimeLogged = false;
     engine::SequenceHandle sequence;
+    engine::SequenceHandle readyHop;
 };

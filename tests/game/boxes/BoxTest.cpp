@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Clock.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/boxes/Box.h"
+#include "game/boxes/BoxRewardScreen.h"
 #include "game/boxes/BoxesManager.h"
 #include "game/core/SaveManager.h"
+#include "game/economy/MoneyManager.h"
 #include "game/shop/ShopManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
@@ -47,7 +51,7 @@ TEST_F(BoxTest, TheTimerRunsOnWhileTheGameIsInTheBackground) {
     EXPECT_EQ(box->timerView->text, "00:43:20");
 }
 
-TEST_F(BoxTest, ATimerThatRunsOutHidesItsTextInThatFrameReadingZero) {
+TEST_F(BoxTest, ATimerThatRunsOutSaysTheBoxIsReadyInThatFrameAndTheBoxHops) {
     Boxes()->AddBox();
     Frames(40);
     Box* box = Slot(0);
@@ -58,8 +62,36 @@ TEST_F(BoxTest, ATimerThatRunsOutHidesItsTextInThatFrameReadingZero) {
         Frames(1);
     }
     EXPECT_EQ(box->timer, 0.0f);
+    // Where the timer was, in the frame it ran out: no stale "00:00:01", no "00:00:00".
+    EXPECT_TRUE(box->timerView->GetGameObject().ActiveSelf());
+    EXPECT_EQ(box->timerView->text, "OPEN!");
+    EXPECT_TRUE(box->effect->ActiveSelf()) << "a ready box glows";
+    const float standing = box->defaultPositionY;
+    float highest = standing;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        highest = std::max(highest, box->GetTransform().Position().y);
+    }
+    EXPECT_GT(highest, standing + 0.2f) << "a ready box hops now and then";
+    // Tapped, it stops hopping and flies up from where it stands.
+    box->Tap();
     EXPECT_FALSE(box->timerView->GetGameObject().ActiveSelf());
-    EXPECT_EQ(box->timerView->text, "00:00:00");
+    EXPECT_FLOAT_EQ(box->GetTransform().Position().y, standing);
+}
+
+// A locked box that is tapped and put back down goes on showing its time, without the hop.
+TEST_F(BoxTest, ALockedBoxShowsItsTimeAndStandsStill) {
+    Boxes()->AddBox();
+    Frames(60);
+    Box* box = Slot(0);
+    ASSERT_GT(box->timer, 0.0f);
+    EXPECT_TRUE(box->timerView->GetGameObject().ActiveSelf());
+    EXPECT_NE(box->timerView->text, "OPEN!");
+    EXPECT_FALSE(box->effect->ActiveSelf());
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        ASSERT_FLOAT_EQ(box->GetTransform().Position().y, box->defaultPositionY);
+    }
 }
 
 TEST(BoxTimerTextTest, HoursMinutesAndSecondsInTwoDigits) {
@@ -145,6 +177,35 @@ TEST_F(BoxTest, AFreeBoxOpensPaysAndEmptiesItsSlot) {
     EXPECT_FALSE(box->IsSpawn());
     EXPECT_NE(box->spawnedRewardObject.Get(), nullptr);
     EXPECT_TRUE(SaveManager::GetKey("IconNew", false));
+}
+
+// The prize screen names what came out of the box; a coins prize shows the coins it pays.
+TEST_F(BoxTest, ThePrizeScreenSaysWhatThePrizeIsAndPaysTheCoinsItShows) {
+    ShopManager* shop = ShopManager::Find();
+    for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
+        SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
+    }
+    for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
+        SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
+    }
+    Boxes()->AddBox();
+    Frames(40);
+    Box* box = Slot(0);
+    box->timer = 0.0f;
+    const int before = MoneyManager::Instance()->Money();
+    box->Tap();
+    Frames(200);
+    ASSERT_TRUE(box->SpawnedIsMoney());
+    const int coins = box->PrizeCoins();
+    EXPECT_GE(coins, Boxes()->rewardFree.minGetCountMoney);
+    EXPECT_LT(coins, Boxes()->rewardFree.maxGetCountMoney);
+    const auto* screen = Boxes()->getBoxRewardScreen->GetComponent<BoxRewardScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->prizeView->text, "+" + std::to_string(coins) + " COINS");
+    ASSERT_TRUE(Boxes()->getBoxRewardScreen->ActiveSelf());
+    screen->buttonGet->onClick.Raise();
+    Frames(240);
+    EXPECT_EQ(MoneyManager::Instance()->Money(), before + coins);
 }
 
 // A time stored in a culture's own text (from an older build, or a changed locale).
