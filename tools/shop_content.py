@@ -207,7 +207,7 @@ def scene_objects(player_path, gate_goal_paths):
             "characterData": {"cameraPosition": ref("CameraViews/ShopCharacter"), "savePrefix": CHARACTER_PREFIX,
                               "items": ["Shop/Characters/Character%d" % i for i in range(len(CHARACTERS))]},
             "player": ref(player_path), "playerSkin": ref(player_path),
-            "characterTemplate": "Shop/PrizeCharacter",
+            "characterTemplate": "Shop/PrizeCharacter", "purchaseEffect": "Effects/PrizeBurst",
             "areaData": {"cameraPosition": ref("CameraViews/ShopArea"), "savePrefix": AREA_PREFIX,
                          "items": ["Shop/Areas/Area%d" % i for i in range(len(AREAS))]},
             "areaMeshes": [ref("Arena/Floor")], "gateMeshes": [ref(p) for p in gate_goal_paths],

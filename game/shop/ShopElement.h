@@ -47,5 +47,9 @@ public:
     void Start() override;
 
 private:
+    // The cell pops when its item is bought, and shakes when the coins are short.
+    void Pop();
+    void Shake();
+
     const Item* item = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/characters/AnimationController.h"
 #include "game/core/SaveManager.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/ColorsManager.h"
@@ -27,6 +28,7 @@ void ShopManager::Describe(engine::Schema<ShopManager>& s) {
     s.Field("player", &ShopManager::player);
     s.Field("playerSkin", &ShopManager::playerSkin);
     s.Field("characterTemplate", &ShopManager::characterTemplate);
+    s.Field("purchaseEffect", &ShopManager::purchaseEffect);
     s.Field("areaData", &ShopManager::areaData);
     s.Field("areaMeshes", &ShopManager::areaMeshes);
     s.Field("gateMeshes", &ShopManager::gateMeshes);
@@ -178,6 +180,35 @@ void ShopManager::SetRandomCharacterItem(engine::GameObject& character) {
     CharacterSkin* skin = character.GetComponentInChildren<CharacterSkin>(true);
     if (item && skin) {
         skin->Wear(item->head, item->material);
+    }
+}
+
+void ShopManager::ShowOffPurchase() {
+    constexpr float kBurstSeconds = 2.5f;
+    glm::vec3 at(0.0f);
+    if (currentData == &ballData && spawnedBall) {
+        engine::Transform& shown = spawnedBall->GetTransform();
+        at = shown.Position();
+        engine::Tweens::Kill(shown);
+        shown.SetLocalScale(glm::vec3(1.0f));
+        engine::Tweens::NewSequence()
+            .Append(engine::Tweens::Scale(shown, 1.3f, 0.15f).SetEase(engine::EnEase::OUT_QUAD))
+            .Join(engine::Tweens::LocalRotate(shown, shown.LocalEulerAngles() + glm::vec3(0.0f, 360.0f, 0.0f),
+                                              0.6f, engine::EnRotateMode::FAST_BEYOND_360))
+            .Append(engine::Tweens::Scale(shown, 1.0f, 0.45f).SetEase(engine::EnEase::OUT_BOUNCE))
+            .SetTarget(shown);
+    } else if (engine::Transform* character = player.Get()) {
+        at = character->Position() + glm::vec3(0.0f, 1.2f, 0.0f);
+        if (currentData == &characterData) {
+            if (auto* animation = character->GetGameObject().GetComponentInChildren<AnimationController>()) {
+                animation->Cheer();
+            }
+        }
+    }
+    if (purchaseEffect) {
+        engine::GameObject* burst =
+            purchaseEffect->Instantiate(GetWorld(), at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        GetWorld().Destroy(burst, kBurstSeconds);
     }
 }
 

@@ -52,6 +52,7 @@ public:
     engine::Asset<engine::Material> aimMaterial;
     std::vector<engine::Handle<engine::Text>> timersViews;
     engine::Handle<CameraPosition> cameraPosition;
+    engine::Asset<engine::Prefab> purchaseEffect;  // the burst a bought item shows off in
 
     // The group of the open shop tab; null until a tab has been opened.
     const TabData* GetCurrentData() const { return currentData; }
@@ -83,6 +84,10 @@ public:
     // the first from `r` on, round the catalogue, that is neither the player's nor marked. When
     // every other suit is marked, the plain rule above decides.
     static int OpponentCharacter(int r, int selected, const std::vector<bool>& looksLikePlayersSide);
+
+    // A purchase's moment in the showcase: a burst at the open tab's item, the display ball
+    // bouncing round or the player cheering.
+    void ShowOffPurchase();
 
     void SelectBallTab();
     void DeselectBallTab();

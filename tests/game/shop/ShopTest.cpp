@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/SaveManager.h"
@@ -17,6 +20,7 @@
 #include "game/shop/ShopGroup.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopScreen.h"
+#include "game/ui/UpBarManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 #include "tests/game/services/AnalyticsTestWorld.h"
 
@@ -177,6 +181,51 @@ TEST_F(ShopTest, BuyingForCoinsSelectsTheItemAndUnmarksTheFormerCell) {
     Cell(3)->Tap();
     EXPECT_FALSE(Cell(3)->IsOpen());
     EXPECT_EQ(ShopManager::SelectedIndex("Ball"), 1);
+}
+
+// A purchase is a moment: the cell pops, the display ball bounces round in a burst. A tap
+// without the coins wobbles the cell and makes the coin pill jump, and leaves both as they were.
+TEST_F(ShopTest, APurchasePopsAndAnUnaffordableTapShakesAndPointsAtTheCoins) {
+    OpenShop();
+    MoneyManager* money = MoneyManager::Instance();
+    money->SetMoney(1000);
+    ShopElement* bought = Cell(1);
+    const engine::Transform& ball = shop->spawnedBall->GetTransform();
+    const size_t particlesBefore = world.FindObjectsOfType<engine::ParticleSystem>().size();
+    bought->Tap();
+    float cellLargest = 1.0f;
+    float ballLargest = 1.0f;
+    bool burst = false;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        cellLargest = std::max(cellLargest, bought->GetTransform().LocalScale().x);
+        ballLargest = std::max(ballLargest, ball.LocalScale().x);
+        burst = burst || world.FindObjectsOfType<engine::ParticleSystem>().size() > particlesBefore;
+    }
+    EXPECT_GT(cellLargest, 1.1f);
+    EXPECT_GT(ballLargest, 1.1f);
+    EXPECT_TRUE(burst);
+    EXPECT_FLOAT_EQ(bought->GetTransform().LocalScale().x, 1.0f) << "and settles";
+    EXPECT_FLOAT_EQ(ball.LocalScale().x, 1.0f);
+
+    money->SetMoney(0);
+    ShopElement* dear = Cell(3);
+    engine::GameObject* pill = world.FindObjectOfType<UpBarManager>()->moneyParent.Get();
+    ASSERT_NE(pill, nullptr);
+    dear->Tap();
+    float turned = 0.0f;
+    float pillLargest = 1.0f;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        turned = std::max(turned, std::abs(glm::eulerAngles(dear->GetTransform().LocalRotation()).z));
+        pillLargest = std::max(pillLargest, pill->GetTransform().LocalScale().x);
+    }
+    EXPECT_GT(turned, glm::radians(5.0f));
+    EXPECT_GT(pillLargest, 1.1f);
+    EXPECT_NEAR(glm::eulerAngles(dear->GetTransform().LocalRotation()).z, 0.0f, 1e-4f)
+        << "and stands upright";
+    EXPECT_FLOAT_EQ(pill->GetTransform().LocalScale().x, 1.0f);
+    EXPECT_FALSE(dear->IsOpen());
 }
 
 TEST_F(ShopTest, AnItemWonWhileTheShopWasClosedShowsAsOwnedOnReopening) {
