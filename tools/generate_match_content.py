@@ -1185,7 +1185,8 @@ def scene(out):
                                   top_bar=ui_screens.top_bar()),
         *ui_ads.scene_objects(),
         obj("GoalCelebration", components=[{
-            "type": "GoalCelebration", "label": ref("GameScreen/GoalLabel"),
+            # Gone well before the next sublevel's towers rise (1.5 s on) and before the win title.
+            "type": "GoalCelebration", "label": ref("GameScreen/GoalLabel"), "popTime": 0.3, "holdTime": 0.75,
             "confetti": [ref("GoalConfetti/" + name) for name, _ in CONFETTI_COLOURS]}]),
         obj("GoalConfetti", position=(0, 0.2, HALF_LENGTH - 0.6), rotation=(-90, 0, 0), children=[
             obj(name, components=[particles(

@@ -107,7 +107,10 @@ def win_screen():
                      transform=ui.rect((0, 0), (1, 1), pivot=(0, 0.5), position=(200, 0), size=(-230, 0))),
         ]),
     ], {"type": "WinScreen", "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "cameraPosition": ref("CameraRig"),
-        "rewardView": ref(reward + "/Amount")}, pop=True)
+        "rewardView": ref(reward + "/Amount"), "title": ref(WIN_SCREEN + "/Banner"), "reward": ref(reward),
+        # "GOAL!" has the screen to itself first (its pop, hold and shrink take 1.23 s), then the
+        # title, then the coins.
+        "revealDelay": 1.3, "coinsDelay": 0.5, "animationTime": 1.6}, pop=True)
 
 
 def lose_screen():

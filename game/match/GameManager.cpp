@@ -238,7 +238,8 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         }
         const int completed = level;
         engine::Handle<GameManager> self(this);
-        ShowScreenThen(winScreen, "win", true, [self] {
+        // The coin pill comes up with the reward's coins, after the title (the win screen's own steps).
+        ShowScreenThen(winScreen, "win", false, [self] {
             if (GameManager* manager = self.Get()) {
                 manager->AddLevelCounter();
             }

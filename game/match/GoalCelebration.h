@@ -26,6 +26,7 @@ public:
     void Start() override;
     void Celebrate();
     void Sting();
+    void HideLabel();
 
 private:
     engine::SequenceHandle pop;
