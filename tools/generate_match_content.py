@@ -951,7 +951,10 @@ def camera_rig(camera_position, pitch):
         "menuPosition": ref("CameraViews/MenuPosition"), "gamePosition": ref("CameraViews/GamePosition"),
         "aimPosition": ref("CameraViews/AimPosition"), "player": ref("PlayerCharacter"),
         "offsetPlayerPosition": vec(*PLAYER_CLOSE_UP["offset"]),
-        "rotatePlayerPosition": vec(*PLAYER_CLOSE_UP["rotation"])}], children=[
+        "rotatePlayerPosition": vec(*PLAYER_CLOSE_UP["rotation"]),
+        # The close-up turns round the player rather than look through a tower or from behind a wall.
+        "closeUpBounds": vec(HALF_WIDTH - 0.5, HALF_LENGTH - 0.4), "closeUpClearance": 0.9,
+        "closeUpFacing": 135}], children=[  # the game manager's turn for the player at a finish
         obj("MainCamera", tag="MainCamera", components=[{
             "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 1.0, "farPlane": 80,
             "clearFlags": "GRADIENT", "gradientTop": "#8FD0FF", "gradientBottom": "#F4F9FF", "vignette": 0.18,
