@@ -774,40 +774,30 @@ void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const gl
         if (opacity <= 0.0f || shadow->radius <= 0.0f) {
             continue;
         }
-        const glm::vec3 p(at.x, shadow->floorHeight + kLift, at.z);
-        const glm::vec3 x(shadow->radius, 0.0f, 0.0f);
-        const glm::vec3 z(0.0f, 0.0f, shadow->radius);
-        const Color c(0.0f, 0.0f, 0.0f, opacity);
-        const BillboardVertex a{p - x - z, c, {0.0f, 0.0f}};
-        const BillboardVertex b{p + x - z, c, {1.0f, 0.0f}};
-        const BillboardVertex d{p + x + z, c, {1.0f, 1.0f}};
-        const BillboardVertex e{p - x + z, c, {0.0f, 1.0f}};
-        billboardVertices.insert(billboardVertices.end(), {a, b, d, a, d, e});
+        AppendFloorDisc({at.x, shadow->floorHeight + kLift, at.z}, shadow->radius,
+                        Color(0.0f, 0.0f, 0.0f, opacity));
         ++stats.contactShadows;
     }
-    const std::vector<SideRing*> rings = world.FindObjectsOfType<SideRing>();
-    // The rings' discs go over the shadows in the same batch: both are soft round spots.
-    for (const SideRing* ring : rings) {
-        if (ring->fill <= 0.0f || !ring->IsActiveAndEnabled() ||
-            !camera.DrawsLayer(ring->GetGameObject().layer)) {
-            continue;
-        }
+    struct ShownRing {
+        const SideRing* ring;
+        glm::vec3 centre;
+        float scale;
+    };
+    std::vector<ShownRing> rings;
+    for (const SideRing* ring : world.FindObjectsOfType<SideRing>()) {
         const float scale = ring->DrawScale();
-        if (scale <= 0.0f) {
-            continue;
+        if (scale > 0.0f && ring->IsActiveAndEnabled() && camera.DrawsLayer(ring->GetGameObject().layer)) {
+            const glm::vec3 at = ring->GetTransform().Position();
+            rings.push_back({ring, {at.x, ring->floorHeight + kLift, at.z}, scale});
         }
-        const glm::vec3 at = ring->GetTransform().Position();
-        const glm::vec3 p(at.x, ring->floorHeight + kLift, at.z);
-        const float extent = (ring->radius + ring->width * 0.5f) * scale;
-        const glm::vec3 x(extent, 0.0f, 0.0f);
-        const glm::vec3 z(0.0f, 0.0f, extent);
-        Color c = ring->RingColor();
-        c.a = ring->fill;
-        billboardVertices.insert(
-            billboardVertices.end(),
-            {BillboardVertex{p - x - z, c, {0.0f, 0.0f}}, BillboardVertex{p + x - z, c, {1.0f, 0.0f}},
-             BillboardVertex{p + x + z, c, {1.0f, 1.0f}}, BillboardVertex{p - x - z, c, {0.0f, 0.0f}},
-             BillboardVertex{p + x + z, c, {1.0f, 1.0f}}, BillboardVertex{p - x + z, c, {0.0f, 1.0f}}});
+    }
+    // The rings' discs go over the shadows in the same batch: both are soft round spots.
+    for (const ShownRing& shown : rings) {
+        if (shown.ring->fill > 0.0f) {
+            Color c = shown.ring->RingColor();
+            c.a = shown.ring->fill;
+            AppendFloorDisc(shown.centre, (shown.ring->radius + shown.ring->width * 0.5f) * shown.scale, c);
+        }
     }
     if (billboardVertices.empty() && rings.empty()) {
         return;
@@ -823,27 +813,29 @@ void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const gl
     glUniformMatrix4fv(Loc(billboardProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     SetVignette(billboardProgram, &camera);
     FlushBillboards(nullptr, true);
-    for (const SideRing* ring : rings) {
-        if (!ring->IsActiveAndEnabled() || !camera.DrawsLayer(ring->GetGameObject().layer)) {
-            continue;
+    for (const ShownRing& shown : rings) {
+        const SideRing& ring = *shown.ring;
+        if (ring.rimColor.a > 0.0f && ring.rimWidth > 0.0f) {
+            AppendFloorRing(shown.centre, ring.radius * shown.scale,
+                            (ring.width + ring.rimWidth * 2.0f) * shown.scale, ring.rimColor);
         }
-        const float scale = ring->DrawScale();
-        if (scale <= 0.0f) {
-            continue;
-        }
-        const glm::vec3 at = ring->GetTransform().Position();
-        const glm::vec3 centre(at.x, ring->floorHeight + kLift, at.z);
-        if (ring->rimColor.a > 0.0f && ring->rimWidth > 0.0f) {
-            AppendFloorRing(centre, ring->radius * scale, (ring->width + ring->rimWidth * 2.0f) * scale,
-                            ring->rimColor);
-        }
-        AppendFloorRing(centre, ring->radius * scale, ring->width * scale, ring->RingColor());
+        AppendFloorRing(shown.centre, ring.radius * shown.scale, ring.width * shown.scale, ring.RingColor());
     }
     // Strips soften across their width, which gives the band soft edges.
     FlushBillboards(nullptr, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void GLRenderer::AppendFloorDisc(const glm::vec3& centre, float radius, const Color& colour) {
+    const glm::vec3 x(radius, 0.0f, 0.0f);
+    const glm::vec3 z(0.0f, 0.0f, radius);
+    const BillboardVertex a{centre - x - z, colour, {0.0f, 0.0f}};
+    const BillboardVertex b{centre + x - z, colour, {1.0f, 0.0f}};
+    const BillboardVertex d{centre + x + z, colour, {1.0f, 1.0f}};
+    const BillboardVertex e{centre - x + z, colour, {0.0f, 1.0f}};
+    billboardVertices.insert(billboardVertices.end(), {a, b, d, a, d, e});
 }
 
 void GLRenderer::AppendFloorRing(const glm::vec3& centre, float radius, float width, const Color& colour) {

@@ -33,6 +33,16 @@ protected:
     virtual void BeforeBoxes() {}
 
     BoxesManager* Boxes() const { return manager->boxesManager.Get(); }
+    // Every ball and character owned: a box can only give coins.
+    static void OwnEveryItem() {
+        ShopManager* shop = ShopManager::Find();
+        for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
+            SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
+        }
+        for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
+            SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
+        }
+    }
     Box* Slot(size_t i) const { return Boxes()->boxes[i].Get(); }
 
     engine::Clock* clock = nullptr;
@@ -133,13 +143,7 @@ TEST(BoxPrizeTest, ThirtyThirtySplitsTheDrawAndAllOwnedMeansCoins) {
 }
 
 TEST_F(BoxTest, WithEverythingOwnedAnOpenedBoxGivesCoins) {
-    ShopManager* shop = ShopManager::Find();
-    for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
-        SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
-    }
-    for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
-        SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
-    }
+    OwnEveryItem();
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(Boxes()->DrawPrize(i % 2 == 0).kind, BoxesManager::EnPrize::MONEY);
     }
@@ -181,13 +185,7 @@ TEST_F(BoxTest, AFreeBoxOpensPaysAndEmptiesItsSlot) {
 
 // The prize screen names what came out of the box; a coins prize shows the coins it pays.
 TEST_F(BoxTest, ThePrizeScreenSaysWhatThePrizeIsAndPaysTheCoinsItShows) {
-    ShopManager* shop = ShopManager::Find();
-    for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
-        SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
-    }
-    for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
-        SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
-    }
+    OwnEveryItem();
     Boxes()->AddBox();
     Frames(40);
     Box* box = Slot(0);
