@@ -134,7 +134,9 @@ MENU_CAMERA = {"pitch": 38.0, "target": (0.0, 0.0, -2.5)}
 # Aiming pulls back and up a little so that the enemy half stays in view behind the aim line.
 AIM_CAMERA_RAISE = (0.0, 1.5, -0.8)
 # Close-up on the player after a lost sublevel and on the win screen: behind and above it.
-PLAYER_CLOSE_UP = {"offset": (0.0, 3.0, -4.2), "rotation": (33.0, 0.0, 0.0)}
+# Far enough for the whole figure to stand between a screen's title and its button, aimed at its
+# middle.
+PLAYER_CLOSE_UP = {"offset": (0.0, 4.3, -5.8), "rotation": (29.0, 0.0, 0.0)}
 PORTRAIT_ASPECT = 9.0 / 16.0
 
 
@@ -952,8 +954,10 @@ def camera_rig(camera_position, pitch):
         "aimPosition": ref("CameraViews/AimPosition"), "player": ref("PlayerCharacter"),
         "offsetPlayerPosition": vec(*PLAYER_CLOSE_UP["offset"]),
         "rotatePlayerPosition": vec(*PLAYER_CLOSE_UP["rotation"]),
-        # The close-up turns round the player rather than look through a tower or from behind a wall.
-        "closeUpBounds": vec(HALF_WIDTH - 0.5, HALF_LENGTH - 0.4), "closeUpClearance": 0.9,
+        # The close-up turns round the player rather than look through a tower (the clearance holds the
+        # figure's own width beside a block's), or from so far out
+        # that a wall or a goal stands in the way (over the low side walls is fine).
+        "closeUpBounds": vec(HALF_WIDTH + 1.5, HALF_LENGTH + 2.5), "closeUpClearance": 1.5,
         "closeUpFacing": 135}], children=[  # the game manager's turn for the player at a finish
         obj("MainCamera", tag="MainCamera", components=[{
             "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 1.0, "farPlane": 80,
