@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Component.h"
 #include "engine/core/FrameSystem.h"
@@ -815,6 +816,7 @@ void World::CancelAsyncLoad(const std::string& reason) {
 }
 
 void World::AdvanceAsyncLoad() {
+    lastSceneLoadSeconds = 0.0;
     if (!asyncLoad) {
         return;
     }
@@ -841,7 +843,14 @@ void World::AdvanceAsyncLoad() {
         }
         return;
     }
-    asyncStaging->CreateNext(*this, *asyncHolder, sceneLoadBudget);
+    const auto began = std::chrono::steady_clock::now();
+    const auto spent = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
+    do {
+        asyncStaging->CreateNext(*this, *asyncHolder, sceneLoadBudget);
+    } while (sceneLoadSeconds > 0.0 && !asyncStaging->IsComplete() && spent() < sceneLoadSeconds);
+    lastSceneLoadSeconds = spent();
     const size_t total = asyncStaging->ObjectCount();
     asyncLoad->progress =
         total == 0 ? 0.9f

@@ -169,6 +169,13 @@ public:
     // Objects a background load creates per frame (at least one).
     void SetSceneLoadBudget(size_t objectsPerFrame) { sceneLoadBudget = objectsPerFrame; }
     size_t SceneLoadBudget() const { return sceneLoadBudget; }
+    // Wall-clock seconds a frame's background load may go on past its first budget of objects, in
+    // budgets (0, the default: one budget a frame). A real-time frame loop hands the load its spare
+    // time, so a load is bound by its work rather than by the frame count; a virtual-clock run
+    // keeps the object budget alone and repeats exactly.
+    void SetSceneLoadSeconds(double seconds) { sceneLoadSeconds = std::max(0.0, seconds); }
+    // Wall-clock seconds the background load took in the last frame.
+    double LastSceneLoadSeconds() const { return lastSceneLoadSeconds; }
     const std::string& ActiveSceneName() const { return activeScene; }
     // The active scene's position in the project's build order, -1 when it has none.
     int ActiveSceneIndex() const;
@@ -286,6 +293,8 @@ private:
 
     static constexpr size_t kDefaultSceneLoadBudget = 8;
     size_t sceneLoadBudget = kDefaultSceneLoadBudget;
+    double sceneLoadSeconds = 0.0;
+    double lastSceneLoadSeconds = 0.0;
     std::shared_ptr<SceneLoadOperation> asyncLoad;
     std::unique_ptr<StagedScene> asyncStaging;
     std::unique_ptr<GameObject> asyncHolder;  // inactive, outside the roots

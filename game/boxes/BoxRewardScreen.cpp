@@ -53,8 +53,9 @@ void BoxRewardScreen::ButtonGet() {
         }
     }
     if (box && box->SpawnedIsMoney()) {
+        // Stored when the box opened; the coins fly in now.
         if (MoneyManager* money = MoneyManager::Instance()) {
-            money->AddMoneyWithAnimation(box->PrizeCoins());
+            money->ShowWithAnimation(box->TakeCoinsOnTheWay());
         }
     }
     if (manager) {

@@ -25,11 +25,26 @@ void WinScreen::Describe(engine::Schema<WinScreen>& s) {
     s.Field("rewardView", &WinScreen::rewardView);
 }
 
+void WinScreen::DecideReward() {
+    lastReward = GetWorld().random.Range(minRewardMoney, maxRewardMoney);
+    MoneyManager* money = MoneyManager::Find();
+    coinsOnTheWay = money ? money->CreditLater(lastReward, MoneySource::Level) : nullptr;
+    freshDecision = true;
+}
+
 void WinScreen::OnEnable() {
     if (sequence.IsActive()) {
         sequence.Kill(false);
     }
-    lastReward = GetWorld().random.Range(minRewardMoney, maxRewardMoney);
+    // Coins still held from a showing cut short are stored already: they fly in now.
+    if (coinsOnTheWay && !freshDecision) {
+        FlyHeldCoins();
+    }
+    // Decided (and stored) now unless the win decided them, shown when the coins fly.
+    if (!coinsOnTheWay) {
+        DecideReward();
+    }
+    freshDecision = false;
     for (const auto& part : {title, reward}) {
         if (engine::Transform* shown = part.Get()) {
             engine::Tweens::Kill(*shown);
@@ -67,6 +82,21 @@ void WinScreen::OnEnable() {
         });
 }
 
+void WinScreen::OnDisable() {
+    // Left before its coins flew (the steps were cut short): they still fly in.
+    FlyHeldCoins();
+}
+
+void WinScreen::FlyHeldCoins() {
+    if (!coinsOnTheWay) {
+        return;
+    }
+    if (MoneyManager* money = MoneyManager::Find()) {
+        money->ShowWithAnimation(std::move(coinsOnTheWay));
+    }
+    coinsOnTheWay.reset();
+}
+
 void WinScreen::RevealTitle() {
     SoundManager::Play("win");
     if (engine::Transform* shown = title.Get()) {
@@ -82,9 +112,7 @@ void WinScreen::PayReward() {
     if (UIManager* ui = UIManager::Find()) {
         ui->ChangeViewMoney.Raise(UIManager::Request(UIManager::ElementState()));
     }
-    if (MoneyManager* money = MoneyManager::Find()) {
-        money->AddMoneyWithAnimation(lastReward);
-    }
+    FlyHeldCoins();
     if (engine::Text* view = rewardView.Get()) {
         engine::Handle<engine::Text> counted(view);
         engine::Tweens::To<float>(

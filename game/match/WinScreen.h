@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -11,6 +13,7 @@ class Text;
 class Transform;
 }  // namespace engine
 class CameraPosition;
+class CoinsOnTheWay;
 
 // The won level, one moment after the other: the goal's own celebration first (`revealDelay`),
 // then the title pops in with "win", then (`coinsDelay` later) the coin reward pops in and its
@@ -34,13 +37,20 @@ public:
 
     // The coins granted the last time the screen was shown.
     int LastReward() const { return lastReward; }
+    // Draws the reward and stores it, inside the caller's save transaction (the won level's);
+    // the screen shows it when it opens. A screen opened without one decides its own.
+    void DecideReward();
 
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void RevealTitle();
     void PayReward();
+    void FlyHeldCoins();
 
     engine::SequenceHandle sequence;
     int lastReward = 0;
+    std::shared_ptr<CoinsOnTheWay> coinsOnTheWay;
+    bool freshDecision = false;  // decided by the win for the showing to come
 };
