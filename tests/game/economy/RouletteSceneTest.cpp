@@ -93,13 +93,15 @@ TEST_F(RouletteScene, ThePrizeCoinsFlyIntoTheCounterAndPayAfterAClosedWindow) {
     const float spin = roulette->timeRotateEffect;
     Frames(static_cast<int>(spin * 60.0f) + 20);  // stopped, coins bursting
     EXPECT_GT(coins->Children().size(), 0u) << "no coin flies";
-    EXPECT_EQ(MoneyManager::Find()->Money(), before) << "paid before the coins burst";
+    // Stored as the wheel starts; the counter only shows the coins once they land.
+    EXPECT_EQ(MoneyManager::Find()->ShownMoney(), before) << "shown before the coins burst";
     UIManager::HideWindow();
     Frames(120);
     EXPECT_EQ(UIManager::Find()->TopWindow(), nullptr);
     EXPECT_TRUE(coins->Children().empty()) << "every coin landed";
     const int prize = roulette->sections[static_cast<size_t>(roulette->GetIndexSection())].reward;
     EXPECT_EQ(MoneyManager::Find()->Money(), before + prize);
+    EXPECT_EQ(MoneyManager::Find()->ShownMoney(), before + prize);
 }
 
 }  // namespace
