@@ -174,12 +174,12 @@ bool ScreenOpener::Open(const std::string& name) {
         // Once the game screen has appeared, as after a real goal.
         const bool win = name == "win";
         engine::Handle<GameManager> shown(manager);
+        // The sublevel ends as a real one does (the goal's moment, the close-up, the screen's steps).
         manager->Invoke(
             ui->timeAnimationScreen + 0.1f,
-            [shown, win, money] {
+            [shown, win] {
                 if (GameManager* game = shown.Get()) {
-                    UIManager::ShowScreen(win ? game->winScreen.Get() : game->loseScreen.Get(), std::nullopt,
-                                          win ? money : std::nullopt, std::nullopt);
+                    game->FinishGame(win ? EnPlayingSide::ENEMY : EnPlayingSide::PLAYER);
                 }
             },
             true);

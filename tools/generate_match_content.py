@@ -67,9 +67,10 @@ BALL_RADIUS = 0.3
 BALL_SPEED = 12.0
 BALL_MIN_SPEED = 5.0
 BALL_MAX_SPEED = 25.0
-# Player catches that light the burning ball (the next catch puts it out): the burning throw is
-# what gets past bots that stand in front of their towers, so every other throw burns.
-BALL_SUPER_TOUCHES = 1
+# Player catches that light the burning ball (the next catch puts it out): the bar fills over
+# two catches and the third burns, so the burning throw that gets past the bots standing in
+# front of their towers is a moment that comes every fourth catch, not every other throw.
+BALL_SUPER_TOUCHES = 3
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
 # The player's ball lies well ahead of the pickup trigger (which reaches to z = -2.9 from the
 # character's start), so the player runs to it: the sublevel opens with a run, not a catch.
@@ -133,7 +134,9 @@ MENU_CAMERA = {"pitch": 38.0, "target": (0.0, 0.0, -2.5)}
 # Aiming pulls back and up a little so that the enemy half stays in view behind the aim line.
 AIM_CAMERA_RAISE = (0.0, 1.5, -0.8)
 # Close-up on the player after a lost sublevel and on the win screen: behind and above it.
-PLAYER_CLOSE_UP = {"offset": (0.0, 3.0, -4.2), "rotation": (33.0, 0.0, 0.0)}
+# Far enough for the whole figure to stand between a screen's title and its button, aimed at its
+# middle.
+PLAYER_CLOSE_UP = {"offset": (0.0, 4.3, -5.8), "rotation": (29.0, 0.0, 0.0)}
 PORTRAIT_ASPECT = 9.0 / 16.0
 
 
@@ -327,6 +330,18 @@ def effects(out):
                               startLifetime=[0.4, 0.8], startSpeed=[2.0, 4.0], startSize=[0.08, 0.16],
                               gravityModifier=0.5, shape="SPHERE", shapeRadius=0.2, sizeOverLifetimeEnd=0.0,
                               colorOverLifetimeEnd="#FFFFFF00", material="Materials/Spark")]))
+    # An opened box's prize pops out of a ring of sparks and a shower of confetti.
+    out.resource("Effects/PrizeBurst", obj(
+        "PrizeBurst",
+        components=[particles(duration=0.6, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 36}],
+                              startLifetime=[0.5, 0.9], startSpeed=[5.0, 8.0], startSize=[0.1, 0.2],
+                              gravityModifier=0.2, shape="SPHERE", shapeRadius=0.4, sizeOverLifetimeEnd=0.0,
+                              colorOverLifetimeEnd="#FFFFFF00", material="Materials/Spark")],
+        children=[obj("Confetti", components=[particles(
+            duration=1.5, looping=False, rateOverTime=0, bursts=[{"time": 0, "count": 60}],
+            startLifetime=[1.0, 1.8], startSpeed=[4.0, 7.0], startSize=[0.12, 0.22], startColor="#FFD23F",
+            gravityModifier=0.6, shape="SPHERE", shapeRadius=0.5, colorOverLifetimeEnd="#FFFFFF00",
+            material="Materials/Confetti")])]))
 
 
 def blocks_and_towers(out):
@@ -744,6 +759,10 @@ def ball(out):
             renderer({"primitive": "sphere", "radius": BALL_RADIUS, "segments": 24}, ["Materials/Ball"]),
             {"type": "TrailRenderer", "time": 0.35, "startWidth": 0.5, "endWidth": 0, "startColor": "#FFFFFF",
              "endColor": "#FFFFFF00", "minVertexDistance": 0.05, "material": "Materials/Trail"},
+            # A spot in the colour of the side that threw it last, rimmed dark, under the ball:
+            # a ball of any shop colour stays findable on every floor and beside every character.
+            {"type": "SideRing", "radius": BALL_RADIUS + 0.06, "width": 0.1, "rimColor": "#1F2A44",
+             "rimWidth": 0.035, "fill": 0.6},
             dict({"type": "Ball", "speed": BALL_SPEED, "countTouchForSuperMode": BALL_SUPER_TOUCHES, "minSpeed": BALL_MIN_SPEED, "maxSpeed": BALL_MAX_SPEED},
                  **BORDERS, collisionEffect="Effects/BallHit", ballDestroyEffect="Effects/BallDestroy",
                  fireEffect=ref("Fire")),
@@ -935,7 +954,12 @@ def camera_rig(camera_position, pitch):
         "menuPosition": ref("CameraViews/MenuPosition"), "gamePosition": ref("CameraViews/GamePosition"),
         "aimPosition": ref("CameraViews/AimPosition"), "player": ref("PlayerCharacter"),
         "offsetPlayerPosition": vec(*PLAYER_CLOSE_UP["offset"]),
-        "rotatePlayerPosition": vec(*PLAYER_CLOSE_UP["rotation"])}], children=[
+        "rotatePlayerPosition": vec(*PLAYER_CLOSE_UP["rotation"]),
+        # The close-up turns round the player rather than look through a tower (the clearance holds the
+        # figure's own width beside a block's), or from so far out
+        # that a wall or a goal stands in the way (over the low side walls is fine).
+        "closeUpBounds": vec(HALF_WIDTH + 1.5, HALF_LENGTH + 2.5), "closeUpClearance": 1.5,
+        "closeUpFacing": 135}], children=[  # the game manager's turn for the player at a finish
         obj("MainCamera", tag="MainCamera", components=[{
             "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 1.0, "farPlane": 80,
             "clearFlags": "GRADIENT", "gradientTop": "#8FD0FF", "gradientBottom": "#F4F9FF", "vignette": 0.18,
@@ -1190,7 +1214,8 @@ def scene(out):
                                   top_bar=ui_screens.top_bar()),
         *ui_ads.scene_objects(),
         obj("GoalCelebration", components=[{
-            "type": "GoalCelebration", "label": ref("GameScreen/GoalLabel"),
+            # Gone well before the next sublevel's towers rise (1.5 s on) and before the win title.
+            "type": "GoalCelebration", "label": ref("GameScreen/GoalLabel"), "popTime": 0.3, "holdTime": 0.75,
             "confetti": [ref("GoalConfetti/" + name) for name, _ in CONFETTI_COLOURS]}]),
         obj("GoalConfetti", position=(0, 0.2, HALF_LENGTH - 0.6), rotation=(-90, 0, 0), children=[
             obj(name, components=[particles(

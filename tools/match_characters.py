@@ -129,7 +129,19 @@ def resources(out, material):
 # The rig.
 
 
-def rig_components(move):
+def side_ring(side, own=False):
+    """The ring on the floor in the side's live tower colour: a suit from the shop may be any
+    colour, the ring always tells the side. The player's own is wider, rimmed in white and
+    filled, so it stands apart from a goalkeeper of its side; the others have a dark rim that
+    keeps them readable on a floor of their colour."""
+    if own:
+        return {"type": "SideRing", "material": TEAM_MATERIAL[side], "radius": 0.78, "width": 0.18,
+                "rimColor": "#FFFFFF", "rimWidth": 0.06, "fill": 0.35}
+    return {"type": "SideRing", "material": TEAM_MATERIAL[side], "radius": 0.7, "width": 0.13,
+            "rimColor": "#1F2A44A0", "rimWidth": 0.035, "fill": 0}
+
+
+def rig_components(move, ring):
     return [
         {"type": "Rigidbody", "mass": MASS, "drag": 0, "angularDrag": 0.05, "useGravity": False,
          "constraints": FLOOR_LOCKS},
@@ -139,6 +151,7 @@ def rig_components(move):
         {"type": "Animator", "controller": ANIMATIONS, "speed": 1},
         # Grounds the feet; it fades as the character is thrown up.
         {"type": "ContactShadow", "radius": CONTACT_SHADOW_RADIUS, "strength": 0.55, "fadeHeight": 1.2},
+        ring,
     ]
 
 
@@ -235,7 +248,7 @@ def player_character(start, ball_radius, input_panel, project_file):
     bar, bar_path = super_bar(root)
     return obj(root, tag="Player", layer="Character", position=(start[0], 0, start[1]), components=rig_components(
         {"type": "CharacterMove", "speed": PLAYER_SPEED, "maxSpeed": PLAYER_MAX_SPEED,
-         "animationController": ref(root)}) + [
+         "animationController": ref(root)}, side_ring("PLAYER", own=True)) + [
         {"type": "AnimationController", "isPlayAudio": True},
         {"type": "ViewTargetLine", "sphereTemplate": AIM_DOT, "countSpawnSpheres": AIM_DOTS, "length": AIM_LENGTH,
          "fade": 0.45, "endTemplate": AIM_END,
@@ -252,7 +265,8 @@ def npc(name, side, tag, move, controller, ball_radius, position=None, rotation=
     """A computer-driven character (bot or goalkeeper): the controller on the root is the
     trigger's aiming handler, the bots' catch judge sits on the trigger."""
     return obj(name, tag=tag, layer="Character", position=position, rotation=rotation,
-               components=rig_components(dict({"type": "CharacterMove"}, **move, animationController=ref(""))) + [
+               components=rig_components(dict({"type": "CharacterMove"}, **move, animationController=ref("")),
+                                         side_ring(side)) + [
                    {"type": "AnimationController", "isPlayAudio": False}, controller, skin()],
                children=[model(side), trigger(ball_radius, {"control": ref(""), "ballController": ref("TakeBall"),
                                                             "animationController": ref("")},

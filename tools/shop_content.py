@@ -26,10 +26,17 @@ BALL_RADIUS = 0.3
 COOLDOWN_SECONDS = 1800  # half an hour: a player sees a box open free in the same sitting
 REWARD_FREE = {"percentGetBall": 30, "percentGetCharacter": 30, "minGetCountMoney": 40, "maxGetCountMoney": 121}
 REWARD_ADS = {"percentGetBall": 40, "percentGetCharacter": 40, "minGetCountMoney": 100, "maxGetCountMoney": 251}
-BOX_SLOTS = [(-2.9, -6.0), (0.0, -7.9), (2.9, -6.0)]  # (x, z): round the player, clear of the towers
+# (x, z) on the player's half, inside the floor and clear of every layout's towers and of the
+# player's start spot; each timer sits on the side of its box away from the towers behind it.
+BOX_SLOTS = [(-3.1, -5.3), (0.0, -2.2), (3.1, -5.3)]
+# Where each timer floats, from its box (metres): in front of the side boxes, above the middle one
+# (in front of it stands the player). In metres, so it keeps clear on every window shape.
+BOX_TIMER_OFFSETS = [(0, 0, -1.25), (0, 1.1, 0), (0, 0, -1.25)]
 BOX_SIZE = 0.9
 # The ball on show stands beside the player's character (at the start spot, z -5), not over its head.
 DISPLAY_BALL_AT = (1.3, 1.05, -5.2)
+BOX_VIEW_Z = -7.9  # the box z the box camera pose is set for; it follows a box at another z
+CHARACTER_PRIZE_DROP = 1.15  # half the prize figure's height: the figure stands centred in the box's frame
 
 # (colour, pattern texture or None, price kind, price)
 BALLS = [
@@ -158,10 +165,11 @@ def prize_character():
 
 def box_model(index, x, z):
     half = BOX_SIZE / 2
-    return obj("Box%d" % index, active=False, position=(x, 0.85, z), rotation=(0, 45, 0), components=[{
-        "type": "Box", "id": index, "effect": ref("Boxes/Box%d/Glow" % index),
+    return obj("Box%d" % index, active=False, position=(x, half, z), rotation=(0, 45, 0), components=[{
+        "type": "Box", "id": index, "defaultPositionY": half, "effect": ref("Boxes/Box%d/Glow" % index),
         "timerView": ref(MAIN_SCREEN + "/BoxSlots/Slot%d/Timer" % index),
-        "buttonTap": ref(MAIN_SCREEN + "/BoxSlots/Slot%d" % index)}], children=[
+        "buttonTap": ref(MAIN_SCREEN + "/BoxSlots/Slot%d" % index)},
+        {"type": "ContactShadow", "radius": BOX_SIZE * 0.9, "strength": 0.45, "fadeHeight": 1.5}], children=[
         obj("Body", components=[{"type": "MeshRenderer", "mesh": {"primitive": "box", "size": [BOX_SIZE] * 3},
                                  "materials": ["Materials/BoxBody"]}]),
         obj("BandX", components=[{"type": "MeshRenderer",
@@ -201,7 +209,7 @@ def scene_objects(player_path, gate_goal_paths):
             "characterData": {"cameraPosition": ref("CameraViews/ShopCharacter"), "savePrefix": CHARACTER_PREFIX,
                               "items": ["Shop/Characters/Character%d" % i for i in range(len(CHARACTERS))]},
             "player": ref(player_path), "playerSkin": ref(player_path),
-            "characterTemplate": "Shop/PrizeCharacter",
+            "characterTemplate": "Shop/PrizeCharacter", "purchaseEffect": "Effects/PrizeBurst",
             "areaData": {"cameraPosition": ref("CameraViews/ShopArea"), "savePrefix": AREA_PREFIX,
                          "items": ["Shop/Areas/Area%d" % i for i in range(len(AREAS))]},
             "areaMeshes": [ref("Arena/Floor")], "gateMeshes": [ref(p) for p in gate_goal_paths],
@@ -212,7 +220,8 @@ def scene_objects(player_path, gate_goal_paths):
             "type": "BoxesManager", "boxes": [ref("Boxes/Box%d" % i) for i in range(len(BOX_SLOTS))],
             "boxAdsScreen": ref(BOX_ADS_SCREEN), "emptyScreen": ref(EMPTY_SCREEN),
             "getBoxRewardScreen": ref(BOX_REWARD_SCREEN), "boxCameraPosition": ref("CameraViews/BoxView"),
-            "moneyTemplate": "Shop/CoinPile", "cooldownSeconds": COOLDOWN_SECONDS,
+            "boxViewZ": BOX_VIEW_Z, "moneyTemplate": "Shop/CoinPile", "prizeEffect": "Effects/PrizeBurst",
+            "characterPrizeDrop": CHARACTER_PRIZE_DROP, "cooldownSeconds": COOLDOWN_SECONDS,
             "rewardFree": REWARD_FREE, "rewardAds": REWARD_ADS}], children=boxes),
     ]
 
@@ -234,7 +243,9 @@ def main_screen_children():
             {"type": "Button", "face": ref(path), "pressedScale": 0.96},
             {"type": "FollowWorldPoint", "target": ref("Boxes/Box%d" % i)}], children=[
             ui.label("Timer", value="00:30:00", size=54, color=ui.WHITE, outline=ui.NAVY,
-                     transform=ui.rect(position=(0, 150), size=(320, 80)), raycastTarget=False),
+                     transform=ui.rect(size=(320, 80)), raycastTarget=False,
+                     components=[{"type": "FollowWorldPoint", "target": ref("Boxes/Box%d" % i),
+                                  "offset": vec(*BOX_TIMER_OFFSETS[i])}]),
         ]))
     return [obj("BoxSlots", components=[ui.stretch()], children=slots)]
 
@@ -358,12 +369,17 @@ def box_ads_screen():
 
 def box_reward_screen():
     path = BOX_REWARD_SCREEN
+    # The title and the prize's own line above the prize, which stands in the middle of the screen.
     return screen("BoxRewardScreen", [
-        obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60)], children=[
-            ui.label("Title", key="Box.Reward", size=90, color=ui.NAVY, transform=ui.stretch(40))]),
+        obj("Banner", components=[ui.rect((0.5, 0.8), size=(980, 300)), ui.image("#FFFFFFE6", 60)], children=[
+            ui.label("Title", key="Box.Reward", size=72, color=ui.NAVY,
+                     transform=ui.rect((0, 1), (1, 1), pivot=(0.5, 1), position=(0, -30), size=(-80, 110))),
+            ui.label("Prize", value="", size=80, color="#FFC83D", outline="#B8770F",
+                     transform=ui.rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 40), size=(-80, 120)))]),
         ui.button(path + "/ButtonGet", transform=ui.rect((0.5, 0.17), size=ui.MAIN_BUTTON), style="primary",
                   key="Box.Get"),
-    ], [{"type": "BoxRewardScreen", "buttonGet": ref(path + "/ButtonGet")}], pop=True)
+    ], [{"type": "BoxRewardScreen", "buttonGet": ref(path + "/ButtonGet"), "prizeView": ref(path + "/Banner/Prize")}],
+        pop=True)
 
 
 def screens():

@@ -72,9 +72,11 @@ def screen(name, children, component, active=False, pop=False):
 def banner(title_key, color=ui.NAVY, height=250):
     """The screen's title on a white ribbon across the upper part of the screen, shrunk to fit
     a narrow window rather than cut at its sides."""
-    return obj("Banner", components=[at(TITLE_AT, (980, height)), ui.image(PANEL, 60),
-                                     {"type": "FitInParent", "margin": vec(24, 0)}], children=[
-        ui.label("Title", key=title_key, size=96, color=color, transform=ui.stretch(40), wrap=False)])
+    # The fitting scale sits on the outer rect, so a screen may still scale the ribbon itself
+    # (the win screen pops it in).
+    return obj("Banner", components=[at(TITLE_AT, (980, height)), {"type": "FitInParent", "margin": vec(24, 0)}],
+               children=[obj("Ribbon", components=[ui.stretch(), ui.image(PANEL, 60)], children=[
+                   ui.label("Title", key=title_key, size=96, color=color, transform=ui.stretch(40), wrap=False)])])
 
 
 def main_action_row():
@@ -131,7 +133,10 @@ def win_screen():
                      transform=ui.rect((0, 0), (1, 1), pivot=(0, 0.5), position=(200, 0), size=(-230, 0))),
         ]),
     ], {"type": "WinScreen", "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "cameraPosition": ref("CameraRig"),
-        "rewardView": ref(reward + "/Amount")}, pop=True)
+        "rewardView": ref(reward + "/Amount"), "title": ref(WIN_SCREEN + "/Banner/Ribbon"), "reward": ref(reward),
+        # "GOAL!" has the screen to itself first (its pop, hold and shrink take 1.23 s), then the
+        # title, then the coins.
+        "revealDelay": 1.3, "coinsDelay": 0.5, "animationTime": 1.6}, pop=True)
 
 
 def lose_screen():
@@ -159,7 +164,7 @@ def lose_screen():
 def after_level_screen():
     """Its title, set by the screen for the level's outcome, starts as the win's English one."""
     title = banner("AfterLevel.TitleWin")
-    title_label = title["children"][0]
+    title_label = title["children"][0]["children"][0]
     title_label["components"] = [c for c in title_label["components"] if c.get("type") != "Localizations"]
     return screen("RewardAfterLevelScreen", [
         title,
@@ -167,7 +172,7 @@ def after_level_screen():
                   transform=at(ACTION_AT, ui.MAIN_BUTTON), style="primary",
                   key="AfterLevel.Continue", icon_sprite="Play"),
     ], {"type": "RewardAfterLevelScreen", "buttonContinue": ref(AFTER_LEVEL_SCREEN + "/ButtonContinue"),
-        "titleView": ref(AFTER_LEVEL_SCREEN + "/Banner/Title"), "winTitleKey": "AfterLevel.TitleWin",
+        "titleView": ref(AFTER_LEVEL_SCREEN + "/Banner/Ribbon/Title"), "winTitleKey": "AfterLevel.TitleWin",
         "loseTitleKey": "AfterLevel.TitleLose"})
 
 

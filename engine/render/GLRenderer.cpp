@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -20,6 +21,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SideRing.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
 
@@ -772,18 +774,32 @@ void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const gl
         if (opacity <= 0.0f || shadow->radius <= 0.0f) {
             continue;
         }
-        const glm::vec3 p(at.x, shadow->floorHeight + kLift, at.z);
-        const glm::vec3 x(shadow->radius, 0.0f, 0.0f);
-        const glm::vec3 z(0.0f, 0.0f, shadow->radius);
-        const Color c(0.0f, 0.0f, 0.0f, opacity);
-        const BillboardVertex a{p - x - z, c, {0.0f, 0.0f}};
-        const BillboardVertex b{p + x - z, c, {1.0f, 0.0f}};
-        const BillboardVertex d{p + x + z, c, {1.0f, 1.0f}};
-        const BillboardVertex e{p - x + z, c, {0.0f, 1.0f}};
-        billboardVertices.insert(billboardVertices.end(), {a, b, d, a, d, e});
+        AppendFloorDisc({at.x, shadow->floorHeight + kLift, at.z}, shadow->radius,
+                        Color(0.0f, 0.0f, 0.0f, opacity));
         ++stats.contactShadows;
     }
-    if (billboardVertices.empty()) {
+    struct ShownRing {
+        const SideRing* ring;
+        glm::vec3 centre;
+        float scale;
+    };
+    std::vector<ShownRing> rings;
+    for (const SideRing* ring : world.FindObjectsOfType<SideRing>()) {
+        const float scale = ring->DrawScale();
+        if (scale > 0.0f && ring->IsActiveAndEnabled() && camera.DrawsLayer(ring->GetGameObject().layer)) {
+            const glm::vec3 at = ring->GetTransform().Position();
+            rings.push_back({ring, {at.x, ring->floorHeight + kLift, at.z}, scale});
+        }
+    }
+    // The rings' discs go over the shadows in the same batch: both are soft round spots.
+    for (const ShownRing& shown : rings) {
+        if (shown.ring->fill > 0.0f) {
+            Color c = shown.ring->RingColor();
+            c.a = shown.ring->fill;
+            AppendFloorDisc(shown.centre, (shown.ring->radius + shown.ring->width * 0.5f) * shown.scale, c);
+        }
+    }
+    if (billboardVertices.empty() && rings.empty()) {
         return;
     }
     glEnable(GL_DEPTH_TEST);
@@ -797,9 +813,46 @@ void GLRenderer::DrawContactShadows(World& world, const Camera& camera, const gl
     glUniformMatrix4fv(Loc(billboardProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     SetVignette(billboardProgram, &camera);
     FlushBillboards(nullptr, true);
+    for (const ShownRing& shown : rings) {
+        const SideRing& ring = *shown.ring;
+        if (ring.rimColor.a > 0.0f && ring.rimWidth > 0.0f) {
+            AppendFloorRing(shown.centre, ring.radius * shown.scale,
+                            (ring.width + ring.rimWidth * 2.0f) * shown.scale, ring.rimColor);
+        }
+        AppendFloorRing(shown.centre, ring.radius * shown.scale, ring.width * shown.scale, ring.RingColor());
+    }
+    // Strips soften across their width, which gives the band soft edges.
+    FlushBillboards(nullptr, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void GLRenderer::AppendFloorDisc(const glm::vec3& centre, float radius, const Color& colour) {
+    const glm::vec3 x(radius, 0.0f, 0.0f);
+    const glm::vec3 z(0.0f, 0.0f, radius);
+    const BillboardVertex a{centre - x - z, colour, {0.0f, 0.0f}};
+    const BillboardVertex b{centre + x - z, colour, {1.0f, 0.0f}};
+    const BillboardVertex d{centre + x + z, colour, {1.0f, 1.0f}};
+    const BillboardVertex e{centre - x + z, colour, {0.0f, 1.0f}};
+    billboardVertices.insert(billboardVertices.end(), {a, b, d, a, d, e});
+}
+
+void GLRenderer::AppendFloorRing(const glm::vec3& centre, float radius, float width, const Color& colour) {
+    constexpr int kSegments = 40;
+    const float inner = std::max(radius - width * 0.5f, 0.0f);
+    const float outer = radius + width * 0.5f;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / kSegments;
+        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / kSegments;
+        const glm::vec3 d0(std::cos(a0), 0.0f, std::sin(a0));
+        const glm::vec3 d1(std::cos(a1), 0.0f, std::sin(a1));
+        const BillboardVertex in0{centre + d0 * inner, colour, {0.0f, 0.0f}};
+        const BillboardVertex out0{centre + d0 * outer, colour, {0.0f, 1.0f}};
+        const BillboardVertex in1{centre + d1 * inner, colour, {1.0f, 0.0f}};
+        const BillboardVertex out1{centre + d1 * outer, colour, {1.0f, 1.0f}};
+        billboardVertices.insert(billboardVertices.end(), {in0, out0, in1, out0, out1, in1});
+    }
 }
 
 void GLRenderer::DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection) {

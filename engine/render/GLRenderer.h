@@ -115,6 +115,10 @@ private:
     void DrawBillboards(World& world, const Camera& camera, const glm::mat4& viewProjection);
     // Every contact shadow as a soft disc on its floor, in one blended draw.
     void DrawContactShadows(World& world, const Camera& camera, const glm::mat4& viewProjection);
+    // A soft round spot on the floor (drawn with the round billboard mode).
+    void AppendFloorDisc(const glm::vec3& centre, float radius, const Color& colour);
+    // A flat band round `centre` on the floor, soft at both edges.
+    void AppendFloorRing(const glm::vec3& centre, float radius, float width, const Color& colour);
     void FlushBillboards(const Material* material, bool round);
     void AppendStrip(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
                      const std::vector<Color>& colors, const glm::vec3& eye);

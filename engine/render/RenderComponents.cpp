@@ -9,6 +9,7 @@
 #include "engine/render/MeshAsset.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SideRing.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<Camera>("Camera");
     registry.Register<ContactShadow>("ContactShadow");
+    registry.Register<SideRing>("SideRing");
     registry.Register<Light>("Light");
     registry.RegisterJsonKind(ResourceTraits<Material>::Kind());
     registry.RegisterJsonKind(ResourceTraits<Mesh>::Kind());

@@ -15,6 +15,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/boxes/BoxRewardScreen.h"
 #include "game/boxes/BoxesManager.h"
 #include "game/characters/PlayerInput.h"
 #include "game/core/GameTrace.h"
@@ -26,6 +27,7 @@
 #include "game/match/MainScreen.h"
 #include "game/services/AdMob.h"
 #include "game/services/AnalyticsEventer.h"
+#include "game/services/LocalizationBase.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrateManager.h"
 #include "game/shop/CharacterSkin.h"
@@ -36,6 +38,9 @@ namespace {
 
 constexpr float kShowSeconds = 0.5f;
 constexpr float kPrizeTurnSeconds = 3.0f;
+constexpr float kReadyHopHeight = 0.35f;
+constexpr float kReadyHopPause = 1.2f;
+constexpr float kPrizeBurstSeconds = 2.5f;
 // Some 35 000 years of seconds: any stored moment is held below it.
 constexpr int64_t kFarFuture = int64_t{1} << 40;
 
@@ -210,6 +215,7 @@ void Box::OnDisable() {
         button->GetGameObject().SetActive(false);
     }
     ShowTimerView(false);
+    readyHop.Kill();
 }
 
 void Box::OnApplicationPause(bool paused) {
@@ -226,6 +232,11 @@ void Box::Update() {
     timer = SecondsLeft(NowUtc());
     if (timer == 0.0f) {
         ShowTimerView(false);
+        // A box up on the video offer keeps its look; it says it is ready once it is back down.
+        if (const BoxesManager* manager = BoxesManager::Find(); !manager || manager->CurrentBox() != this) {
+            ShowReady(true);
+        }
+        return;
     }
     if (engine::Text* view = timerView.Get()) {
         view->text = TimerText(timer);
@@ -236,6 +247,31 @@ void Box::ShowTimerView(bool show) {
     if (engine::Text* view = timerView.Get()) {
         view->GetGameObject().SetActive(show);
     }
+}
+
+void Box::ShowReady(bool ready) {
+    readyHop.Kill();
+    if (engine::GameObject* highlight = effect.Get()) {
+        highlight->SetActive(ready);
+    }
+    if (!ready) {
+        return;
+    }
+    if (engine::Text* view = timerView.Get()) {
+        view->text = LocalizationBase::GetTranslate("Box.Ready").value_or("OPEN!");
+        view->GetGameObject().SetActive(true);
+    }
+    // Hops after the landing bounce, then every little while until it is tapped.
+    engine::Transform& self = GetGameObject().GetTransform();
+    readyHop = engine::Tweens::NewSequence();
+    readyHop.AppendInterval(kShowSeconds)
+        .Append(engine::Tweens::MoveY(self, defaultPositionY + kReadyHopHeight, 0.18f)
+                    .SetEase(engine::EnEase::OUT_QUAD))
+        .Append(engine::Tweens::MoveY(self, defaultPositionY, 0.4f).SetEase(engine::EnEase::OUT_BOUNCE))
+        .AppendInterval(kReadyHopPause);
+    readyHop.SetLoops(-1);
+    // Everything that moves the box kills the tweens on its transform, this one with them.
+    readyHop.SetTarget(self);
 }
 
 void Box::SetPlayerControl(bool active) {
@@ -277,6 +313,7 @@ void Box::Show() {
         highlight->SetActive(false);
     }
     ShowTimerView(timer != 0.0f);
+    ShowReady(timer == 0.0f);
 }
 
 void Box::Hide() {
@@ -296,6 +333,7 @@ void Box::Hide() {
     engine::Tweens::Scale(self, 0.0f, kShowSeconds);
     engine::Tweens::Rotate(self, {0.0f, 0.0f, 0.0f}, kShowSeconds);
     ShowTimerView(false);
+    ShowReady(false);
 }
 
 void Box::Tap() {
@@ -331,8 +369,13 @@ void Box::Tap() {
 void Box::MoveUp() {
     SoundManager::Play("zoomBox");
     ShowTimerView(false);
+    ShowReady(false);
     engine::Transform& self = GetGameObject().GetTransform();
     engine::Tweens::Kill(self);
+    // Down from a hop, if it was in one: the box flies up from where it stands.
+    glm::vec3 standing = self.Position();
+    standing.y = defaultPositionY;
+    self.SetPosition(standing);
     engine::Tweens::MoveY(self, endPositionY, moveTime);
     engine::Tweens::Rotate(self, self.EulerAngles() + glm::vec3(0.0f, 720.0f, 0.0f), moveTime,
                            engine::EnRotateMode::FAST_BEYOND_360);
@@ -345,7 +388,8 @@ void Box::MoveUp() {
     CameraPosition* camera = GameManager::Find() ? GameManager::Find()->cameraPosition.Get() : nullptr;
     if (manager && camera) {
         if (const engine::Transform* pose = manager->boxCameraPosition.Get()) {
-            camera->MoveTo(pose->Position() + glm::vec3(self.Position().x, 0.0f, 0.0f), pose->EulerAngles());
+            const glm::vec3 offset(self.Position().x, 0.0f, self.Position().z - manager->boxViewZ);
+            camera->MoveTo(pose->Position() + offset, pose->EulerAngles());
         }
     }
 }
@@ -370,6 +414,7 @@ void Box::MoveDown() {
     self.SetLocalScale(glm::vec3(1.0f));
     engine::Tweens::MoveY(self, defaultPositionY, moveTime).OnComplete([this] {
         ShowTimerView(timer != 0.0f);
+        ShowReady(timer == 0.0f);
     });
     engine::Tweens::Rotate(self, {0.0f, defaultRotateY, 0.0f}, moveTime);
     if (engine::GameObject* highlight = effect.Get()) {
@@ -395,6 +440,7 @@ void Box::Open() {
         .AppendCallback([this] { Reveal(); });
     timer = 0.0f;
     ShowTimerView(false);
+    readyHop.Kill();
     if (!manager) {
         return;
     }
@@ -404,9 +450,11 @@ void Box::Open() {
     const SaveTransaction transaction;
     prize = manager->DrawPrize(currentStateIsFree);
     spawnedIsMoney = prize.kind == BoxesManager::EnPrize::MONEY;
+    prizeCoins = 0;
     nlohmann::json opened{{"slot", id}, {"how", currentStateIsFree ? "free" : "video"}};
     if (spawnedIsMoney) {
         const int coins = manager->DrawMoney(currentStateIsFree);
+        prizeCoins = coins;
         opened["prize"] = "coins";
         opened["coins"] = coins;
         MoneyManager* money = MoneyManager::Instance();
@@ -440,8 +488,10 @@ void Box::Reveal() {
     const engine::Transform& self = GetGameObject().GetTransform();
     // Shows the prize Open() stored.
     engine::GameObject* shown = nullptr;
+    std::string prizeKey = "Box.PrizeCoins";
     if (prize.kind == BoxesManager::EnPrize::BALL && shop) {
         if (shop->ballTemplate) {
+            prizeKey = "Box.PrizeBall";
             shown = shop->ballTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
             const BallItem* item = shop->ballData.Get(static_cast<size_t>(prize.index));
             engine::MeshRenderer* renderer =
@@ -452,8 +502,11 @@ void Box::Reveal() {
         }
     } else if (prize.kind == BoxesManager::EnPrize::CHARACTER && shop) {
         const CharacterItem* item = shop->characterData.Get(static_cast<size_t>(prize.index));
+        prizeKey = "Box.PrizeCharacter";
         if (shop->characterTemplate) {
-            shown = shop->characterTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
+            // Standing below the box's centre, so the whole figure is in the frame the box was.
+            const glm::vec3 at = self.Position() - glm::vec3(0.0f, manager->characterPrizeDrop, 0.0f);
+            shown = shop->characterTemplate->Instantiate(GetWorld(), at, self.Rotation());
             CharacterSkin* skin = shown ? shown->GetComponentInChildren<CharacterSkin>(true) : nullptr;
             if (skin && item) {
                 skin->Wear(item->head, item->material);
@@ -467,6 +520,10 @@ void Box::Reveal() {
     }
     spawnedRewardObject.Reset(shown ? &shown->GetTransform() : nullptr);
     engine::GameObject* rewardScreen = manager->getBoxRewardScreen.Get();
+    if (BoxRewardScreen* screen = rewardScreen ? rewardScreen->GetComponent<BoxRewardScreen>() : nullptr) {
+        screen->ShowPrize(BoxRewardScreen::PrizeText(prizeKey, prizeCoins));
+    }
+    ShowPrizeBurst(self.Position());
     if (shown) {
         engine::Transform& prizeTransform = shown->GetTransform();
         prizeTransform.SetLocalScale(glm::vec3(0.0f));
@@ -487,6 +544,16 @@ void Box::Reveal() {
         }
     }
     engine::Tweens::Kill(GetGameObject().GetTransform());
+}
+
+void Box::ShowPrizeBurst(const glm::vec3& at) {
+    const BoxesManager* manager = BoxesManager::Find();
+    if (!manager || !manager->prizeEffect) {
+        return;
+    }
+    engine::GameObject* burst =
+        manager->prizeEffect->Instantiate(GetWorld(), at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    GetWorld().Destroy(burst, kPrizeBurstSeconds);
 }
 
 void Box::HideSpawnedRewardObject() {

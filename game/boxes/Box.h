@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -44,6 +46,8 @@ public:
     bool currentStateIsFree = false;
 
     bool SpawnedIsMoney() const { return spawnedIsMoney; }
+    // The coins of the last coins prize, as drawn when the box opened: the prize screen shows them.
+    int PrizeCoins() const { return prizeCoins; }
     bool IsSpawn() const;
 
     std::string KeyHeld() const;
@@ -79,6 +83,9 @@ private:
     void Open();
     void Reveal();
     void ShowTimerView(bool show);
+    // A box whose time has run out says so where its timer was, glows and hops now and then.
+    void ShowReady(bool ready);
+    void ShowPrizeBurst(const glm::vec3& at);
     void SetPlayerControl(bool active);
     int Cooldown() const;
     int64_t NowUtc();
@@ -91,10 +98,12 @@ private:
     void ShowSecondsLeft();
 
     bool spawnedIsMoney = false;
+    int prizeCoins = 0;
     bool unreadableTimeLogged = false;
     bool farFutureLogged = false;
     int64_t unlockAt = 0;
     BoxesManager::Prize prize;
     std::shared_ptr<CoinsOnTheWay> coinsOnTheWay;
     engine::SequenceHandle sequence;
+    engine::SequenceHandle readyHop;
 };

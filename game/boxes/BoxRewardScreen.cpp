@@ -1,17 +1,35 @@
 #include "game/boxes/BoxRewardScreen.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/boxes/Box.h"
 #include "game/boxes/BoxesManager.h"
 #include "game/characters/PlayerInput.h"
 #include "game/economy/MoneyManager.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/GameManager.h"
+#include "game/services/LocalizationBase.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
 
 void BoxRewardScreen::Describe(engine::Schema<BoxRewardScreen>& s) {
     s.Field("buttonGet", &BoxRewardScreen::buttonGet);
+    s.Field("prizeView", &BoxRewardScreen::prizeView);
+}
+
+void BoxRewardScreen::ShowPrize(const std::string& text) {
+    if (engine::Text* view = prizeView.Get()) {
+        view->text = text;
+    }
+}
+
+std::string BoxRewardScreen::PrizeText(const std::string& key, int coins) {
+    std::string text = LocalizationBase::GetTranslate(key).value_or(std::string());
+    const std::string::size_type at = text.find("{0}");
+    if (at != std::string::npos) {
+        text.replace(at, 3, std::to_string(coins));
+    }
+    return text;
 }
 
 void BoxRewardScreen::Start() {

@@ -18,7 +18,10 @@ void BoxesManager::Describe(engine::Schema<BoxesManager>& s) {
     s.Field("emptyScreen", &BoxesManager::emptyScreen);
     s.Field("getBoxRewardScreen", &BoxesManager::getBoxRewardScreen);
     s.Field("boxCameraPosition", &BoxesManager::boxCameraPosition);
+    s.Field("boxViewZ", &BoxesManager::boxViewZ, engine::FieldRange::Coordinate());
     s.Field("moneyTemplate", &BoxesManager::moneyTemplate);
+    s.Field("prizeEffect", &BoxesManager::prizeEffect);
+    s.Field("characterPrizeDrop", &BoxesManager::characterPrizeDrop, engine::FieldRange::Between(0.0, 10.0));
     s.Field("cooldownSeconds", &BoxesManager::cooldownSeconds);
     s.Field("rewardFree", &BoxesManager::rewardFree);
     s.Field("rewardAds", &BoxesManager::rewardAds);

@@ -40,8 +40,13 @@ public:
     engine::Handle<engine::GameObject> boxAdsScreen;
     engine::Handle<engine::GameObject> emptyScreen;
     engine::Handle<engine::GameObject> getBoxRewardScreen;
+    // The camera pose that looks at an opened box, as if the box stood at x = 0 and z = boxViewZ:
+    // it moves along with the box's x and z.
     engine::Handle<engine::Transform> boxCameraPosition;
+    float boxViewZ = 0.0f;
     engine::Asset<engine::Prefab> moneyTemplate;
+    engine::Asset<engine::Prefab> prizeEffect;  // the burst a revealed prize pops out of
+    float characterPrizeDrop = 0.0f;            // metres a character prize stands below the box's centre
     int cooldownSeconds = 1800;
     BoxReward rewardFree;
     BoxReward rewardAds;

@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SideRing.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/characters/IBot.h"
 #include "game/core/GameTrace.h"
@@ -61,15 +62,19 @@ void Ball::Start() {
     }
     rig.Reset(GetComponent<engine::Rigidbody>());
     trail.Reset(GetComponent<engine::TrailRenderer>());
+    sideRing.Reset(GetComponent<engine::SideRing>());
     SetSide(EnPlayingSide::PLAYER);
 }
 
 void Ball::SetSide(EnPlayingSide side) {
     const bool changed = side != CurrentSide;
     CurrentSide = side;
+    const engine::Color colour = side == EnPlayingSide::ENEMY ? ColorEnemy : ColorPlayer;
+    if (engine::SideRing* ring = sideRing.Get()) {
+        ring->color = colour;
+    }
     if (trail) {
         trail->Clear();
-        const engine::Color colour = side == EnPlayingSide::ENEMY ? ColorEnemy : ColorPlayer;
         trail->SetStartColor(colour);
         trail->SetEndColor(engine::Color(colour.r, colour.g, colour.b, 0.0f));
     }

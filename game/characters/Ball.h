@@ -13,6 +13,7 @@
 namespace engine {
 class GameObject;
 class Rigidbody;
+class SideRing;
 class TrailRenderer;
 class Transform;
 struct Collision;
@@ -22,8 +23,8 @@ struct Collision;
 // minSpeed and maxSpeed and mirrors its incoming velocity off whatever it hits; after too many
 // bounces without a catch it heads for the player's character. A pickup trigger ties it (carried
 // one unit in front of the trigger) and frees it with a throw. It remembers the side that caught
-// it last and shows that side's colour in its trail. Player catches light a burning super mode.
-// Planar vectors are world (x, z).
+// it last and shows that side's colour in its trail and in the spot under it. Player catches light a burning
+// super mode. Planar vectors are world (x, z).
 class Ball final : public engine::Component {
 public:
     static void Describe(engine::Schema<Ball>& s);
@@ -31,6 +32,7 @@ public:
     engine::Color ColorPlayer{1.0f};
     engine::Color ColorEnemy{1.0f};
     engine::Handle<engine::TrailRenderer> trail;
+    engine::Handle<engine::SideRing> sideRing;  // the spot under the ball, in the side's colour
     EnPlayingSide CurrentSide = EnPlayingSide::PLAYER;
     float speed = 15.0f;  // launch speed per unit of release force
     float minSpeed = 5.0f;
@@ -56,7 +58,7 @@ public:
     engine::Asset<engine::Prefab> ballDestroyEffect;
     engine::Handle<engine::GameObject> fireEffect;  // child shown while SuperMode is on
 
-    // Clears the trail and colours it with the side's colour, fading to transparent.
+    // Clears the trail and colours it with the side's colour, fading to transparent, and the spot.
     void SetSide(EnPlayingSide side);
     // Counts one catch by the player; returns the super-mode progress in [0, 1].
     float AddTouchPlayer();

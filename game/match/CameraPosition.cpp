@@ -1,9 +1,17 @@
 #include "game/match/CameraPosition.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
+#include "game/characters/CharacterMove.h"
 #include "game/match/CameraFraming.h"
+#include "game/match/Tower.h"
 
 void CameraPosition::Describe(engine::Schema<CameraPosition>& s) {
     s.Field("timeAnimation", &CameraPosition::timeAnimation, engine::FieldRange::Between(0.0, 60.0));
@@ -13,6 +21,9 @@ void CameraPosition::Describe(engine::Schema<CameraPosition>& s) {
     s.Field("player", &CameraPosition::player);
     s.Field("offsetPlayerPosition", &CameraPosition::offsetPlayerPosition, engine::FieldRange::Coordinate());
     s.Field("rotatePlayerPosition", &CameraPosition::rotatePlayerPosition, engine::FieldRange::Degrees());
+    s.Field("closeUpBounds", &CameraPosition::closeUpBounds, engine::FieldRange::Between(0.0, 1000.0));
+    s.Field("closeUpClearance", &CameraPosition::closeUpClearance, engine::FieldRange::Between(0.0, 100.0));
+    s.Field("closeUpFacing", &CameraPosition::closeUpFacing, engine::FieldRange::Degrees());
 }
 
 void CameraPosition::Start() {
@@ -64,10 +75,61 @@ void CameraPosition::MoveToAimPosition() {
     MoveToViewpoint(aimPosition.Get());
 }
 
+float CameraPosition::CloseUpYaw(glm::vec2 player, glm::vec2 offset, const std::vector<Blocker>& blockers,
+                                 glm::vec2 bounds) {
+    constexpr float kTurns[] = {0.0f, 35.0f, -35.0f, 70.0f, -70.0f, 110.0f, -110.0f, 150.0f, -150.0f, 180.0f};
+    float best = 0.0f;
+    float bestClearance = -std::numeric_limits<float>::infinity();
+    for (const float turn : kTurns) {
+        const float r = glm::radians(turn);
+        // The same turn as the rig's yaw: +z turns towards +x.
+        const glm::vec2 turned(offset.x * std::cos(r) + offset.y * std::sin(r),
+                               -offset.x * std::sin(r) + offset.y * std::cos(r));
+        const glm::vec2 lens = player + turned;
+        if ((bounds.x > 0.0f && std::abs(lens.x) > bounds.x) ||
+            (bounds.y > 0.0f && std::abs(lens.y) > bounds.y)) {
+            continue;
+        }
+        float clearance = std::numeric_limits<float>::infinity();
+        const glm::vec2 sight = player - lens;
+        const float length2 = glm::dot(sight, sight);
+        for (const Blocker& blocker : blockers) {
+            const float t =
+                length2 > 0.0f ? std::clamp(glm::dot(blocker.at - lens, sight) / length2, 0.0f, 1.0f) : 0.0f;
+            clearance = std::min(clearance, glm::length(blocker.at - (lens + sight * t)) - blocker.radius);
+        }
+        if (clearance >= 0.0f) {
+            return turn;
+        }
+        if (clearance > bestClearance) {
+            bestClearance = clearance;
+            best = turn;
+        }
+    }
+    return best;
+}
+
 void CameraPosition::MoveToPlayer() {
-    if (player) {
-        Frame(false);
-        MoveTo(player->Position() + offsetPlayerPosition, rotatePlayerPosition);
+    if (!player) {
+        return;
+    }
+    Frame(false);
+    const glm::vec3 at = player->Position();
+    std::vector<Blocker> blockers;
+    for (const Tower* tower : GetWorld().FindObjectsOfType<Tower>()) {
+        if (tower->IsActiveAndEnabled()) {
+            const glm::vec3 p = tower->GetTransform().Position();
+            blockers.push_back({{p.x, p.z}, closeUpClearance});
+        }
+    }
+    const float yaw =
+        CloseUpYaw({at.x, at.z}, {offsetPlayerPosition.x, offsetPlayerPosition.z}, blockers, closeUpBounds);
+    const glm::vec3 offset =
+        glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)) * offsetPlayerPosition;
+    MoveTo(at + offset, rotatePlayerPosition + glm::vec3(0.0f, yaw, 0.0f));
+    // The player faces the lens, as it does the close-up from behind.
+    if (CharacterMove* move = player->GetGameObject().GetComponent<CharacterMove>(); move && yaw != 0.0f) {
+        move->RotateTo(closeUpFacing + yaw, timeAnimation);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
@@ -25,14 +26,32 @@ public:
     engine::Handle<engine::Transform> player;
     glm::vec3 offsetPlayerPosition{0.0f};
     glm::vec3 rotatePlayerPosition{0.0f};  // Euler degrees
+    // The close-up's lens stays over the floor, inside these half extents (x, z; zero: anywhere),
+    // and looks past every tower by this much (metres from a tower's centre).
+    glm::vec2 closeUpBounds{0.0f};
+    float closeUpClearance = 0.9f;
+    float closeUpFacing = 135.0f;  // the player's turn (degrees) for the close-up from behind
     engine::Handle<engine::Transform> cam;
+
+    // A tower's place on the floor and how far the lens keeps from it.
+    struct Blocker {
+        glm::vec2 at{0.0f};  // world (x, z)
+        float radius = 0.0f;
+    };
+    // The turn (degrees about the vertical) of the close-up offset round the player at `player`:
+    // the first of a few turns, nearest behind first, whose lens is inside `bounds` with no
+    // blocker between it and the player; when none is, the inside one that passes closest to
+    // none, and 0 when no turn keeps the lens inside.
+    static float CloseUpYaw(glm::vec2 player, glm::vec2 offset, const std::vector<Blocker>& blockers,
+                            glm::vec2 bounds);
 
     // Glides to a world position and Euler rotation; running glides are left to run.
     void MoveTo(const glm::vec3& pos, const glm::vec3& rot);
     void MoveToMenuPosition();
     void MoveToGamePosition();
     void MoveToAimPosition();
-    // Close-up on the player where it stands now; the rig does not follow it afterwards.
+    // Close-up on the player where it stands now, from the side nothing stands in the way of
+    // (the player turns to it); the rig does not follow it afterwards.
     void MoveToPlayer();
     void Shake();
     // Jumps at once to a viewpoint's world position and rotation.

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -57,4 +58,14 @@ void ColorsManager::FadeTo(const engine::Asset<engine::Material>& material, engi
         .To<glm::vec4>(
             *this, [shared] { return shared->Color(); },
             [shared](const glm::vec4& value) { shared->SetColor(value); }, colour, timeChangeColor);
+}
+
+bool ColorsManager::LookAlike(engine::Color a, engine::Color b) {
+    // The "red mean" approximation of perceived distance, on a 0..255 scale.
+    constexpr float kAlikeBelow = 130.0f;
+    const float meanRed = (a.r + b.r) * 0.5f * 255.0f;
+    const glm::vec3 d = (glm::vec3(a) - glm::vec3(b)) * 255.0f;
+    const float distance = std::sqrt((2.0f + meanRed / 256.0f) * d.r * d.r + 4.0f * d.g * d.g +
+                                     (2.0f + (255.0f - meanRed) / 256.0f) * d.b * d.b);
+    return distance < kAlikeBelow;
 }

@@ -32,6 +32,11 @@ public:
     // Draws a pair and a side assignment; CurrentColor changes at once, the materials fade.
     void ChangeCurrentPair();
 
+    // Whether two colours would pass for one another on a phone at arm's length (a weighted RGB
+    // distance that follows the eye's greater sensitivity to green): an opponent dressed in a
+    // colour that looks like the player's side reads as a team mate.
+    static bool LookAlike(engine::Color a, engine::Color b);
+
 private:
     void FadeTo(const engine::Asset<engine::Material>& material, engine::Color colour);
 

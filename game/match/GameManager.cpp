@@ -125,9 +125,7 @@ void GameManager::StartGame() {
     if (BoxesManager* boxes = boxesManager.Get()) {
         boxes->HideBoxes();
     }
-    if (colorsManager) {
-        colorsManager->ChangeCurrentPair();
-    }
+    // The pair was drawn when the menu came up: the halves keep the colours the player saw there.
     CreateBall(EnPlayingSide::PLAYER);
     currentAttempt = 0;
     if (cameraPosition) {
@@ -253,7 +251,8 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         }
         const int completed = level;
         engine::Handle<GameManager> self(this);
-        ShowScreenThen(winScreen, "win", true, [self] {
+        // The coin pill comes up with the reward's coins, after the title (the win screen's own steps).
+        ShowScreenThen(winScreen, "win", false, [self] {
             if (GameManager* manager = self.Get()) {
                 manager->AddLevelCounter();
             }
@@ -337,6 +336,10 @@ void GameManager::StartSecondChance() {
 void GameManager::ResetLevel() {
     IsGame = false;
     inMenu = true;
+    // The next level's colours, shown in the menu before it is played in them.
+    if (colorsManager) {
+        colorsManager->ChangeCurrentPair();
+    }
     if (cameraPosition) {
         cameraPosition->MoveToMenuPosition();
     }

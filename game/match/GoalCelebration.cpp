@@ -28,6 +28,21 @@ void GoalCelebration::Start() {
             scored ? celebration->Celebrate() : celebration->Sting();
         }
     });
+    // Whatever its timing, the label never stands over the next sublevel's towers. (The counter
+    // going back to 0 is a level won or left: the win screen follows the label on its own.)
+    manager->ChangeSublevelEvent().Subscribe([self](int sublevel) {
+        GoalCelebration* celebration = self.Get();
+        if (celebration && sublevel > 0) {
+            celebration->HideLabel();
+        }
+    });
+}
+
+void GoalCelebration::HideLabel() {
+    pop.Kill();
+    if (engine::GameObject* shown = label.Get()) {
+        shown->SetActive(false);
+    }
 }
 
 void GoalCelebration::Celebrate() {

@@ -27,6 +27,7 @@ public:
     void Start() override;
     void Celebrate();
     void Sting();
+    void HideLabel();
 
 private:
     engine::SequenceHandle pop;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -130,6 +132,9 @@ void ShopElement::BuyElement() {
     }
     MoneyManager* money = MoneyManager::Instance();
     if (!money || !money->CheckMoney(item->cost)) {
+        // The top bar's coins flash with it (the money manager's not-enough event).
+        SoundManager::Play("noUse");
+        Shake();
         return;
     }
     AnalyticsEventer::AddLog("BuyItem" + prefixElement, {{"Index", std::to_string(index)}});
@@ -166,6 +171,35 @@ void ShopElement::TracePurchase(std::string_view currency) const {
 void ShopElement::OpenItem() {
     SaveManager::SetKey(ShopManager::KeyOwned(prefixElement, index), true);
     SelectElement();
+    SoundManager::Play("open");
+    Pop();
+    if (ShopManager* shop = ShopManager::Find()) {
+        shop->ShowOffPurchase();
+    }
+}
+
+void ShopElement::Pop() {
+    engine::Transform& cell = GetTransform();
+    engine::Tweens::Kill(cell);
+    cell.SetLocalScale(glm::vec3(1.0f));
+    cell.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine::Tweens::NewSequence()
+        .Append(engine::Tweens::Scale(cell, 1.2f, 0.12f).SetEase(engine::EnEase::OUT_QUAD))
+        .Append(engine::Tweens::Scale(cell, 1.0f, 0.3f).SetEase(engine::EnEase::OUT_BACK))
+        .SetTarget(cell);
+}
+
+void ShopElement::Shake() {
+    engine::Transform& cell = GetTransform();
+    engine::Tweens::Kill(cell);
+    cell.SetLocalScale(glm::vec3(1.0f));
+    cell.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    // A fixed wobble rather than a random shake: a tap in the shop leaves the match's draws alone.
+    auto wobble = engine::Tweens::NewSequence();
+    for (const float degrees : {14.0f, -12.0f, 8.0f, -4.0f, 0.0f}) {
+        wobble.Append(engine::Tweens::LocalRotate(cell, glm::vec3(0.0f, 0.0f, degrees), 0.07f));
+    }
+    wobble.SetTarget(cell);
 }
 
 void ShopElement::SelectElement() {

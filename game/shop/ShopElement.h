@@ -53,6 +53,9 @@ public:
     void Start() override;
 
 private:
+    // The cell pops when its item is bought, and shakes when the coins are short.
+    void Pop();
+    void Shake();
     void TracePurchase(std::string_view currency) const;
 
     const Item* item = nullptr;

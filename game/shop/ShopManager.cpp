@@ -9,9 +9,12 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/characters/AnimationController.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
 #include "game/match/CameraPosition.h"
+#include "game/match/ColorsManager.h"
+#include "game/match/GameManager.h"
 #include "game/shop/CharacterSkin.h"
 
 namespace {
@@ -28,6 +31,7 @@ void ShopManager::Describe(engine::Schema<ShopManager>& s) {
     s.Field("player", &ShopManager::player);
     s.Field("playerSkin", &ShopManager::playerSkin);
     s.Field("characterTemplate", &ShopManager::characterTemplate);
+    s.Field("purchaseEffect", &ShopManager::purchaseEffect);
     s.Field("areaData", &ShopManager::areaData);
     s.Field("areaMeshes", &ShopManager::areaMeshes);
     s.Field("gateMeshes", &ShopManager::gateMeshes);
@@ -179,17 +183,68 @@ int ShopManager::OpponentCharacter(int r, int selected, int count) {
     return selected + 1 < count ? selected + 1 : 0;
 }
 
+int ShopManager::OpponentCharacter(int r, int selected, const std::vector<bool>& looksLikePlayersSide) {
+    const int count = static_cast<int>(looksLikePlayersSide.size());
+    for (int step = 0; step < count; ++step) {
+        const int index = (r + step) % count;
+        if (index != selected && !looksLikePlayersSide[static_cast<size_t>(index)]) {
+            return index;
+        }
+    }
+    return OpponentCharacter(r, selected, count);
+}
+
 void ShopManager::SetRandomCharacterItem(engine::GameObject& character) {
     const int count = static_cast<int>(characterData.Count());
     if (count == 0) {
         return;
     }
+    std::vector<bool> looksLikePlayersSide(static_cast<size_t>(count), false);
+    const GameManager* game = GameManager::Find();
+    if (const ColorsManager* colours = game ? game->colorsManager.Get() : nullptr) {
+        for (int i = 0; i < count; ++i) {
+            const CharacterItem* item = characterData.Get(static_cast<size_t>(i));
+            looksLikePlayersSide[static_cast<size_t>(i)] =
+                item && item->material &&
+                ColorsManager::LookAlike(item->material->Color(), colours->CurrentColor.firstColor);
+        }
+    }
+    // One draw whatever the colours: the game's random sequence goes on as it did.
     const int r = GetWorld().random.Range(0, count);
-    const int index = OpponentCharacter(r, SelectedIndex(characterData.savePrefix), count);
+    const int index = OpponentCharacter(r, SelectedIndex(characterData.savePrefix), looksLikePlayersSide);
     const CharacterItem* item = characterData.Get(static_cast<size_t>(index));
     CharacterSkin* skin = character.GetComponentInChildren<CharacterSkin>(true);
     if (item && skin) {
         skin->Wear(item->head, item->material);
+    }
+}
+
+void ShopManager::ShowOffPurchase() {
+    constexpr float kBurstSeconds = 2.5f;
+    glm::vec3 at(0.0f);
+    if (currentData == &ballData && spawnedBall) {
+        engine::Transform& shown = spawnedBall->GetTransform();
+        at = shown.Position();
+        engine::Tweens::Kill(shown);
+        shown.SetLocalScale(glm::vec3(1.0f));
+        engine::Tweens::NewSequence()
+            .Append(engine::Tweens::Scale(shown, 1.3f, 0.15f).SetEase(engine::EnEase::OUT_QUAD))
+            .Join(engine::Tweens::LocalRotate(shown, shown.LocalEulerAngles() + glm::vec3(0.0f, 360.0f, 0.0f),
+                                              0.6f, engine::EnRotateMode::FAST_BEYOND_360))
+            .Append(engine::Tweens::Scale(shown, 1.0f, 0.45f).SetEase(engine::EnEase::OUT_BOUNCE))
+            .SetTarget(shown);
+    } else if (engine::Transform* character = player.Get()) {
+        at = character->Position() + glm::vec3(0.0f, 1.2f, 0.0f);
+        if (currentData == &characterData) {
+            if (auto* animation = character->GetGameObject().GetComponentInChildren<AnimationController>()) {
+                animation->Cheer();
+            }
+        }
+    }
+    if (purchaseEffect) {
+        engine::GameObject* burst =
+            purchaseEffect->Instantiate(GetWorld(), at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        GetWorld().Destroy(burst, kBurstSeconds);
     }
 }
 

@@ -53,6 +53,7 @@ public:
     engine::Asset<engine::Material> aimMaterial;
     std::vector<engine::Handle<engine::Text>> timersViews;
     engine::Handle<CameraPosition> cameraPosition;
+    engine::Asset<engine::Prefab> purchaseEffect;  // the burst a bought item shows off in
 
     // The group of the open shop tab; null until a tab has been opened.
     const TabData* GetCurrentData() const { return currentData; }
@@ -82,10 +83,18 @@ public:
                      engine::Color aimColor, engine::Color timerColor);
 
     // Dresses a bot or goalkeeper in a random character other than the selected one (the only one
-    // there is when there is one).
+    // there is when there is one), and never in a suit that looks like the player's side colour.
     void SetRandomCharacterItem(engine::GameObject& character);
     // The index that draw `r` in [0, count) becomes for an opponent of a player wearing `selected`.
     static int OpponentCharacter(int r, int selected, int count);
+    // The same, passing over the suits marked in `looksLikePlayersSide` (one entry per character):
+    // the first from `r` on, round the catalogue, that is neither the player's nor marked. When
+    // every other suit is marked, the plain rule above decides.
+    static int OpponentCharacter(int r, int selected, const std::vector<bool>& looksLikePlayersSide);
+
+    // A purchase's moment in the showcase: a burst at the open tab's item, the display ball
+    // bouncing round or the player cheering.
+    void ShowOffPurchase();
 
     void SelectBallTab();
     void DeselectBallTab();

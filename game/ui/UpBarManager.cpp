@@ -1,6 +1,7 @@
 #include "game/ui/UpBarManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -133,4 +134,14 @@ void UpBarManager::FlashNotEnough() {
         .Append(toColour(engine::Color{1.0f}, timeSwapColor));
     flash.SetLoops(2, engine::EnLoopType::RESTART);
     flash.SetTarget(*background);
+    // And the pill jumps, so the eye goes from the item to the coins.
+    if (engine::GameObject* pill = moneyParent.Get()) {
+        engine::Transform& shown = pill->GetTransform();
+        engine::Tweens::Kill(shown);
+        shown.SetLocalScale(glm::vec3(1.0f));
+        engine::Tweens::NewSequence()
+            .Append(engine::Tweens::Scale(shown, 1.18f, 0.1f).SetEase(engine::EnEase::OUT_QUAD))
+            .Append(engine::Tweens::Scale(shown, 1.0f, 0.35f).SetEase(engine::EnEase::OUT_BACK))
+            .SetTarget(shown);
+    }
 }

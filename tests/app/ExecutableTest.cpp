@@ -312,23 +312,25 @@ TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::regex line(
         R"(^level (\d+) sublevel (\d+) result (win|lose|stuck) seconds [0-9.]+ catches \d+ throws \d+ coins \d+)"
-        R"( items balls \d+/12 characters \d+/12 arenas \d+/6 missions \d+ chests \d+$)");
+        R"( items balls \d+/12 characters \d+/12 arenas \d+/6 missions \d+ chests \d+( second-chance)?$)");
     std::istringstream lines(run.out);
-    int sublevels = 0;
+    int sublevels = 0;  // lines: a sublevel lost and played again through a second chance has two
+    int next = 0;       // the sublevel the next line is about
     std::string last;
     for (std::string text; std::getline(lines, text);) {
         std::smatch m;
         if (std::regex_match(text, m, line)) {
             EXPECT_EQ(m[1], "0") << text;
-            EXPECT_EQ(std::stoi(m[2]), sublevels) << text;
+            EXPECT_EQ(std::stoi(m[2]), next) << text;
             ++sublevels;
+            next += m[4].matched ? 0 : 1;
             last = m[3];
         }
     }
     // One level: sublevels up to the first loss, or all three won.
     ASSERT_GE(sublevels, 1) << run.out;
-    EXPECT_LE(sublevels, 3) << run.out;
-    EXPECT_TRUE(last != "win" || sublevels == 3) << run.out;
+    EXPECT_LE(next, 3) << run.out;
+    EXPECT_TRUE(last != "win" || next == 3) << run.out;
     EXPECT_NE(run.out.find("summary sublevels " + std::to_string(sublevels)), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("summary level 0 sublevels " + std::to_string(sublevels)), std::string::npos)
         << run.out;

@@ -63,7 +63,7 @@ TEST_F(BoxTest, TheTimerRunsOnWhileTheGameIsInTheBackground) {
     EXPECT_EQ(box->timerView->text, "00:43:20");
 }
 
-TEST_F(BoxTest, ATimerThatRunsOutHidesItsTextInThatFrameReadingZero) {
+TEST_F(BoxTest, ATimerThatRunsOutSaysTheBoxIsReadyInThatFrameAndTheBoxHops) {
     Boxes()->cooldownSeconds = 3600;
     Boxes()->AddBox();
     Frames(40);
@@ -78,8 +78,36 @@ TEST_F(BoxTest, ATimerThatRunsOutHidesItsTextInThatFrameReadingZero) {
         }
     }
     EXPECT_EQ(box->timer, 0.0f);
+    // Where the timer was, in the frame it ran out: no stale "00:00:01", no "00:00:00".
+    EXPECT_TRUE(box->timerView->GetGameObject().ActiveSelf());
+    EXPECT_EQ(box->timerView->text, "OPEN!");
+    EXPECT_TRUE(box->effect->ActiveSelf()) << "a ready box glows";
+    const float standing = box->defaultPositionY;
+    float highest = standing;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        highest = std::max(highest, box->GetTransform().Position().y);
+    }
+    EXPECT_GT(highest, standing + 0.2f) << "a ready box hops now and then";
+    // Tapped, it stops hopping and flies up from where it stands.
+    box->Tap();
     EXPECT_FALSE(box->timerView->GetGameObject().ActiveSelf());
-    EXPECT_EQ(box->timerView->text, "00:00:00");
+    EXPECT_FLOAT_EQ(box->GetTransform().Position().y, standing);
+}
+
+// A locked box goes on showing its time, without the hop.
+TEST_F(BoxTest, ALockedBoxShowsItsTimeAndStandsStill) {
+    Boxes()->AddBox();
+    Frames(60);
+    Box* box = Slot(0);
+    ASSERT_GT(box->timer, 0.0f);
+    EXPECT_TRUE(box->timerView->GetGameObject().ActiveSelf());
+    EXPECT_NE(box->timerView->text, "OPEN!");
+    EXPECT_FALSE(box->effect->ActiveSelf());
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        ASSERT_FLOAT_EQ(box->GetTransform().Position().y, box->defaultPositionY);
+    }
 }
 
 TEST(BoxTimerTextTest, HoursMinutesAndSecondsInTwoDigits) {
@@ -214,6 +242,29 @@ TEST_F(BoxTest, ACoinPrizeIsStoredAtTheOpeningAndCountedUpOnlyWhenTheCoinsFlyIn)
     Frames(120);
     EXPECT_EQ(counter->text, std::to_string(stored));
     EXPECT_EQ(money->Money(), stored);
+}
+
+// The prize screen names what came out of the box; a coins prize shows the coins it stores.
+TEST_F(BoxTest, ThePrizeScreenSaysWhatThePrizeIs) {
+    OwnEveryItem();
+    Boxes()->AddBox();
+    Frames(40);
+    clock->AdvanceSeconds(Boxes()->cooldownSeconds);
+    Frames(1);
+    Box* box = Slot(0);
+    const int before = MoneyManager::Find()->Money();
+    box->Tap();
+    Frames(200);
+    ASSERT_TRUE(box->SpawnedIsMoney());
+    const int coins = box->PrizeCoins();
+    EXPECT_GE(coins, Boxes()->rewardFree.minGetCountMoney);
+    EXPECT_LT(coins, Boxes()->rewardFree.maxGetCountMoney);
+    EXPECT_EQ(SaveManager::GetKey(SaveKeys::kMoney, 0), before + coins)
+        << "the coins shown are the coins stored";
+    ASSERT_TRUE(Boxes()->getBoxRewardScreen->ActiveSelf());
+    const auto* screen = Boxes()->getBoxRewardScreen->GetComponent<BoxRewardScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->prizeView->text, "+" + std::to_string(coins) + " COINS");
 }
 
 // A time stored in a culture's own text (from an older build, or a changed locale).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/epsilon.hpp>
 #include <vector>
 
@@ -137,6 +139,38 @@ TEST(CameraPositionGlide, MoveToPlayerTakesThePlayerWhereItIsAtTheCall) {
     EXPECT_TRUE(Near(scene.Rig().Position(), glm::vec3(2.0f, 3.0f, -9.0f)));
 }
 
+TEST(CameraPositionCloseUp, TurnsRoundThePlayerPastTowersAndWalls) {
+    using Blocker = CameraPosition::Blocker;
+    const glm::vec2 behind(0.0f, -4.0f);  // the close-up offset: 4 m behind the player
+    const glm::vec2 floor(4.0f, 7.6f);
+    struct Case {
+        const char* what;
+        glm::vec2 player;
+        std::vector<Blocker> blockers;
+        float expected;
+    };
+    const Case cases[] = {
+        {"open floor: from behind", {0.0f, 0.0f}, {}, 0.0f},
+        {"a tower behind the player: the nearest clear turn", {0.0f, 0.0f}, {{{0.0f, -2.0f}, 0.9f}}, 35.0f},
+        {"towers on both near turns", {0.0f, 0.0f}, {{{0.0f, -2.0f}, 0.9f}, {{-1.2f, -1.6f}, 0.9f}}, -35.0f},
+        {"a tower beyond the player does not count", {0.0f, 0.0f}, {{{0.0f, 2.0f}, 0.9f}}, 0.0f},
+        {"near the end wall: round to where the lens is over the floor", {0.0f, -5.0f}, {}, 70.0f},
+        {"in a corner: the first turn inside", {3.5f, -7.0f}, {}, 110.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(CameraPosition::CloseUpYaw(c.player, behind, c.blockers, floor), c.expected)
+            << c.what;
+    }
+    // Towers all round: the turn that passes furthest from any.
+    std::vector<Blocker> ring;
+    for (int i = 0; i < 12; ++i) {
+        const float a = glm::radians(30.0f * static_cast<float>(i));
+        ring.push_back({{2.0f * std::sin(a), 2.0f * std::cos(a)}, 1.2f});
+    }
+    const float yaw = CameraPosition::CloseUpYaw({0.0f, 0.0f}, behind, ring, glm::vec2(0.0f));
+    EXPECT_NE(std::fmod(std::abs(yaw), 30.0f), 0.0f) << "between two towers, not straight through one";
+}
+
 TEST(CameraPositionShake, OverlappingShakesLeaveTheCameraOnItsRestOffset) {
     struct Case {
         int shakes;
@@ -194,8 +228,22 @@ TEST_F(CameraPositionScene, FollowsTheMatchFromMenuToGameToPlayerAndBack) {
 
     manager->FinishGame(EnPlayingSide::PLAYER);
     Frames(40);
+    // The close-up: the offset's length from the player, over the floor, with no tower in the way.
     const glm::vec3 player = manager->playerCharacterMove->GetTransform().Position();
-    EXPECT_TRUE(Near(Rig().GetTransform().Position(), player + Rig().offsetPlayerPosition, 0.05f));
+    const glm::vec3 lens = Rig().GetTransform().Position();
+    EXPECT_NEAR(glm::length(glm::vec2(lens.x - player.x, lens.z - player.z)),
+                glm::length(glm::vec2(Rig().offsetPlayerPosition.x, Rig().offsetPlayerPosition.z)), 0.05f);
+    EXPECT_NEAR(lens.y, player.y + Rig().offsetPlayerPosition.y, 0.05f);
+    EXPECT_LE(std::abs(lens.x), Rig().closeUpBounds.x + 0.01f);
+    EXPECT_LE(std::abs(lens.z), Rig().closeUpBounds.y + 0.01f);
+    for (const Tower* tower : world.FindObjectsOfType<Tower>()) {
+        const glm::vec2 at(tower->GetTransform().Position().x, tower->GetTransform().Position().z);
+        const glm::vec2 from(lens.x, lens.z);
+        const glm::vec2 sight = glm::vec2(player.x, player.z) - from;
+        const float t = std::clamp(glm::dot(at - from, sight) / glm::dot(sight, sight), 0.0f, 1.0f);
+        EXPECT_GE(glm::length(at - (from + sight * t)), Rig().closeUpClearance - 0.01f)
+            << "a tower between the lens and the player";
+    }
 
     manager->StartSecondChance();
     Frames(40);

@@ -197,3 +197,27 @@ TEST(ColorsManagerContent, ADocumentGivesThePairsMaterialsAndFadeTime) {
 }
 
 }  // namespace
+
+TEST(ColorsManagerLookAlike, NearShadesAreAlikeAndSidesOfAPairAreNot) {
+    const auto hex = [](const char* text) { return *engine::ParseHexColor(text); };
+    struct Case {
+        const char* a;
+        const char* b;
+        bool alike;
+    };
+    const Case cases[] = {
+        {"#2F80ED", "#3D7BFF", true},   // two blues
+        {"#0FB9E0", "#00C2C7", true},   // cyan and teal
+        {"#00B894", "#38C172", true},   // two greens
+        {"#EB5757", "#FF5A5F", true},   // two reds
+        {"#2F80ED", "#EB5757", false},  // a pair: blue against red
+        {"#F2994A", "#6C5CE7", false},  // orange against violet
+        {"#00B894", "#E84393", false},  // green against pink
+        {"#F6B100", "#1F2A44", false},  // gold against navy
+        {"#FFFFFF", "#222222", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColorsManager::LookAlike(hex(c.a), hex(c.b)), c.alike) << c.a << " " << c.b;
+        EXPECT_EQ(ColorsManager::LookAlike(hex(c.b), hex(c.a)), c.alike) << "either way round";
+    }
+}

@@ -4,10 +4,12 @@
 #include <sstream>
 #include <string>
 
+#include "engine/render/SideRing.h"
 #include "engine/ui/UiSystem.h"
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TutorialManager.h"
+#include "game/match/ColorsManager.h"
 #include "game/match/FinishZone.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
@@ -84,6 +86,62 @@ TEST_F(MatchFlow, MenuShowsThePlayersHalfAndStoresTheLevel) {
     EXPECT_FALSE(manager->playerSide->Towers.empty());
     EXPECT_TRUE(manager->enemySide->Towers.empty());
     EXPECT_EQ(store->KindOf("TBLevel"), engine::StoredKind::Integer);
+}
+
+// A new player keeps track of their half by its colour: pressing start must not repaint it.
+TEST_F(MatchFlow, TheMatchIsPlayedInTheColoursTheMenuShowed) {
+    const ColorsManager& colours = *manager->colorsManager;
+    Frames(60);  // the menu's fade is over
+    engine::Color menuPlayer = colours.playerTowerMaterial->Color();
+    engine::Color menuEnemy = colours.enemyTowerMaterial->Color();
+    for (int level = 0; level < 4; ++level) {
+        manager->StartGame();
+        Frames(60);
+        EXPECT_EQ(colours.playerTowerMaterial->Color(), menuPlayer) << "level " << level;
+        EXPECT_EQ(colours.enemyTowerMaterial->Color(), menuEnemy) << "level " << level;
+        const Ball* ball = manager->ball ? manager->ball->GetComponent<Ball>() : nullptr;
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->ColorPlayer, menuPlayer);
+        EXPECT_EQ(ball->ColorEnemy, menuEnemy);
+        // Back in the menu the next level's pair is drawn and shown before it is played.
+        manager->ResetLevel();
+        Frames(60);
+        EXPECT_EQ(colours.playerTowerMaterial->Color(), colours.CurrentColor.firstColor);
+        EXPECT_EQ(colours.enemyTowerMaterial->Color(), colours.CurrentColor.secondColor);
+        menuPlayer = colours.playerTowerMaterial->Color();
+        menuEnemy = colours.enemyTowerMaterial->Color();
+    }
+}
+
+// Suits come from the shop in any colour: the ring on the floor is what tells the sides apart.
+TEST_F(MatchFlow, EveryCharacterAndTheBallShowTheirSidesColourOnTheFloor) {
+    const ColorsManager& colours = *manager->colorsManager;
+    manager->StartGame();
+    Frames(30);
+    const auto* player = manager->playerCharacterMove.Get();
+    ASSERT_NE(player, nullptr);
+    int enemies = 0;
+    for (CharacterMove* character : world.FindObjectsOfType<CharacterMove>()) {
+        const auto* ring = character->GetComponent<engine::SideRing>();
+        ASSERT_NE(ring, nullptr) << character->GetGameObject().PathName();
+        if (character == player) {
+            EXPECT_EQ(ring->RingColor(), colours.CurrentColor.firstColor);
+            EXPECT_GT(ring->fill, 0.0f) << "the player's own ring stands apart";
+        } else {
+            EXPECT_EQ(ring->RingColor(), colours.CurrentColor.secondColor)
+                << character->GetGameObject().PathName();
+            ++enemies;
+        }
+    }
+    EXPECT_GT(enemies, 0);
+    Ball* ball = manager->ball ? manager->ball->GetComponent<Ball>() : nullptr;
+    ASSERT_NE(ball, nullptr);
+    const auto* spot = ball->GetComponent<engine::SideRing>();
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->RingColor(), colours.CurrentColor.firstColor);
+    ball->SetSide(EnPlayingSide::ENEMY);
+    EXPECT_EQ(spot->RingColor(), colours.CurrentColor.secondColor);
+    EXPECT_GT(spot->rimColor.a, 0.0f) << "a rim keeps the spot apart from a floor of its colour";
 }
 
 TEST_F(MatchFlow, ThrownBallKnocksBlocksOffAnEnemyTower) {

@@ -13,6 +13,7 @@
 #include "game/core/SaveManager.h"
 #include "game/economy/MoneyManager.h"
 #include "game/match/MainScreen.h"
+#include "game/match/SideManager.h"
 #include "game/match/WinScreen.h"
 #include "game/services/LocalizationBase.h"
 #include "game/ui/UIManager.h"
@@ -46,7 +47,7 @@ protected:
 
     // The after-level screen's title as shown, and the text it should show after a win or a loss.
     std::string AfterLevelTitle() const {
-        const engine::GameObject* title = world.Find("UI/Screens/RewardAfterLevelScreen/Banner/Title");
+        const engine::GameObject* title = world.Find("UI/Screens/RewardAfterLevelScreen/Banner/Ribbon/Title");
         return title ? title->GetComponent<engine::Text>()->text : "none";
     }
     static std::string Translation(const char* key) {
@@ -75,10 +76,43 @@ TEST_F(MatchScreens, AWonLevelCountsWhenTheWinScreenHasAppeared) {
     EXPECT_EQ(manager->Level(), 0);
     Frames(30);
     EXPECT_EQ(manager->Level(), 1);
-    // The win screen shows the balance the coins fly into, without the settings.
-    EXPECT_TRUE(world.Find("UI/TopBar/Money")->ActiveInHierarchy());
-    EXPECT_FALSE(world.Find("UI/TopBar/ButtonSettings")->ActiveInHierarchy());
     EXPECT_EQ(LevelNumber()->text, "2");
+    // One moment after the other: "GOAL!" alone, then the title, then the coins with the balance
+    // they fly into (without the settings).
+    engine::GameObject* goal = world.Find("GameScreen/GoalLabel");
+    const engine::Transform& title = world.Find("UI/Screens/WinScreen/Banner/Ribbon")->GetTransform();
+    engine::GameObject* pill = world.Find("UI/TopBar/Money");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_TRUE(goal->ActiveInHierarchy());
+    EXPECT_EQ(title.LocalScale().x, 0.0f);
+    EXPECT_FALSE(pill->ActiveInHierarchy());
+    bool overlapped = false;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        overlapped = overlapped || (goal->ActiveInHierarchy() && title.LocalScale().x > 0.0f);
+    }
+    EXPECT_FALSE(overlapped) << "the title waits for GOAL! to be gone";
+    EXPECT_GT(title.LocalScale().x, 0.5f);
+    EXPECT_FALSE(pill->ActiveInHierarchy()) << "the coins come after the title";
+    Frames(40);
+    EXPECT_TRUE(pill->ActiveInHierarchy());
+    EXPECT_FALSE(world.Find("UI/TopBar/ButtonSettings")->ActiveInHierarchy());
+}
+
+TEST_F(MatchScreens, GoalIsGoneBeforeTheNextSublevelsTowersStand) {
+    Tap("ButtonStart");
+    engine::GameObject* goal = world.Find("GameScreen/GoalLabel");
+    ASSERT_NE(goal, nullptr);
+    manager->FinishGame(EnPlayingSide::ENEMY);
+    EXPECT_TRUE(goal->ActiveInHierarchy());
+    int frames = 0;
+    while (manager->Sublevel() == 0 && frames++ < 300) {
+        Frames(1);
+    }
+    // The frame the next sublevel's towers go up.
+    ASSERT_EQ(manager->Sublevel(), 1);
+    ASSERT_FALSE(manager->enemySide->Towers.empty());
+    EXPECT_FALSE(goal->ActiveInHierarchy());
 }
 
 TEST_F(MatchScreens, TheTopBarFollowsEachScreensRequests) {

@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/SaveManager.h"
 #include "game/economy/MoneyManager.h"
+#include "game/match/ColorsManager.h"
 #include "game/match/MainScreen.h"
 #include "game/shop/CharacterSkin.h"
 #include "game/shop/ShopElement.h"
 #include "game/shop/ShopGroup.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopScreen.h"
+#include "game/ui/UpBarManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 #include "tests/game/services/AnalyticsTestWorld.h"
 
@@ -186,6 +191,51 @@ TEST_F(ShopTest, BuyingForCoinsSelectsTheItemAndUnmarksTheFormerCell) {
     EXPECT_EQ(ShopManager::SelectedIndex("Ball"), 1);
 }
 
+// A purchase is a moment: the cell pops, the display ball bounces round in a burst. A tap
+// without the coins wobbles the cell and makes the coin pill jump, and leaves both as they were.
+TEST_F(ShopTest, APurchasePopsAndAnUnaffordableTapShakesAndPointsAtTheCoins) {
+    OpenShop();
+    MoneyManager* money = MoneyManager::Instance();
+    money->SetMoney(1000);
+    ShopElement* bought = Cell(1);
+    const engine::Transform& ball = shop->spawnedBall->GetTransform();
+    const size_t particlesBefore = world.FindObjectsOfType<engine::ParticleSystem>().size();
+    bought->Tap();
+    float cellLargest = 1.0f;
+    float ballLargest = 1.0f;
+    bool burst = false;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        cellLargest = std::max(cellLargest, bought->GetTransform().LocalScale().x);
+        ballLargest = std::max(ballLargest, ball.LocalScale().x);
+        burst = burst || world.FindObjectsOfType<engine::ParticleSystem>().size() > particlesBefore;
+    }
+    EXPECT_GT(cellLargest, 1.1f);
+    EXPECT_GT(ballLargest, 1.1f);
+    EXPECT_TRUE(burst);
+    EXPECT_FLOAT_EQ(bought->GetTransform().LocalScale().x, 1.0f) << "and settles";
+    EXPECT_FLOAT_EQ(ball.LocalScale().x, 1.0f);
+
+    money->SetMoney(0);
+    ShopElement* dear = Cell(3);
+    engine::GameObject* pill = world.FindObjectOfType<UpBarManager>()->moneyParent.Get();
+    ASSERT_NE(pill, nullptr);
+    dear->Tap();
+    float turned = 0.0f;
+    float pillLargest = 1.0f;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        turned = std::max(turned, std::abs(glm::eulerAngles(dear->GetTransform().LocalRotation()).z));
+        pillLargest = std::max(pillLargest, pill->GetTransform().LocalScale().x);
+    }
+    EXPECT_GT(turned, glm::radians(5.0f));
+    EXPECT_GT(pillLargest, 1.1f);
+    EXPECT_NEAR(glm::eulerAngles(dear->GetTransform().LocalRotation()).z, 0.0f, 1e-4f)
+        << "and stands upright";
+    EXPECT_FLOAT_EQ(pill->GetTransform().LocalScale().x, 1.0f);
+    EXPECT_FALSE(dear->IsOpen());
+}
+
 TEST_F(ShopTest, AnItemWonWhileTheShopWasClosedShowsAsOwnedOnReopening) {
     OpenShop();
     screen->ButtonBack();
@@ -228,6 +278,51 @@ TEST_F(ShopTest, BotsWearAnotherCharacterThanThePlayers) {
     for (int i = 0; i < 200; ++i) {
         shop->SetRandomCharacterItem(*bot);
         ASSERT_NE(body->SharedMaterial(), selected);
+    }
+}
+
+TEST(ShopOpponentTest, OpponentsPassOverSuitsInThePlayersSideColour) {
+    struct Case {
+        int r, selected;
+        std::vector<bool> alike;
+        int expected;
+    };
+    const Case cases[] = {
+        {2, 0, {false, false, true, false}, 3},  // the drawn suit is alike: the next one
+        {3, 0, {false, false, false, true}, 1},  // round the end, past the player's own
+        {1, 1, {false, false, true, false}, 3},  // the player's own, then an alike one
+        {1, 0, {false, false, false, false}, 1},
+        {1, 0, {false, true, true, true}, 1},  // nothing else left: the plain rule
+        {0, 0, {false}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShopManager::OpponentCharacter(c.r, c.selected, c.alike), c.expected)
+            << c.r << " " << c.selected;
+    }
+}
+
+// With the real catalogue and every colour pair the menu can draw, on either side.
+TEST_F(ShopTest, NoOpponentWearsTheColourOfThePlayersSide) {
+    shop = ShopManager::Find();
+    ASSERT_NE(shop, nullptr);
+    ColorsManager& colours = *manager->colorsManager;
+    engine::GameObject* bot = world.CreateObject("Bot");
+    auto* skin = bot->AddComponent<CharacterSkin>();
+    auto* body = world.CreateObject("Body", bot)->AddComponent<engine::MeshRenderer>();
+    skin->body.emplace_back(body);
+    ASSERT_FALSE(colours.pairs.empty());
+    for (const ColorsManager::ColorsPair& pair : colours.pairs) {
+        for (const engine::Color side : {pair.firstColor, pair.secondColor}) {
+            colours.CurrentColor.firstColor = side;
+            for (int i = 0; i < 40; ++i) {
+                shop->SetRandomCharacterItem(*bot);
+                ASSERT_NE(body->SharedMaterial(), nullptr);
+                ASSERT_FALSE(ColorsManager::LookAlike(body->SharedMaterial()->Color(), side))
+                    << "suit " << body->SharedMaterial()->Color().r << ","
+                    << body->SharedMaterial()->Color().g << "," << body->SharedMaterial()->Color().b
+                    << " side " << side.r << "," << side.g << "," << side.b;
+            }
+        }
     }
 }
 
