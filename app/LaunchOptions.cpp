@@ -81,6 +81,24 @@ std::string ShortcutList() {
     return list;
 }
 
+// --record and --replay. A replay brings the flags that change play with it, so they may not be
+// given again beside it.
+void AddReplayFlags(CLI::App& cli, LaunchOptions& options) {
+    auto* record = cli.add_option("--record", options.recordPath,
+                                  "Record the run (input, frame times, wall clock) into this replay file")
+                       ->check(kNotEmpty);
+    auto* replay = cli.add_option("--replay", options.replayPath,
+                                  "Play this replay file back (windowed, or with --headless)")
+                       ->check(kNotEmpty)
+                       ->excludes(record);
+    cli.add_flag("--fast", options.fast, "With --replay: play as fast as it goes, not at the recorded pace")
+        ->needs(replay);
+    for (const char* flag : {"--seed", "--save", "--scene", "--lang", "--width", "--height", "--autoplay",
+                             "--levels", "--screen", "--clock-offset", "--ads", "--quality"}) {
+        replay->excludes(cli.get_option(flag));
+    }
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
@@ -191,6 +209,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
     cli.add_flag("--validate", options.validateOnly, "Check every content file and exit (2 on errors)");
     cli.add_option("--render-icons", options.iconsFolder,
                    "Render the shop's item icons from their models into this folder and exit");
+    AddReplayFlags(cli, options);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -202,6 +221,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         return 2;
     }
     options.autoplay = autoplay->count() > 0;
+    if (!options.replayPath.empty() && cli.get_option("--frame-time")->count() > 0) {
+        std::cerr << "towerball: --frame-time: a replay runs on its recorded frame times\n";
+        return 2;
+    }
     if (options.levels && options.headless && !options.autoplay) {
         std::cerr << "towerball: --levels in a headless run needs --autoplay: nobody else plays there\n";
         return 2;
