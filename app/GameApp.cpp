@@ -15,6 +15,7 @@
 
 #include "app/FrameFeed.h"
 #include "app/IconRenderer.h"
+#include "app/SanitizerReport.h"
 #include "app/ScreenOpener.h"
 #include "app/Window.h"
 #include "engine/audio/AudioBackend.h"
@@ -319,6 +320,10 @@ bool GameApp::StartRecording() {
     recorder = std::make_unique<engine::ReplayWriter>();
     std::string error;
     if (recorder->Open(path, ReplayHeader::Make(options, facts, store ? *store : *none), error)) {
+        if (!keepRecordingAs.empty()) {
+            // A sanitizer may end the process right after its report: the replay is kept first.
+            SanitizerReport::OnFirst([this] { KeepRecording("sanitizer"); });
+        }
         return true;
     }
     recorder.reset();
@@ -335,22 +340,34 @@ void GameApp::FinishRecording(int status) {
     if (!recorder) {
         return;
     }
-    recorder->Finish({{"exit", status}});
+    SanitizerReport::Forget();
     if (keepRecordingAs.empty()) {
+        recorder->Finish({{"exit", status}});
         return;
     }
+    if (status != 0 || (runner && runner->WentWrong()) || SanitizerReport::Seen()) {
+        KeepRecording(status);
+        return;
+    }
+    recorder->Finish({{"exit", status}});
+    std::error_code ignored;
+    std::filesystem::remove(recorder->Path(), ignored);
+}
+
+void GameApp::KeepRecording(const nlohmann::json& exit) {
+    if (!recorder || keepRecordingAs.empty()) {
+        return;
+    }
+    recorder->Finish({{"exit", exit}});
     std::error_code ec;
-    if (status == 0 && !(runner && runner->WentWrong())) {
-        std::filesystem::remove(recorder->Path(), ec);
-        return;
-    }
     std::filesystem::rename(recorder->Path(), keepRecordingAs, ec);
     if (ec) {
         spdlog::warn("Cannot keep the replay {} as {}: {}", recorder->Path().string(),
                      keepRecordingAs.string(), ec.message());
-        return;
+    } else {
+        std::cout << "summary replay " << keepRecordingAs.string() << "\n" << std::flush;
     }
-    std::cout << "summary replay " << keepRecordingAs.string() << "\n" << std::flush;
+    keepRecordingAs.clear();
 }
 
 int GameApp::RunScene() {
@@ -519,6 +536,9 @@ int GameApp::RunWindowed() {
     world->AddSystem(&renderer);
     // The UI is drawn over the 3D scene, so its pass comes after the renderer.
     engine::UiRenderPass uiPass(engine::ContentLibrary::Of(*world)->Root().string());
+    if (replay) {
+        uiPass.SetMark("REPLAY");
+    }
     world->AddSystem(&uiPass);
     // Both die with this frame loop; the world must not call them afterwards.
     struct Unregister {

@@ -39,6 +39,8 @@ private:
     bool StartRecording();
     // Closes the recording; a --levels run keeps its replay only when something went wrong.
     void FinishRecording(int status);
+    // Closes the recording and keeps it under its seed's name, saying where in the summary.
+    void KeepRecording(const nlohmann::json& exit);
     int RunHeadless();
     // Opens the window and starts the renderer in it; false (with the reason printed) if either fails.
     bool OpenView(int width, int height, Window& window, engine::GLRenderer& renderer);
