@@ -146,6 +146,13 @@ bool ReplayFeed::Next(engine::FrameReading& frame) {
         return false;
     }
     frame = replay.frames[next++];
+    if (window) {
+        for (const InputEvent& event : frame.events) {
+            if (event.kind == InputEvent::Kind::Window) {
+                window->Resize(event.size.x, event.size.y);
+            }
+        }
+    }
     if (!fast) {
         // At the recorded pace: this frame starts once the recorded frames before it have passed.
         const auto due = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

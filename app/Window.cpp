@@ -162,6 +162,12 @@ bool Window::PollEvents(std::vector<engine::InputEvent>& events) {
     return open;
 }
 
+void Window::Resize(int w, int h) {
+    if (window) {
+        SDL_SetWindowSize(window, w, h);
+    }
+}
+
 void Window::Present() {
     // Each frame goes to the driver whole before it is shown, so the driver holds at most the
     // work of the frames in flight. A swap need not flush (an offscreen window's does not): without

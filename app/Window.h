@@ -19,6 +19,9 @@ public:
     // text, focus); returns false once the player closed the window. Moves in a row keep only the
     // last: the pointer's position is all a move leaves behind.
     bool PollEvents(std::vector<engine::InputEvent>& events);
+    // Asks for a new size (a replay following the recorded window); the size follows once the
+    // window system has made the change.
+    void Resize(int width, int height);
     // Shows the finished frame; whatever drew it (the renderer, the UI) cleared it first.
     void Present();
     // Writes the back buffer (the frame about to be presented) as a PNG, `multiply` times its size.

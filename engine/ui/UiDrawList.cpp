@@ -270,8 +270,8 @@ void UiDrawList::AddMark(std::string_view label, UiTextureSource& textures) {
     const float margin = static_cast<float>(pixelSize) * 0.5f;
     const glm::vec2 textSize(static_cast<float>(line.width), static_cast<float>(line.height));
     Quad plate;
-    plate.min = glm::vec2(margin);
     plate.size = textSize + glm::vec2(2.0f * margin, margin);
+    plate.min = glm::round(glm::vec2((viewport.x - plate.size.x) * 0.5f, viewport.y - margin - plate.size.y));
     plate.color = {0.0f, 0.0f, 0.0f, 0.55f};
     plate.radius = margin;
     AddQuad(plate, nullptr);

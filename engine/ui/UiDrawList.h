@@ -86,8 +86,8 @@ public:
     static int BakePixelSize(int drawn, int rest, bool settled);
 
     void Build(World& world, UiTextureSource& textures);
-    // After Build: a small label on a dark plate in the window's bottom-left corner, over
-    // everything (the mark of a replay). Its quads come from no graphic.
+    // After Build: a small label on a dark plate at the top of the window, over everything (the
+    // mark of a replay), where the screens keep sky. Its quads come from no graphic.
     void AddMark(std::string_view label, UiTextureSource& textures);
 
     const std::vector<UiVertex>& Vertices() const { return vertices; }

@@ -28,7 +28,7 @@ public:
     UiRenderPass& operator=(const UiRenderPass&) = delete;
 
     void Render(World& world) override;
-    // A label drawn small in a corner over every canvas (a replay's "REPLAY"); empty for none.
+    // A label drawn small at the top over every canvas (a replay's "REPLAY"); empty for none.
     void SetMark(std::string label) { mark = std::move(label); }
 
     // What the last frame drew, for benchmarks and tests.
