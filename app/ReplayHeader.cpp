@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/platform/SaveStore.h"
 
 namespace ReplayHeader {
@@ -40,6 +42,12 @@ Json StoreRows(const engine::SaveStore& store) {
         }
     }
     return rows;
+}
+
+// What the device's language reads as: a short code of lower-case letters ("en", "ru", "de").
+bool IsLanguageCode(const std::string& code) {
+    return !code.empty() && code.size() <= 16 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 template <class T>
@@ -124,6 +132,14 @@ bool Apply(const Json& header, LaunchOptions& options, StartFacts& facts, std::s
         if (error.empty()) {
             error = "its header's 'flags' is not what a replay holds";
         }
+        return false;
+    }
+    // The same bounds as the flags': a header written by hand gets no further than a command line.
+    if (options.width < 200 || options.width > 4000 || options.height < 200 || options.height > 4000 ||
+        !(options.frameTime >= 0.001 && options.frameTime <= 0.333) || !IsLanguageCode(facts.language) ||
+        options.clockOffsetDays < -36500 || options.clockOffsetDays > 36500 ||
+        (options.ads != "network" && options.ads != "always" && options.ads != "never")) {
+        error = "its header's flags are out of range";
         return false;
     }
     options.seed = facts.seed;

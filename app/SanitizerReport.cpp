@@ -19,6 +19,12 @@ extern "C" void __sanitizer_report_error_summary(const char* summary) {
     }
 }
 
+// The undefined-behaviour runtime prints (and so passes on) a summary line only when asked; the
+// environment's UBSAN_OPTIONS still come on top of this.
+extern "C" const char* __ubsan_default_options() {
+    return "print_summary=1";
+}
+
 namespace SanitizerReport {
 
 bool Seen() {
