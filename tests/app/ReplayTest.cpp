@@ -206,19 +206,9 @@ void PushPointer(Uint32 type, int x, int y) {
     SDL_PushEvent(&event);
 }
 
-TEST_F(Replays, AHandPlayedWindowedRunReplaysToTheSameTraceHeadlessAndWindowed) {
-    const fs::path replay = scratch / "hand.replay";
-    LaunchOptions options;
-    options.seed = 21;
-    options.seedGiven = true;
-    options.savePath = scratch / "save.db";
-    options.trace = true;
-    options.tracePath = scratch / "recorded.trace";
-    options.recordPath = replay;
-    options.seconds = 7.0;
-    options.language = "en";
-    // The person: taps start a few times (the menu may take a moment to come up), then drags
-    // across the field and lets go, with the mouse moving in between, on real time.
+// Runs the app in this process while a person plays in its window: taps on start a few times (the
+// menu may take a moment to come up), then drags across the field and lets go, on real time.
+int RunWhileAPersonPlays(const LaunchOptions& options) {
     std::atomic<bool> stop{false};
     std::thread person([&] {
         const auto wait = [&](int ms) {
@@ -227,7 +217,7 @@ TEST_F(Replays, AHandPlayedWindowedRunReplaysToTheSameTraceHeadlessAndWindowed) 
             }
         };
         wait(1500);
-        for (int tap = 0; tap < 4 && !stop; ++tap) {
+        for (int tap = 0; tap < 10 && !stop; ++tap) {
             PushPointer(SDL_MOUSEBUTTONDOWN, 270, 795);
             wait(60);
             PushPointer(SDL_MOUSEBUTTONUP, 270, 795);
@@ -247,21 +237,38 @@ TEST_F(Replays, AHandPlayedWindowedRunReplaysToTheSameTraceHeadlessAndWindowed) 
     const int status = app.Run();
     stop = true;
     person.join();
-    ASSERT_EQ(status, 0);
+    return status;
+}
+
+TEST_F(Replays, AHandPlayedWindowedRunReplaysToTheSameTraceHeadlessAndWindowed) {
+    const fs::path replay = scratch / "hand.replay";
+    LaunchOptions recording;
+    recording.seed = 21;
+    recording.seedGiven = true;
+    recording.savePath = scratch / "save.db";
+    recording.trace = true;
+    recording.tracePath = scratch / "recorded.trace";
+    recording.recordPath = replay;
+    recording.seconds = 10.0;
+    recording.language = "en";
+    ASSERT_EQ(RunWhileAPersonPlays(recording), 0);
     const std::string trace = ReadFile(scratch / "recorded.trace");
     ASSERT_NE(trace.find("\"levelStart\""), std::string::npos) << "the taps did not start the level";
 
-    for (const bool headless : {true, false}) {
-        SCOPED_TRACE(headless ? "headless" : "windowed");
-        std::vector<std::string> args = {"--fast",  "--replay",     replay.string(),
-                                         "--trace", "--trace-file", (scratch / "played.trace").string()};
-        if (headless) {
-            args.push_back("--headless");
-        }
-        const RunResult played = RunTowerball(args, scratch);
-        ASSERT_EQ(played.status, 0) << played.err;
-        EXPECT_EQ(ReadFile(scratch / "played.trace"), trace);
-    }
+    const RunResult headless = RunTowerball({"--headless", "--fast", "--replay", replay.string(), "--trace",
+                                             "--trace-file", (scratch / "headless.trace").string()},
+                                            scratch);
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    EXPECT_EQ(ReadFile(scratch / "headless.trace"), trace);
+
+    // In the window, with the person tapping and dragging again: the replay pays them no heed.
+    LaunchOptions replaying;
+    replaying.replayPath = replay;
+    replaying.fast = true;
+    replaying.trace = true;
+    replaying.tracePath = scratch / "windowed.trace";
+    ASSERT_EQ(RunWhileAPersonPlays(replaying), 0);
+    EXPECT_EQ(ReadFile(scratch / "windowed.trace"), trace);
 }
 
 }  // namespace
