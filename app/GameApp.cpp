@@ -67,6 +67,13 @@ std::filesystem::path FindContentFolder(const std::filesystem::path& asked) {
     return std::filesystem::current_path() / "content";
 }
 
+// The system's temporary folder; the working folder when it has none that works.
+std::filesystem::path TemporaryFolder() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path(".") : folder;
+}
+
 size_t CountObjects(const engine::GameObject& object) {
     size_t n = 1;
     for (const auto& child : object.Children()) {
@@ -164,9 +171,9 @@ bool GameApp::Setup() {
     if (replay) {
         // A replay starts from the recorded store and keeps nothing: its analytics and
         // screenshots go to a folder of its own that goes with it.
-        replayScratch =
-            std::filesystem::temp_directory_path() / fmt::format("towerball-replay-{}", ::getpid());
-        std::filesystem::create_directories(replayScratch);
+        std::error_code ec;
+        replayScratch = TemporaryFolder() / fmt::format("towerball-replay-{}", ::getpid());
+        std::filesystem::create_directories(replayScratch, ec);
         world->services.Set(std::make_unique<engine::AnalyticsService>(replayScratch));
         auto store = engine::SaveStore::OpenInMemory();
         if (store) {
@@ -308,7 +315,7 @@ bool GameApp::StartRecording() {
     std::filesystem::path path = options.recordPath;
     if (path.empty() && options.levels && !replay) {
         // Every --levels run records; the replay stays only when the run goes wrong.
-        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        const std::filesystem::path folder = TemporaryFolder();
         keepRecordingAs = folder / fmt::format("towerball-seed-{}.replay", facts.seed);
         path = folder / fmt::format("towerball-seed-{}-{}.replay.part", facts.seed, ::getpid());
     }
