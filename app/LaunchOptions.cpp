@@ -81,22 +81,31 @@ std::string ShortcutList() {
     return list;
 }
 
-// --record and --replay. A replay brings the flags that change play with it, so they may not be
-// given again beside it.
+// --record and --replay.
 void AddReplayFlags(CLI::App& cli, LaunchOptions& options) {
-    auto* record = cli.add_option("--record", options.recordPath,
-                                  "Record the run (input, frame times, wall clock) into this replay file")
-                       ->check(kNotEmpty);
+    cli.add_option("--record", options.recordPath,
+                   "Record the run (input, frame times, wall clock) into this replay file")
+        ->check(kNotEmpty);
     auto* replay = cli.add_option("--replay", options.replayPath,
-                                  "Play this replay file back (windowed, or with --headless)")
-                       ->check(kNotEmpty)
-                       ->excludes(record);
+                                  "Play this replay file back (windowed, or with --headless); the flags "
+                                  "that change play come from it")
+                       ->check(kNotEmpty);
     cli.add_flag("--fast", options.fast, "With --replay: play as fast as it goes, not at the recorded pace")
         ->needs(replay);
-    for (const char* flag : {"--seed", "--save", "--scene", "--lang", "--width", "--height", "--autoplay",
-                             "--levels", "--screen", "--clock-offset", "--ads", "--quality"}) {
-        replay->excludes(cli.get_option(flag));
+}
+
+// A replay brings the flags that change play with it: one given again beside it is refused.
+std::string ReplayConflict(const CLI::App& cli) {
+    if (cli.get_option("--frame-time")->count() > 0) {
+        return "--frame-time: a replay runs on its recorded frame times";
     }
+    for (const char* flag : {"--seed", "--save", "--scene", "--lang", "--width", "--height", "--autoplay",
+                             "--levels", "--screen", "--clock-offset", "--ads", "--quality", "--record"}) {
+        if (cli.get_option(flag)->count() > 0) {
+            return fmt::format("{}: a replay plays as it was recorded; drop {} beside --replay", flag, flag);
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -221,8 +230,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         return 2;
     }
     options.autoplay = autoplay->count() > 0;
-    if (!options.replayPath.empty() && cli.get_option("--frame-time")->count() > 0) {
-        std::cerr << "towerball: --frame-time: a replay runs on its recorded frame times\n";
+    if (const std::string conflict = options.replayPath.empty() ? std::string() : ReplayConflict(cli);
+        !conflict.empty()) {
+        std::cerr << "towerball: " << conflict << "\n";
         return 2;
     }
     if (options.levels && options.headless && !options.autoplay) {
