@@ -73,6 +73,7 @@ void ApplyFrame(engine::World& world, const engine::FrameReading& frame) {
                 }
                 break;
             case InputEvent::Kind::Focus:
+            case InputEvent::Kind::Answer:
                 break;
         }
     }
@@ -132,8 +133,47 @@ bool VirtualFeed::Next(engine::FrameReading& frame) {
     return true;
 }
 
-ReplayFeed::ReplayFeed(const engine::Replay& played, bool playFast, Window* shownIn)
-    : replay(played), fast(playFast), window(shownIn), started(std::chrono::steady_clock::now()) {}
+bool PlatformAnswers::Noted(const std::function<bool()>& handOn) {
+    const bool answer = handOn();
+    noted.push_back(answer);
+    return answer;
+}
+
+bool PlatformAnswers::Recorded() {
+    if (recorded.empty()) {
+        return false;
+    }
+    const bool answer = recorded.front();
+    recorded.pop_front();
+    return answer;
+}
+
+void PlatformAnswers::MoveNotedInto(std::vector<InputEvent>& events) {
+    for (const bool answer : noted) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::Answer;
+        event.key = answer ? 1 : 0;
+        events.push_back(event);
+    }
+    noted.clear();
+}
+
+void PlatformAnswers::Expect(const std::vector<InputEvent>& events) {
+    recorded.clear();
+    for (const InputEvent& event : events) {
+        if (event.kind == InputEvent::Kind::Answer) {
+            recorded.push_back(event.key != 0);
+        }
+    }
+}
+
+ReplayFeed::ReplayFeed(const engine::Replay& played, bool playFast, Window* shownIn,
+                       PlatformAnswers& platform)
+    : replay(played),
+      fast(playFast),
+      window(shownIn),
+      answers(platform),
+      started(std::chrono::steady_clock::now()) {}
 
 bool ReplayFeed::Next(engine::FrameReading& frame) {
     if (window) {
@@ -146,6 +186,7 @@ bool ReplayFeed::Next(engine::FrameReading& frame) {
         return false;
     }
     frame = replay.frames[next++];
+    answers.Expect(frame.events);
     if (window) {
         for (const InputEvent& event : frame.events) {
             if (event.kind == InputEvent::Kind::Window) {
@@ -163,10 +204,23 @@ bool ReplayFeed::Next(engine::FrameReading& frame) {
     return true;
 }
 
+RecordingFeed::~RecordingFeed() {
+    WriteRun();
+}
+
+void RecordingFeed::WriteRun() {
+    if (running) {
+        answers.MoveNotedInto(running->events);
+        writer.AddFrame(*running);
+        running.reset();
+    }
+}
+
 bool RecordingFeed::Next(engine::FrameReading& frame) {
+    WriteRun();
     if (!inner.Next(frame)) {
         return false;
     }
-    writer.AddFrame(frame);
+    running = frame;
     return true;
 }

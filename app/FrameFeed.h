@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 
 #include "engine/platform/ReplayFile.h"
 
@@ -25,9 +28,29 @@ public:
     virtual bool AtLastFrame() const { return false; }
 };
 
+// What the platform answered to the requests a frame made while it ran (an address handed to the
+// desktop): a recorded run notes each answer with its frame, a replay gives the recorded ones
+// back in their place and asks the platform nothing.
+class PlatformAnswers {
+public:
+    // Live: asks the platform (`handOn`) and notes its answer.
+    bool Noted(const std::function<bool()>& handOn);
+    // Replay: the frame's next recorded answer; no when none is left.
+    bool Recorded();
+    // Live: the answers noted since the last call, as events of the frame that made them.
+    void MoveNotedInto(std::vector<engine::InputEvent>& events);
+    // Replay: the recorded answers of the frame about to run.
+    void Expect(const std::vector<engine::InputEvent>& events);
+
+private:
+    std::vector<bool> noted;
+    std::deque<bool> recorded;
+};
+
 // Puts a frame's events where the game reads them: the pointer and keys into the world's Input,
 // typed text into the UI, the window's size into the UI and the device, the wall clock into the
-// Clock. Focus changes are kept in recordings; nothing in the game reacts to them.
+// Clock. Focus changes are kept in recordings; nothing in the game reacts to them. Answers go
+// through PlatformAnswers, not here.
 void ApplyFrame(engine::World& world, const engine::FrameReading& frame);
 
 // The window's events, the frame time measured on the steady clock and the system's wall clock.
@@ -66,7 +89,7 @@ private:
 // the replay.
 class ReplayFeed final : public FrameFeed {
 public:
-    ReplayFeed(const engine::Replay& replay, bool fast, Window* window);
+    ReplayFeed(const engine::Replay& replay, bool fast, Window* window, PlatformAnswers& answers);
     bool Next(engine::FrameReading& frame) override;
     bool AtLastFrame() const override { return next >= replay.frames.size(); }
 
@@ -74,19 +97,27 @@ private:
     const engine::Replay& replay;
     bool fast;
     Window* window;
+    PlatformAnswers& answers;
     size_t next = 0;
     double recordedTime = 0.0;
     std::chrono::steady_clock::time_point started;
 };
 
-// Passes another feed's frames on and writes each into a replay.
+// Passes another feed's frames on and writes each into a replay once it has run, with the
+// platform's answers to what it asked.
 class RecordingFeed final : public FrameFeed {
 public:
-    RecordingFeed(FrameFeed& inner, engine::ReplayWriter& writer) : inner(inner), writer(writer) {}
+    RecordingFeed(FrameFeed& inner, engine::ReplayWriter& writer, PlatformAnswers& answers)
+        : inner(inner), writer(writer), answers(answers) {}
+    ~RecordingFeed() override;
     bool Next(engine::FrameReading& frame) override;
     bool AtLastFrame() const override { return inner.AtLastFrame(); }
 
 private:
+    void WriteRun();
+
     FrameFeed& inner;
     engine::ReplayWriter& writer;
+    PlatformAnswers& answers;
+    std::optional<engine::FrameReading> running;  // read, not yet written
 };

@@ -156,8 +156,16 @@ bool GameApp::Setup() {
             world->services.Set<engine::AudioBackend>(std::make_unique<engine::SilentAudioBackend>());
         }
         world->services.Set(engine::Haptics::OpenDevice());
-        // A replay hands no address to the desktop again.
-        world->services.Set(replay ? std::make_unique<engine::UrlOpener>() : engine::UrlOpener::System());
+        world->services.Set(engine::UrlOpener::System());
+    }
+    // Whether the desktop took an address is the platform's answer: recorded with the frame, and
+    // on replay given back without handing the address to the desktop again.
+    if (replay) {
+        world->services.Get<engine::UrlOpener>()->SetGate(
+            [this](const std::function<bool()>&) { return platformAnswers.Recorded(); });
+    } else if (recording) {
+        world->services.Get<engine::UrlOpener>()->SetGate(
+            [this](const std::function<bool()>& handOn) { return platformAnswers.Noted(handOn); });
     }
     auto clock = std::make_unique<engine::Clock>();
     // The wall clock as the run starts; each frame's reading moves it on (headless: by whole
@@ -487,12 +495,12 @@ int GameApp::RunHeadless() {
     VirtualFeed virtualFeed(step, {options.width, options.height}, facts.wallTime);
     std::optional<ReplayFeed> replayFeed;
     if (replay) {
-        replayFeed.emplace(*replay, options.fast, nullptr);
+        replayFeed.emplace(*replay, options.fast, nullptr, platformAnswers);
     }
     FrameFeed& source = replayFeed ? static_cast<FrameFeed&>(*replayFeed) : virtualFeed;
     std::optional<RecordingFeed> recordingFeed;
     if (recorder) {
-        recordingFeed.emplace(source, *recorder);
+        recordingFeed.emplace(source, *recorder, platformAnswers);
     }
     FrameFeed& feed = recordingFeed ? static_cast<FrameFeed&>(*recordingFeed) : source;
     engine::FrameReading reading;
@@ -556,12 +564,12 @@ int GameApp::RunWindowed() {
     WindowFeed windowFeed(window);
     std::optional<ReplayFeed> replayFeed;
     if (replay) {
-        replayFeed.emplace(*replay, options.fast, &window);
+        replayFeed.emplace(*replay, options.fast, &window, platformAnswers);
     }
     FrameFeed& source = replayFeed ? static_cast<FrameFeed&>(*replayFeed) : windowFeed;
     std::optional<RecordingFeed> recordingFeed;
     if (recorder) {
-        recordingFeed.emplace(source, *recorder);
+        recordingFeed.emplace(source, *recorder, platformAnswers);
     }
     FrameFeed& feed = recordingFeed ? static_cast<FrameFeed&>(*recordingFeed) : source;
 

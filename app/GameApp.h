@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/FrameFeed.h"
 #include "app/LaunchOptions.h"
 #include "app/LevelRunner.h"
 #include "app/ReplayHeader.h"
@@ -67,6 +68,7 @@ private:
     bool screenUnderOpened = false;
 
     ReplayHeader::StartFacts facts;
+    PlatformAnswers platformAnswers;
     std::optional<engine::Replay> replay;
     std::unique_ptr<engine::ReplayWriter> recorder;
     std::filesystem::path keepRecordingAs;  // a --levels run's: where a replay worth keeping goes

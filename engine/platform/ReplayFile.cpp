@@ -121,6 +121,7 @@ void EncodeEvent(std::string& out, const InputEvent& event, ChunkState& state) {
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp:
         case InputEvent::Kind::Focus:
+        case InputEvent::Kind::Answer:
             PutSigned(out, event.key);
             break;
         case InputEvent::Kind::Text:
@@ -165,6 +166,7 @@ bool DecodeEvent(ByteReader& in, InputEvent& event, ChunkState& state) {
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp:
         case InputEvent::Kind::Focus:
+        case InputEvent::Kind::Answer:
             return in.Int(event.key);
         case InputEvent::Kind::Text: {
             uint64_t length = 0;

@@ -32,10 +32,11 @@ struct InputEvent {
         Window = 7,
         Focus = 8,
         Clock = 9,
+        Answer = 10,  // the platform's answer to a request the frame made (an address handed on)
     };
     Kind kind = Kind::PointerMove;
     glm::ivec2 position{0};  // pointer events
-    int key = 0;             // key events: engine::KeyCode; focus: 1 gained, 0 lost
+    int key = 0;             // key events: engine::KeyCode; focus: 1 gained, 0 lost; answer: 1 yes
     std::string text;        // typed text, UTF-8
     glm::ivec2 size{0};      // window: pixels
     glm::ivec4 safeArea{0};  // window: x, y from the bottom-left, width, height

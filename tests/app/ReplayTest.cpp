@@ -135,6 +135,26 @@ TEST_F(Replays, FlagsThatWouldChangeTheReplayAreRefused) {
     EXPECT_NE(fastAlone.err.find("--replay"), std::string::npos) << fastAlone.err;
 }
 
+TEST(PlatformAnswers, AFramesAnswersComeBackInOrderOnReplay) {
+    PlatformAnswers live;
+    EXPECT_FALSE(live.Noted([] { return false; }));
+    EXPECT_TRUE(live.Noted([] { return true; }));
+    std::vector<engine::InputEvent> frame;
+    live.MoveNotedInto(frame);
+    std::vector<engine::InputEvent> nextFrame;
+    live.MoveNotedInto(nextFrame);
+    EXPECT_TRUE(nextFrame.empty()) << "each answer belongs to the frame that asked";
+
+    PlatformAnswers replaying;
+    replaying.Expect(frame);
+    EXPECT_FALSE(replaying.Recorded());
+    EXPECT_TRUE(replaying.Recorded());
+    EXPECT_FALSE(replaying.Recorded()) << "a request the recording never made is refused";
+    replaying.Expect(frame);
+    replaying.Expect(nextFrame);
+    EXPECT_FALSE(replaying.Recorded()) << "a frame's answers do not carry over to the next";
+}
+
 // Runs with the temporary folder (where --levels runs keep replays) inside the scratch folder.
 class LevelReplays : public Executable {
 protected:

@@ -60,6 +60,7 @@ std::vector<FrameReading> HandPlayedFrames(int count) {
             frame.events.push_back(text);
             frame.events.push_back(Key(InputEvent::Kind::KeyUp, 19));
             frame.events.push_back(Key(InputEvent::Kind::Focus, 0));
+            frame.events.push_back(Key(InputEvent::Kind::Answer, 1));
         }
         if (i == count - 2) {
             frame.events.push_back(Pointer(InputEvent::Kind::PointerUp, -5, 2000));
