@@ -302,6 +302,9 @@ int GameApp::Run() {
     if (replay && !replay->stoppedEarly.empty()) {
         std::cerr << "towerball: --replay " << options.replayPath.string() << ": played "
                   << replay->frames.size() << " frames and stopped: " << replay->stoppedEarly << "\n";
+    } else if (replay && !replay->end) {
+        std::cerr << "towerball: --replay " << options.replayPath.string() << ": played "
+                  << replay->frames.size() << " frames, all it has: the recorded run never ended it\n";
     }
     return status;
 }
