@@ -226,9 +226,10 @@ void PushPointer(Uint32 type, int x, int y) {
     SDL_PushEvent(&event);
 }
 
-// Runs the app in this process while a person plays in its window: taps on start a few times (the
-// menu may take a moment to come up), then drags across the field and lets go, on real time.
-int RunWhileAPersonPlays(const LaunchOptions& options) {
+// Runs the app in this process while a person plays in its window, on real time, looking at what
+// the game shows (its trace): once the menu is up they tap start until the level begins, then drag
+// across the field a few times and let go. With `closeAfter` they then close the window.
+int RunWhileAPersonPlays(const LaunchOptions& options, bool closeAfter) {
     std::atomic<bool> stop{false};
     std::thread person([&] {
         const auto wait = [&](int ms) {
@@ -236,8 +237,13 @@ int RunWhileAPersonPlays(const LaunchOptions& options) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         };
-        wait(1500);
-        for (int tap = 0; tap < 10 && !stop; ++tap) {
+        const auto shown = [&](const char* what) {
+            return ReadFile(options.tracePath).find(what) != std::string::npos;
+        };
+        while (!stop && !shown("\"MainScreen\"")) {
+            wait(50);
+        }
+        for (int tap = 0; tap < 40 && !stop && !shown("\"levelStart\""); ++tap) {
             PushPointer(SDL_MOUSEBUTTONDOWN, 270, 795);
             wait(60);
             PushPointer(SDL_MOUSEBUTTONUP, 270, 795);
@@ -251,6 +257,11 @@ int RunWhileAPersonPlays(const LaunchOptions& options) {
             }
             PushPointer(SDL_MOUSEBUTTONUP, 360, 460);
             wait(300);
+        }
+        if (closeAfter && !stop) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
         }
     });
     GameApp app(options);
@@ -269,9 +280,9 @@ TEST_F(Replays, AHandPlayedWindowedRunReplaysToTheSameTraceHeadlessAndWindowed) 
     recording.trace = true;
     recording.tracePath = scratch / "recorded.trace";
     recording.recordPath = replay;
-    recording.seconds = 10.0;
+    recording.seconds = 90.0;  // the person closes the window long before
     recording.language = "en";
-    ASSERT_EQ(RunWhileAPersonPlays(recording), 0);
+    ASSERT_EQ(RunWhileAPersonPlays(recording, true), 0);
     const std::string trace = ReadFile(scratch / "recorded.trace");
     ASSERT_NE(trace.find("\"levelStart\""), std::string::npos) << "the taps did not start the level";
 
@@ -287,7 +298,7 @@ TEST_F(Replays, AHandPlayedWindowedRunReplaysToTheSameTraceHeadlessAndWindowed) 
     replaying.fast = true;
     replaying.trace = true;
     replaying.tracePath = scratch / "windowed.trace";
-    ASSERT_EQ(RunWhileAPersonPlays(replaying), 0);
+    ASSERT_EQ(RunWhileAPersonPlays(replaying, false), 0);
     EXPECT_EQ(ReadFile(scratch / "windowed.trace"), trace);
 }
 
