@@ -74,6 +74,7 @@ void ApplyFrame(engine::World& world, const engine::FrameReading& frame) {
                 break;
             case InputEvent::Kind::Focus:
             case InputEvent::Kind::Answer:
+            case InputEvent::Kind::LoadBudgets:
                 break;
         }
     }
@@ -135,8 +136,21 @@ bool VirtualFeed::Next(engine::FrameReading& frame) {
 
 bool PlatformAnswers::Noted(const std::function<bool()>& handOn) {
     const bool answer = handOn();
-    noted.push_back(answer);
+    InputEvent event;
+    event.kind = InputEvent::Kind::Answer;
+    event.key = answer ? 1 : 0;
+    noted.push_back(event);
     return answer;
+}
+
+void PlatformAnswers::NoteLoadBudgets(int budgets) {
+    // One budget is what a frame's load always runs: only more is worth a note.
+    if (budgets > 1) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::LoadBudgets;
+        event.key = budgets;
+        noted.push_back(event);
+    }
 }
 
 bool PlatformAnswers::Recorded() {
@@ -149,20 +163,18 @@ bool PlatformAnswers::Recorded() {
 }
 
 void PlatformAnswers::MoveNotedInto(std::vector<InputEvent>& events) {
-    for (const bool answer : noted) {
-        InputEvent event;
-        event.kind = InputEvent::Kind::Answer;
-        event.key = answer ? 1 : 0;
-        events.push_back(event);
-    }
+    events.insert(events.end(), noted.begin(), noted.end());
     noted.clear();
 }
 
 void PlatformAnswers::Expect(const std::vector<InputEvent>& events) {
     recorded.clear();
+    loadBudgets = 1;
     for (const InputEvent& event : events) {
         if (event.kind == InputEvent::Kind::Answer) {
             recorded.push_back(event.key != 0);
+        } else if (event.kind == InputEvent::Kind::LoadBudgets) {
+            loadBudgets = std::max(1, event.key);
         }
     }
 }

@@ -28,23 +28,29 @@ public:
     virtual bool AtLastFrame() const { return false; }
 };
 
-// What the platform answered to the requests a frame made while it ran (an address handed to the
-// desktop): a recorded run notes each answer with its frame, a replay gives the recorded ones
-// back in their place and asks the platform nothing.
+// What a frame learnt from outside while it ran: the platform's answers to its requests (an
+// address handed to the desktop) and how much of a background scene load the wall clock let it
+// do. A recorded run notes them with their frame; a replay gives the recorded ones back in their
+// place and asks neither the platform nor the clock.
 class PlatformAnswers {
 public:
     // Live: asks the platform (`handOn`) and notes its answer.
     bool Noted(const std::function<bool()>& handOn);
+    // Live: the budgets the frame's background load ran.
+    void NoteLoadBudgets(int budgets);
     // Replay: the frame's next recorded answer; no when none is left.
     bool Recorded();
-    // Live: the answers noted since the last call, as events of the frame that made them.
+    // Replay: the budgets the frame's background load ran when recorded.
+    int LoadBudgets() const { return loadBudgets; }
+    // Live: what was noted since the last call, as events of the frame that learnt it.
     void MoveNotedInto(std::vector<engine::InputEvent>& events);
-    // Replay: the recorded answers of the frame about to run.
+    // Replay: what the frame about to run learnt when recorded.
     void Expect(const std::vector<engine::InputEvent>& events);
 
 private:
-    std::vector<bool> noted;
+    std::vector<engine::InputEvent> noted;
     std::deque<bool> recorded;
+    int loadBudgets = 1;
 };
 
 // Puts a frame's events where the game reads them: the pointer and keys into the world's Input,

@@ -113,6 +113,8 @@ bool GameApp::Setup() {
     RegisterGameComponents(registry);
     AutopilotSkill::Register(registry);
     world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
+    // The app prints every content error itself, once, where the run stops on it.
+    engine::ContentLibrary::Of(*world)->Log().SetEcho(false);
     if (options.validateOnly) {
         return true;  // no sound card, no save store: checking content touches nothing else
     }
@@ -176,6 +178,13 @@ bool GameApp::Setup() {
     // --lang stands for the device's language; the game's rule then picks Russian or English.
     world->services.Set(std::make_unique<engine::SystemLanguage>(facts.language));
 
+    // Screenshots of the space key land next to the store (like analytics); a player's build
+    // takes them only when asked to.
+#ifdef NDEBUG
+    const bool screenshotKey = options.screenshotKey;
+#else
+    const bool screenshotKey = true;
+#endif
     if (replay) {
         // A replay starts from the recorded store and keeps nothing: its analytics and
         // screenshots go to a folder of its own that goes with it.
@@ -188,23 +197,34 @@ bool GameApp::Setup() {
             ReplayHeader::RestoreStore(replay->header, *store);
         }
         world->services.Set(std::move(store));
-        world->services.Set(std::make_unique<engine::ScreenCapture>(replayScratch));
+        if (screenshotKey) {
+            world->services.Set(std::make_unique<engine::ScreenCapture>(replayScratch));
+        }
     } else {
         const std::filesystem::path dataFolder = engine::DefaultDataFolder();
+        // A relative --save is relative to the working folder; made absolute, a bare file name has a
+        // folder for the analytics and screenshots beside it.
+        std::error_code absoluteError;
         const std::filesystem::path savePath =
-            options.savePath.empty() ? dataFolder / "save.db" : options.savePath;
+            options.savePath.empty() ? dataFolder / "save.db"
+                                     : std::filesystem::absolute(options.savePath, absoluteError);
+        if (absoluteError) {
+            std::cerr << "towerball: --save: no working folder to find " << options.savePath
+                      << " in: " << absoluteError.message() << "\n";
+            return false;
+        }
+        const std::filesystem::path saveFolder = savePath.parent_path();
         // Analytics lines go next to the store, so a run with --save keeps its files together.
-        world->services.Set(std::make_unique<engine::AnalyticsService>(
-            options.savePath.empty() ? dataFolder : savePath.parent_path()));
+        world->services.Set(std::make_unique<engine::AnalyticsService>(saveFolder));
         auto store = engine::SaveStore::Open(savePath);
         if (store && !store->IsPersistent()) {
             spdlog::warn("Progress will not be kept after exit: the save store {} cannot be written",
                          savePath.string());
         }
         world->services.Set(std::move(store));
-        // Screenshots of the space key land in the data folder (next to the store, like analytics).
-        world->services.Set(std::make_unique<engine::ScreenCapture>(
-            options.savePath.empty() ? dataFolder : savePath.parent_path()));
+        if (screenshotKey) {
+            world->services.Set(std::make_unique<engine::ScreenCapture>(saveFolder));
+        }
     }
     auto* device = world->services.Set(std::make_unique<engine::DeviceInfo>());
     // The device's description is read by the game (the notch rule): a replay gets the recorded one.
@@ -248,12 +268,26 @@ bool GameApp::ContentFailed() const {
 }
 
 void GameApp::ReportContentErrors() const {
-    if (const engine::ContentLibrary* content = engine::ContentLibrary::Of(*world)) {
+    const engine::ContentLibrary* content = engine::ContentLibrary::Of(*world);
+    if (content && content->HasErrors()) {
         for (const auto& error : content->Errors()) {
             std::cerr << "towerball: " << error.ToString() << "\n";
         }
+    } else if (!world->LastSceneError().empty()) {
+        std::cerr << "towerball: " << world->LastSceneError() << "\n";
     }
     std::cerr << "towerball: stopped on a content error\n";
+}
+
+bool GameApp::TraceFailed() const {
+    const engine::TraceLog* trace = world->services.Get<engine::TraceLog>();
+    if (!trace || !trace->WriteFailed()) {
+        return false;
+    }
+    const std::string where = options.tracePath.empty() ? "standard output" : options.tracePath.string();
+    std::cerr << "towerball: the trace could not be written to " << where << ": "
+              << std::strerror(trace->WriteErrno()) << "\n";
+    return true;
 }
 
 void GameApp::TraceScene() const {
@@ -389,11 +423,23 @@ void GameApp::KeepRecording(const nlohmann::json& exit) {
 }
 
 int GameApp::RunScene() {
+    // What --validate refuses is not played (an enemy half with no layout could never be won).
+    if (const auto errors = ContentAudit::RunForStart(*engine::ContentLibrary::Of(*world), options.scene);
+        !errors.empty()) {
+        for (const auto& error : errors) {
+            std::cerr << error.ToString() << "\n";
+        }
+        std::cerr << fmt::format("towerball: {} content error(s); not starting\n", errors.size());
+        return 2;
+    }
     if (!world->LoadSceneNow(options.scene) || ContentFailed()) {
-        std::cerr << "towerball: " << world->LastSceneError() << "\n";
+        ReportContentErrors();
         return 2;
     }
     TraceScene();
+    if (TraceFailed()) {
+        return 1;
+    }
     if (!options.iconsFolder.empty()) {
         return RenderIcons();
     }
@@ -509,13 +555,22 @@ int GameApp::RunHeadless() {
     engine::FrameReading reading;
     for (int64_t i = 0; i < frames && !RunnerFinished() && feed.Next(reading); ++i) {
         ApplyFrame(*world, reading);
+        if (replay) {
+            world->SetSceneLoadBudgets(platformAnswers.LoadBudgets());
+        }
         if (runner) {
             runner->BeforeFrame(*world);
         }
         world->Tick(reading.deltaTime);
+        if (recorder) {
+            platformAnswers.NoteLoadBudgets(world->LastSceneLoadBudgets());
+        }
         if (ContentFailed()) {
             ReportContentErrors();
             return 2;
+        }
+        if (TraceFailed()) {
+            return 1;
         }
         OpenAskedScreen();
         if (runner) {
@@ -531,8 +586,15 @@ int GameApp::RunHeadless() {
         runner->PrintSummary();
     }
     PrintSummary("headless");
-    return 0;
+    return TraceFailed() ? 1 : 0;
 }
+
+namespace {
+
+constexpr double kLoadFrameTarget = 1.0 / 60.0;
+constexpr double kLeastLoadSlice = 0.004;
+
+}  // namespace
 
 int GameApp::RunWindowed() {
     const auto processStarted = std::chrono::steady_clock::now();
@@ -585,6 +647,10 @@ int GameApp::RunWindowed() {
             break;
         }
         ApplyFrame(*world, reading);
+        if (replay) {
+            // The recorded frame's share of a background load, not the one this machine's clock gives.
+            world->SetSceneLoadBudgets(platformAnswers.LoadBudgets());
+        }
         if (runner) {
             runner->BeforeFrame(*world);
         }
@@ -602,10 +668,20 @@ int GameApp::RunWindowed() {
             trimAt = -1;
         }
         renderer.SetViewport(window.Width(), window.Height());
+        // A background load takes what the last frame left of a 60 Hz frame (the load's own share
+        // of it counts as spare), and a slice at the least.
+        world->SetSceneLoadSeconds(
+            std::max(kLeastLoadSlice, kLoadFrameTarget - (dt - world->LastSceneLoadSeconds())));
         world->Tick(dt);
+        if (recorder) {
+            platformAnswers.NoteLoadBudgets(world->LastSceneLoadBudgets());
+        }
         if (ContentFailed()) {
             ReportContentErrors();
             return 2;
+        }
+        if (TraceFailed()) {
+            return 1;
         }
         OpenAskedScreen();
         if (runner) {
@@ -634,8 +710,8 @@ int GameApp::RunWindowed() {
         }
         window.Present();
         if (frame == 0) {
-            spdlog::debug("First frame presented {:.0f} ms after the window was asked for",
-                          std::chrono::duration<double, std::milli>(Clock::now() - processStarted).count());
+            spdlog::info("First frame presented {:.0f} ms after the window was asked for",
+                         std::chrono::duration<double, std::milli>(Clock::now() - processStarted).count());
         }
         if (lastFrame) {
             break;
@@ -645,5 +721,5 @@ int GameApp::RunWindowed() {
         runner->PrintSummary();
     }
     PrintSummary("windowed");
-    return 0;
+    return TraceFailed() ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -76,15 +78,28 @@ void BM_MatchFixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFixedStep)->Unit(benchmark::kMicrosecond);
 
-// The same bodies straight on Bullet, with the settings the engine's physics uses.
+// The same bodies straight on Bullet, with the settings the engine's physics uses: its pools, its
+// solver settings and the project's layer pairs that never meet; the bodies sleep as they do in
+// the game, the ball alone kept awake. It does Bullet's share of the game's step and nothing
+// more, so the game's step can be held against it.
 class BareMatch {
 public:
-    explicit BareMatch(engine::World& source)
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    BareMatch(engine::World& source, const engine::GameObject* ballObject)
+        : configuration(Pools()),
+          dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        world.getSolverInfo().m_splitImpulse = 1;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+        if (const auto* content = engine::ContentLibrary::Of(source)) {
+            for (const auto& [a, b] : content->Project().IgnoredLayerCollisions()) {
+                layers.Ignore(a, b);
+            }
+        }
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&layers);
         for (engine::Collider* collider : source.FindObjectsOfType<engine::Collider>()) {
-            Add(*collider);
+            Add(*collider, ballObject);
         }
     }
     ~BareMatch() {
@@ -101,7 +116,44 @@ public:
     }
 
 private:
-    void Add(const engine::Collider& collider) {
+    // The pair test the engine's filter makes by layer (object user index).
+    class LayerFilter final : public btOverlapFilterCallback {
+    public:
+        LayerFilter() { masks.fill(~0u); }
+        void Ignore(int a, int b) {
+            if (a >= 0 && a < 32 && b >= 0 && b < 32) {
+                masks[static_cast<size_t>(a)] &= ~(1u << b);
+                masks[static_cast<size_t>(b)] &= ~(1u << a);
+            }
+        }
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            const int a = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex();
+            const int b = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex();
+            return (masks[static_cast<size_t>(a)] & (1u << b)) != 0;
+        }
+
+    private:
+        std::array<uint32_t, 32> masks{};
+    };
+
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return pools;
+    }
+
+    static btVector3 Factors(uint32_t constraints, uint32_t firstAxisFlag) {
+        btVector3 f(1, 1, 1);
+        for (int axis = 0; axis < 3; ++axis) {
+            if ((constraints & (firstAxisFlag << axis)) != 0) {
+                f[axis] = 0;
+            }
+        }
+        return f;
+    }
+
+    void Add(const engine::Collider& collider, const engine::GameObject* ballObject) {
         const engine::Transform& t = collider.GetTransform();
         const glm::vec3 s = t.LossyScale();
         glm::vec3 center(0.0f);
@@ -146,6 +198,7 @@ private:
         info.m_restitution = collider.material.bounciness;
         info.m_friction = collider.material.dynamicFriction;
         auto body = std::make_unique<btRigidBody>(info);
+        body->setUserIndex(std::clamp(collider.GetGameObject().layer, 0, 31));
         if (collider.isTrigger) {
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         }
@@ -153,14 +206,17 @@ private:
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         }
         if (dynamic) {
-            body->setActivationState(DISABLE_DEACTIVATION);
-            body->setLinearFactor(btVector3(1, 0, 1));
+            body->setLinearFactor(Factors(rigidbody->constraints, engine::FREEZE_POSITION_X));
+            body->setAngularFactor(Factors(rigidbody->constraints, engine::FREEZE_ROTATION_X));
             const glm::vec3 v = rigidbody->Velocity();
             body->setLinearVelocity(btVector3(v.x, v.y, v.z));
-            body->setCcdMotionThreshold(0.15f);
-            body->setCcdSweptSphereRadius(0.27f);
-            ball = body.get();
-            speed = glm::length(v);
+            if (&rigidbody->GetGameObject() == ballObject) {
+                body->setActivationState(DISABLE_DEACTIVATION);
+                body->setCcdMotionThreshold(0.15f);
+                body->setCcdSweptSphereRadius(0.27f);
+                ball = body.get();
+                speed = glm::length(v);
+            }
         }
         world.addRigidBody(body.get());
         shapes.push_back(std::move(shape));
@@ -172,6 +228,7 @@ private:
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
+    LayerFilter layers;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     btRigidBody* ball = nullptr;
@@ -184,7 +241,7 @@ void BM_BareBulletMatchStep(benchmark::State& state) {
         state.SkipWithError("the game scene did not load");
         return;
     }
-    BareMatch bare(scene.world);
+    BareMatch bare(scene.world, &scene.ball->GetGameObject());
     for (auto _ : state) {
         bare.Step();
     }

@@ -99,7 +99,7 @@ void BM_BareSqliteAutocommitWrite(benchmark::State& state) {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK ||
         sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                      "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, "
                      "kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value NOT NULL) WITHOUT ROWID",
                      nullptr, nullptr, nullptr) != SQLITE_OK) {

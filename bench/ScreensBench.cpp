@@ -2,11 +2,13 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ScreenOpener.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/RewardedAd.h"
 #include "engine/platform/SaveStore.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRenderPass.h"
@@ -62,9 +65,20 @@ struct ScreensScene {
     }
 };
 
+// A rendered screen's registration: one run per render quality level, in wall and process time.
+void AtEveryLevel(benchmark::internal::Benchmark* b) {
+    b->ArgName("quality")
+        ->DenseRange(0, 3)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
+
 // One rendered frame (tick, 3D pass, UI pass, swap, finished on the GPU: with the offscreen
-// driver's software rasteriser that is CPU time too) of a screen that `arrange` sets up;
-// `everyFrame` (optional) runs before each measured frame with its number.
+// driver's software rasteriser that is CPU time too) of a screen that `arrange` sets up, at the
+// render quality level of the benchmark's argument (as BM_RenderGameFrame, so each screen can be
+// held against the game frame at its level); `everyFrame` (optional) runs before each measured
+// frame with its number.
 void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene&)>& arrange,
                   const std::function<void(int)>& everyFrame = {}, bool withArena = true) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -96,6 +110,9 @@ void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene
             state.SkipWithError(error.c_str());
         } else {
             engine::UiRenderPass uiPass(TOWERBALL_CONTENT_DIR);
+            const auto levels = engine::RenderQuality::Levels();
+            renderer.SetQuality(levels[static_cast<size_t>(
+                std::clamp<int64_t>(state.range(0), 0, static_cast<int64_t>(levels.size()) - 1))]);
             renderer.SetViewport(kWidth, kHeight);
             if (withArena) {
                 scene.world.AddSystem(&renderer);
@@ -138,14 +155,18 @@ void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene
 void BM_RenderMainScreen(benchmark::State& state) {
     RenderScreen(state, [](ScreensScene&) {});
 }
-BENCHMARK(BM_RenderMainScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderMainScreen)->Apply(AtEveryLevel);
 
 // The same screen's UI pass alone, over a cleared frame: what the canvases cost the rasteriser.
 void BM_RenderMainScreenUiOnly(benchmark::State& state) {
     RenderScreen(
         state, [](ScreensScene&) {}, {}, false);
 }
-BENCHMARK(BM_RenderMainScreenUiOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderMainScreenUiOnly)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The win screen with ten coins in flight: a burst of ten spawns over 1 s and each coin flies for
 // about 1 s, so a new reward every second keeps ten or more coins in the air in every frame.
@@ -162,11 +183,11 @@ void BM_RenderWinScreenCoins(benchmark::State& state) {
         },
         [](int frame) {
             if (frame % 60 == 0) {
-                MoneyManager::Find()->AddMoneyWithAnimation(10);
+                MoneyManager::Find()->AddMoneyWithAnimation(10, MoneySource::Other);
             }
         });
 }
-BENCHMARK(BM_RenderWinScreenCoins)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderWinScreenCoins)->Apply(AtEveryLevel);
 
 // The lose screen under the ad network's overlays: the bottom banner strip and a rewarded video
 // playing over everything (its picture moving, its bar filling, its countdown rewritten).
@@ -196,10 +217,7 @@ void BM_RenderBannerAndVideoOverlay(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_RenderBannerAndVideoOverlay)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_RenderBannerAndVideoOverlay)->Apply(AtEveryLevel);
 
 // The main screen's UI per frame, headless: pointer routing (the finger pressed on the level
 // panel, dragged across and lifted twice a second), the layout of every active rect (as the UI
@@ -272,7 +290,7 @@ void BM_RenderShopScreen(benchmark::State& state) {
         scene.Frames(60);
     });
 }
-BENCHMARK(BM_RenderShopScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderShopScreen)->Apply(AtEveryLevel);
 
 // The menu with every box slot filled: three box models and their running timers over them.
 void BM_RenderMenuWithBoxes(benchmark::State& state) {
@@ -284,6 +302,20 @@ void BM_RenderMenuWithBoxes(benchmark::State& state) {
         scene.Frames(60);
     });
 }
-BENCHMARK(BM_RenderMenuWithBoxes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderMenuWithBoxes)->Apply(AtEveryLevel);
+
+// Screens as --screen opens them, settled for a second: the after-level screen over the menu, the
+// mission list and the daily roulette turning through its free spin.
+void RenderOpenedScreen(benchmark::State& state, const std::string& name) {
+    RenderScreen(state, [&](ScreensScene& scene) {
+        if (!ScreenOpener::Open(name)) {
+            state.SkipWithError(("the screen '" + name + "' did not open").c_str());
+        }
+        scene.Frames(60);
+    });
+}
+BENCHMARK_CAPTURE(RenderOpenedScreen, AfterLevel, std::string("after-level"))->Apply(AtEveryLevel);
+BENCHMARK_CAPTURE(RenderOpenedScreen, Missions, std::string("missions"))->Apply(AtEveryLevel);
+BENCHMARK_CAPTURE(RenderOpenedScreen, RouletteSpin, std::string("roulette-spin"))->Apply(AtEveryLevel);
 
 }  // namespace

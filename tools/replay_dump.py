@@ -18,7 +18,8 @@ import sys
 MARK = b"TBREPLAY"
 TIME_UNIT = 1e-4
 KINDS = {1: "down", 2: "move", 3: "up", 4: "keyDown", 5: "keyUp", 6: "text", 7: "window", 8: "focus",
-         9: "clock", 10: "answer"}
+         9: "clock", 10: "answer",
+         11: "loadBudgets"}
 
 
 def fnv32(data):
@@ -89,7 +90,7 @@ def decode_frames(payload):
             if name in ("down", "move", "up"):
                 pointer = [pointer[0] + r.signed(), pointer[1] + r.signed()]
                 frame["events"].append({name: list(pointer)})
-            elif name in ("keyDown", "keyUp", "focus", "answer"):
+            elif name in ("keyDown", "keyUp", "focus", "answer", "loadBudgets"):
                 frame["events"].append({name: r.signed()})
             elif name == "text":
                 frame["events"].append({name: r.take(r.varint()).decode("utf-8", "replace")})

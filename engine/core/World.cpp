@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Component.h"
 #include "engine/core/FrameSystem.h"
@@ -815,6 +816,8 @@ void World::CancelAsyncLoad(const std::string& reason) {
 }
 
 void World::AdvanceAsyncLoad() {
+    lastSceneLoadSeconds = 0.0;
+    lastSceneLoadBudgets = 0;
     if (!asyncLoad) {
         return;
     }
@@ -841,7 +844,19 @@ void World::AdvanceAsyncLoad() {
         }
         return;
     }
-    asyncStaging->CreateNext(*this, *asyncHolder, sceneLoadBudget);
+    const auto began = std::chrono::steady_clock::now();
+    const auto spent = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
+    const auto more = [&] {
+        return fixedSceneLoadBudgets ? lastSceneLoadBudgets < *fixedSceneLoadBudgets
+                                     : sceneLoadSeconds > 0.0 && spent() < sceneLoadSeconds;
+    };
+    do {
+        asyncStaging->CreateNext(*this, *asyncHolder, sceneLoadBudget);
+        ++lastSceneLoadBudgets;
+    } while (!asyncStaging->IsComplete() && more());
+    lastSceneLoadSeconds = spent();
     const size_t total = asyncStaging->ObjectCount();
     asyncLoad->progress =
         total == 0 ? 0.9f

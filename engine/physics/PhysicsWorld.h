@@ -15,6 +15,7 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+struct btBroadphaseProxy;
 struct btDbvtBroadphase;
 struct btDbvtNode;
 class btManifoldPoint;
@@ -143,6 +144,9 @@ private:
 
     bool Cast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, float closerThan,
               RaycastHit& hit, uint32_t layerMask, bool hitTriggers);
+    // The one broadphase object on the layers of `layerMask`, or null when there are none or
+    // several: a ray that can meet one object only tests it instead of walking the trees.
+    const btBroadphaseProxy* LoneCandidate(uint32_t layerMask);
 
     // --- contacts and events
     bool ShouldPair(const Proxy& a, const Proxy& b) const;
@@ -183,10 +187,20 @@ private:
 
     std::vector<PointRef> points;             // scratch for CollectContacts
     std::vector<const btDbvtNode*> rayStack;  // scratch for Raycast
-    std::vector<PairState> touching;          // pairs in contact after the last step, sorted
-    std::vector<PairState> nextTouching;      // scratch
-    std::vector<PendingEvent> events;         // collected by Step, handed out by DispatchEvents
-    std::vector<PendingEvent> spareEvents;    // scratch for DispatchEvents
+    // Objects joining or leaving the broadphase, counted, so the lone candidates below know when
+    // to look again.
+    uint64_t broadphaseChanges = 0;
+    struct LoneCandidateMemo {
+        uint32_t layerMask = 0;
+        uint64_t broadphaseChanges = ~uint64_t{0};
+        const btBroadphaseProxy* proxy = nullptr;
+    };
+    std::array<LoneCandidateMemo, 4> loneCandidates;  // the masks asked most recently
+    size_t nextLoneCandidate = 0;
+    std::vector<PairState> touching;        // pairs in contact after the last step, sorted
+    std::vector<PairState> nextTouching;    // scratch
+    std::vector<PendingEvent> events;       // collected by Step, handed out by DispatchEvents
+    std::vector<PendingEvent> spareEvents;  // scratch for DispatchEvents
     std::vector<Handle<Component>> spareReceivers;
 };
 

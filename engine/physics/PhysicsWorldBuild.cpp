@@ -51,6 +51,7 @@ void PhysicsWorld::BuildCollider(ColliderState& c) {
     c.trigger = collider.isTrigger;
     c.layer = LayerOf(collider);
     c.layerBits = 1u << c.layer;
+    ++broadphaseChanges;
     c.SetSignature(collider.Signature());
     c.material = collider.material;
     c.scale = t.LossyScale();
@@ -147,6 +148,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     }
     b.solids.clear();
     b.layerBits = 0;
+    ++broadphaseChanges;
     for (ColliderState* m : b.members) {
         if (m->built && m->shape && !m->object) {
             m->child = static_cast<int>(b.solids.size());
@@ -226,6 +228,7 @@ void PhysicsWorld::AddObject(btCollisionObject& object) {
     if (object.getBroadphaseHandle()) {
         return;
     }
+    ++broadphaseChanges;
     // Its shape may be new, or the old one rescaled, at the same address and pose.
     if (Proxy* proxy = ProxyOf(&object)) {
         proxy->bounds.Forget();
@@ -241,6 +244,7 @@ void PhysicsWorld::RemoveObject(btCollisionObject& object) {
     if (!object.getBroadphaseHandle()) {
         return;
     }
+    ++broadphaseChanges;
     if (btRigidBody* body = btRigidBody::upcast(&object)) {
         dynamics->removeRigidBody(body);
     } else {

@@ -114,6 +114,14 @@ public:
         }
     }
 
+    // The walk for a ray that can meet only `proxy`: the same test of its leaf and shape.
+    void TestAlone(const btBroadphaseProxy& proxy) {
+        const btDbvtNode* leaf = static_cast<const btDbvtProxy&>(proxy).leaf;
+        if (leaf && Wanted(proxy) && Crosses(leaf->volume)) {
+            Test(proxy);
+        }
+    }
+
     btVector3 normal{0, 0, 0};
     ColliderState* hit = nullptr;
 
@@ -306,7 +314,11 @@ bool PhysicsWorld::Cast(const glm::vec3& origin, const glm::vec3& direction, flo
     // sits a little beyond `closerThan`, against rounding of the fraction.
     const float cap = std::min(1.0f, closerThan / reach * kCutSlack);
     RayCallback callback(from, to, cap, layerMask, hitTriggers);
-    callback.Walk(*broadphase, rayStack);
+    if (const btBroadphaseProxy* alone = LoneCandidate(layerMask)) {
+        callback.TestAlone(*alone);
+    } else {
+        callback.Walk(*broadphase, rayStack);
+    }
     const float distance = callback.m_closestHitFraction * reach;
     if (!callback.hit || !(distance < closerThan)) {
         return false;
@@ -316,6 +328,32 @@ bool PhysicsWorld::Cast(const glm::vec3& origin, const glm::vec3& direction, flo
     hit.normal = glm::normalize(ToGlm(callback.normal));
     hit.collider = callback.hit->collider;
     return true;
+}
+
+const btBroadphaseProxy* PhysicsWorld::LoneCandidate(uint32_t layerMask) {
+    for (const LoneCandidateMemo& memo : loneCandidates) {
+        if (memo.layerMask == layerMask && memo.broadphaseChanges == broadphaseChanges) {
+            return memo.proxy;
+        }
+    }
+    const btBroadphaseProxy* found = nullptr;
+    int count = 0;
+    const auto consider = [&](const Proxy& proxy, const btCollisionObject* object) {
+        if (object && object->getBroadphaseHandle() && (proxy.layerBits & layerMask) != 0) {
+            found = object->getBroadphaseHandle();
+            ++count;
+        }
+    };
+    for (const auto& c : colliders) {
+        consider(*c, c->object.get());
+    }
+    for (const auto& b : bodies) {
+        consider(*b, b->body.get());
+    }
+    LoneCandidateMemo& memo = loneCandidates[nextLoneCandidate];
+    nextLoneCandidate = (nextLoneCandidate + 1) % loneCandidates.size();
+    memo = {layerMask, broadphaseChanges, count == 1 ? found : nullptr};
+    return memo.proxy;
 }
 
 }  // namespace engine

@@ -105,6 +105,7 @@ private:
     BannerViewObjects banner;
     std::weak_ptr<void> bannerOwner;
     glm::vec2 bannerUnits{0.0f};
+    glm::ivec4 bannerLabelSizes{-1};  // units and pixels the label was last written for
 };
 
 }  // namespace engine

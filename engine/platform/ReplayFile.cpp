@@ -122,6 +122,7 @@ void EncodeEvent(std::string& out, const InputEvent& event, ChunkState& state) {
         case InputEvent::Kind::KeyUp:
         case InputEvent::Kind::Focus:
         case InputEvent::Kind::Answer:
+        case InputEvent::Kind::LoadBudgets:
             PutSigned(out, event.key);
             break;
         case InputEvent::Kind::Text:
@@ -167,6 +168,7 @@ bool DecodeEvent(ByteReader& in, InputEvent& event, ChunkState& state) {
         case InputEvent::Kind::KeyUp:
         case InputEvent::Kind::Focus:
         case InputEvent::Kind::Answer:
+        case InputEvent::Kind::LoadBudgets:
             return in.Int(event.key);
         case InputEvent::Kind::Text: {
             uint64_t length = 0;

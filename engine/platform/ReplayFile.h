@@ -32,11 +32,12 @@ struct InputEvent {
         Window = 7,
         Focus = 8,
         Clock = 9,
-        Answer = 10,  // the platform's answer to a request the frame made (an address handed on)
+        Answer = 10,       // the platform's answer to a request the frame made (an address handed on)
+        LoadBudgets = 11,  // budgets the frame's background scene load ran, when more than one
     };
     Kind kind = Kind::PointerMove;
     glm::ivec2 position{0};  // pointer events
-    int key = 0;             // key events: engine::KeyCode; focus: 1 gained, 0 lost; answer: 1 yes
+    int key = 0;             // key events: engine::KeyCode; focus: 1 gained, 0 lost; answer: 1 yes; budgets
     std::string text;        // typed text, UTF-8
     glm::ivec2 size{0};      // window: pixels
     glm::ivec4 safeArea{0};  // window: x, y from the bottom-left, width, height

@@ -69,6 +69,20 @@ void Collect(const GameObject& object, const glm::vec2& pixel, size_t& order, st
     }
 }
 
+bool HasGraphic(const GameObject& object) {
+    bool found = false;
+    object.ForEachComponent<Graphic>([&](Graphic&) { found = true; });
+    if (found) {
+        return true;
+    }
+    for (const auto& child : object.Children()) {
+        if (HasGraphic(*child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The first component from `object` up through its ancestors answering interface I.
 template <class I>
 Component* FindHandler(const GameObject* object) {
@@ -97,8 +111,12 @@ void Send(const Handle<Component>& target, F&& call) {
 std::vector<Graphic*> UiSystem::RaycastAll(const glm::vec2& pixel) const {
     std::vector<Hit> hits;
     size_t order = 0;
-    for (const auto& root : world.Roots()) {
-        Collect(*root, pixel, order, hits);
+    const std::vector<bool>& withGraphics = RootsWithGraphics();
+    for (size_t i = 0; i < world.Roots().size(); ++i) {
+        // A subtree without graphics adds no hit and counts none in the order.
+        if (withGraphics[i]) {
+            Collect(*world.Roots()[i], pixel, order, hits);
+        }
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.sortOrder != b.sortOrder ? a.sortOrder > b.sortOrder : a.order > b.order;
@@ -117,6 +135,18 @@ const std::vector<Button*>& UiSystem::Buttons() const {
         buttonsFoundAt = world.HierarchyChanges();
     }
     return buttons;
+}
+
+const std::vector<bool>& UiSystem::RootsWithGraphics() const {
+    const auto& roots = world.Roots();
+    if (rootsWithGraphicsAt != world.HierarchyChanges() || rootsWithGraphics.size() != roots.size()) {
+        rootsWithGraphics.assign(roots.size(), false);
+        for (size_t i = 0; i < roots.size(); ++i) {
+            rootsWithGraphics[i] = HasGraphic(*roots[i]);
+        }
+        rootsWithGraphicsAt = world.HierarchyChanges();
+    }
+    return rootsWithGraphics;
 }
 
 GameObject* UiSystem::Raycast(const glm::vec2& pixel) const {

@@ -66,6 +66,11 @@ private:
     Handle<InputField> focused;
     mutable std::vector<Button*> buttons;
     mutable std::optional<uint64_t> buttonsFoundAt;  // the world's hierarchy changes then
+    // Whether each root (by index in World::Roots) has a graphic anywhere under it: a pointer ray
+    // passes the others by (the arena's objects), found again once the tree has changed.
+    const std::vector<bool>& RootsWithGraphics() const;
+    mutable std::vector<bool> rootsWithGraphics;
+    mutable std::optional<uint64_t> rootsWithGraphicsAt;
 
     bool pressing = false;
     PointerEventData data;

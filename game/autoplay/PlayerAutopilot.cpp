@@ -559,7 +559,10 @@ bool PlayerAutopilot::UseMenu(engine::World& world, double now) {
             boxAdsSince = now;
             boxVideoTapped = false;
         }
-        if (!boxVideoTapped) {
+        // Greyed, the offer has no video behind it yet: wait for one as for a second chance.
+        const engine::GameObject* notReady = open->button->GetGameObject().FindChild(kNotReadyLook);
+        const bool looksReady = !notReady || !notReady->ActiveInHierarchy();
+        if (!boxVideoTapped && looksReady) {
             boxVideoTapped = true;
             Tap(world, open->centre, now);
         } else if (now - boxAdsSince > kBoxVideoWait) {

@@ -21,14 +21,6 @@ void GetMoneyWindow::Start() {
     }
 }
 
-void GetMoneyWindow::OnEnable() {
-    // Hidden, the button's look heard no availability broadcasts: shown, it is right at once.
-    if (CheckAds* ads = checkAds.Get()) {
-        const AdMob* facade = AdMob::Instance();
-        ads->UpdateState(facade && facade->IsRewardedVideoAvailable());
-    }
-}
-
 void GetMoneyWindow::ButtonAccept() {
     const CheckAds* ads = checkAds.Get();
     if (!ads || !ads->IsAvailable()) {
@@ -39,7 +31,7 @@ void GetMoneyWindow::ButtonAccept() {
     const int reward = rewardMoney;
     AdMob::ShowRewardedVideo([reward] {
         if (MoneyManager* money = MoneyManager::Instance()) {
-            money->AddMoneyWithAnimation(reward);
+            money->AddMoneyWithAnimation(reward, MoneySource::Video);
         }
     });
     // Closed without waiting for the video; the event counts the request, watched or not.

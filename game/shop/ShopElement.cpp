@@ -1,9 +1,14 @@
 #include "game/shop/ShopElement.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameTrace.h"
 #include "game/core/SaveManager.h"
 #include "game/economy/CheckAds.h"
 #include "game/economy/MoneyManager.h"
@@ -21,14 +26,21 @@ void ShopElement::Describe(engine::Schema<ShopElement>& s) {
     s.Field("moneyIcon", &ShopElement::moneyIcon);
     s.Field("adsIcon", &ShopElement::adsIcon);
     s.Field("selected", &ShopElement::selected);
+    s.Field("adsNotReady", &ShopElement::adsNotReady);
+}
+
+void ShopElement::Awake() {
+    if (!checkAds) {
+        checkAds = GetComponent<CheckAds>();
+    }
+    if (CheckAds* ads = checkAds.Get()) {
+        ads->Changed().Subscribe([this](bool) { UpdateView(); });
+    }
 }
 
 void ShopElement::Start() {
     if (engine::Button* button = GetComponent<engine::Button>()) {
         button->onClick.Subscribe([this] { Tap(); });
-    }
-    if (!checkAds) {
-        checkAds = GetComponent<CheckAds>();
     }
 }
 
@@ -37,7 +49,16 @@ bool ShopElement::IsOpen() const {
 }
 
 int ShopElement::AdsLeft() const {
-    return SaveManager::GetKey(ShopManager::KeyAdsLeft(prefixElement, index), item ? item->cost : 0);
+    const int cost = item ? std::max(0, item->cost) : 0;
+    const int stored = SaveManager::GetKey(ShopManager::KeyAdsLeft(prefixElement, index), cost);
+    // Only ever counted down from the item's cost; anything else was edited.
+    const int sound = std::clamp(stored, 0, cost);
+    const ShopManager* shop = ShopManager::Find();
+    if (sound != stored && (!shop || shop->FirstReport(ShopManager::KeyAdsLeft(prefixElement, index)))) {
+        spdlog::warn("Stored videos left {} for {} item {} are outside 0..{}; read as {}", stored,
+                     prefixElement, index, cost, sound);
+    }
+    return sound;
 }
 
 void ShopElement::SetElement(int elementIndex, const std::string& prefix, const Item* shown,
@@ -74,6 +95,11 @@ void ShopElement::UpdateView() {
     if (engine::GameObject* check = selected.Get()) {
         check->SetActive(index == ShopManager::SelectedIndex(prefixElement));
     }
+    if (engine::GameObject* veil = adsNotReady.Get()) {
+        const CheckAds* ads = checkAds.Get();
+        const bool videoPriced = item && item->typeCost == Item::EnTypeCost::ADS && !IsOpen();
+        veil->SetActive(videoPriced && ads && !ads->IsAvailable());
+    }
 }
 
 void ShopElement::Tap() {
@@ -107,19 +133,34 @@ void ShopElement::BuyElement() {
         return;
     }
     AnalyticsEventer::AddLog("BuyItem" + prefixElement, {{"Index", std::to_string(index)}});
-    money->SetMoney(money->Money() - item->cost);
-    OpenItem();
+    // The coins and the item are one change: a quit in between must neither take the coins nor
+    // give the item free.
+    const SaveTransaction transaction;
+    if (money->Spend(item->cost, MoneySource::Shop)) {
+        TracePurchase("coins");
+        OpenItem();
+    }
 }
 
 void ShopElement::CompleteShowAds() {
+    const SaveTransaction transaction;
     const int left = AdsLeft() - 1;
     SaveManager::SetKey(ShopManager::KeyAdsLeft(prefixElement, index), left);
     if (left <= 0) {
+        TracePurchase("video");
         OpenItem();
         AnalyticsEventer::AddLog("BuyItem" + prefixElement, {{"Index", std::to_string(index)}});
     } else {
         UpdateView();
     }
+}
+
+void ShopElement::TracePurchase(std::string_view currency) const {
+    const ShopManager* shop = ShopManager::Find();
+    GameTrace("purchase", {{"tab", ShopManager::TabName(shop, prefixElement)},
+                           {"item", index},
+                           {"price", item ? item->cost : 0},
+                           {"currency", currency}});
 }
 
 void ShopElement::OpenItem() {

@@ -32,21 +32,25 @@ void WriteTenRoots(const TempContent& content) {
 TEST(SceneLoadAsync, CreatesABudgetPerFrameThenActivatesOnTheFrameAfter) {
     struct Case {
         size_t budget;
+        double seconds;               // wall-clock time a frame's load may take
         std::vector<float> progress;  // after each frame; the last frame activates
     };
     const std::vector<Case> cases = {
-        {3, {0.27f, 0.54f, 0.81f, 0.9f, 1.0f}},
-        {5, {0.45f, 0.9f, 1.0f}},
-        {100, {0.9f, 1.0f}},
-        {0, {0.09f, 0.18f, 0.27f, 0.36f, 0.45f, 0.54f, 0.63f, 0.72f, 0.81f, 0.9f, 1.0f}},
+        {3, 0.0, {0.27f, 0.54f, 0.81f, 0.9f, 1.0f}},
+        {5, 0.0, {0.45f, 0.9f, 1.0f}},
+        {100, 0.0, {0.9f, 1.0f}},
+        {0, 0.0, {0.09f, 0.18f, 0.27f, 0.36f, 0.45f, 0.54f, 0.63f, 0.72f, 0.81f, 0.9f, 1.0f}},
+        // Time to spare: budget after budget in the first frame, still woken on the next.
+        {1, 60.0, {0.9f, 1.0f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("budget " + std::to_string(c.budget));
+        SCOPED_TRACE("budget " + std::to_string(c.budget) + " seconds " + std::to_string(c.seconds));
         TempContent content;
         WriteTenRoots(content);
         engine::World world;
         world.SetContent(TestLibrary(content.Root()));
         world.SetSceneLoadBudget(c.budget);
+        world.SetSceneLoadSeconds(c.seconds);
         world.CreateObject("Old")->AddComponent<Watcher>();
 
         const auto load = world.LoadSceneAsync("Ten");

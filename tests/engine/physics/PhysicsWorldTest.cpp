@@ -444,6 +444,57 @@ TEST(PhysicsRaycast, HonoursLayersTriggersAndWhatContainsTheOrigin) {
     }
 }
 
+// A ray whose layers hold one object tests that object alone: whatever joins, leaves or changes
+// layer between rays, the next one must answer as a ray over the whole scene would.
+TEST(PhysicsRaycast, ALayerWithOneObjectFollowsItsChanges) {
+    PhysicsScene scene;
+    GameObject* far = scene.Box("far", {6, 0, 0}, {1, 1, 1});
+    far->layer = 3;
+    GameObject* near = scene.Box("near", {3, 0, 0}, {1, 1, 1});
+    near->layer = 4;
+    scene.Steps(1);
+    const uint32_t three = 1u << 3;
+    const auto nearest = [&](uint32_t mask) -> std::string {
+        RaycastHit hit;
+        return scene.physics->Raycast({0, 0, 0}, {1, 0, 0}, 100, hit, mask)
+                   ? hit.collider->GetGameObject().name
+                   : "";
+    };
+    EXPECT_EQ(nearest(three), "far");
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* expected;  // on layer 3
+    };
+    GameObject* added = nullptr;
+    const Step steps[] = {
+        {"a second object joins the layer", [&] { near->layer = 3; }, "near"},
+        {"the first leaves it", [&] { far->layer = 5; }, "near"},
+        {"the one left moves away",
+         [&] {
+             near->GetTransform().SetPosition({9, 0, 0});
+         },
+         "near"},
+        {"a new object is made on the layer",
+         [&] {
+             added = scene.Box("added", {2, 0, 0}, {1, 1, 1});
+             added->layer = 3;
+         },
+         "added"},
+        {"it is switched off", [&] { added->SetActive(false); }, "near"},
+        {"the last one is switched off", [&] { near->GetComponent<BoxCollider>()->SetEnabled(false); }, ""},
+        {"another comes back to the layer", [&] { far->layer = 3; }, "far"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        scene.Steps(1);  // a layer is read at the step
+        EXPECT_EQ(nearest(three), step.expected);
+        EXPECT_EQ(nearest(three), step.expected);  // and again, from what the first ray kept
+        EXPECT_EQ(nearest(1u << 5), far->layer == 5 ? "far" : "");
+    }
+}
+
 // A shortened ray must give exactly the full ray's answer for hits nearer than its cut: the same
 // collider at the same distance, bit for bit, whatever the shape (exact tests and the iterative
 // hull test alike), and nothing when the nearest hit is at or past the cut.

@@ -16,6 +16,7 @@
 #include "engine/platform/RewardedAd.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 using namespace engine;
@@ -178,7 +179,10 @@ TEST(AdNetwork, TheBannerIsAStripAtTheBottomSizedInPixels) {
     };
     for (const Case c : {Case{{540, 960}, BannerView::EnSize::BANNER, {480, 75}},
                          Case{{1080, 1920}, BannerView::EnSize::BANNER, {960, 150}},
-                         Case{{1920, 1080}, BannerView::EnSize::LEADERBOARD, {2184, 270}}}) {
+                         // Never wider than the window: made smaller, keeping its shape.
+                         Case{{1920, 1080}, BannerView::EnSize::LEADERBOARD, {1920, 237}},
+                         Case{{1280, 720}, BannerView::EnSize::LEADERBOARD, {1280, 158}},
+                         Case{{2560, 1080}, BannerView::EnSize::LEADERBOARD, {2184, 270}}}) {
         NetworkWorld w(AdFillMode::ALWAYS);
         UiSystem::Of(w.world)->SetWindowSize(c.window);
         BannerView banner(*w.network, "unit", c.size, BannerView::EnPosition::BOTTOM);
@@ -194,6 +198,9 @@ TEST(AdNetwork, TheBannerIsAStripAtTheBottomSizedInPixels) {
         EXPECT_NEAR(rect.size.y, c.pixels.y, 0.5f);
         EXPECT_NEAR(rect.Center().x, c.window.x / 2, 0.5f);
         EXPECT_NEAR(rect.min.y, 0.0f, 0.5f);  // on the bottom edge (window pixels count up)
+        // A tap on it stays with it: what lies under the banner does not answer.
+        const GameObject* hit = UiSystem::Of(w.world)->Raycast(rect.Center());
+        EXPECT_TRUE(hit && (hit == strip || hit->Parent() == strip));
         banner.Hide();
         w.Seconds(0.05);
         EXPECT_FALSE(w.network->Overlay().BannerVisible());
@@ -202,6 +209,35 @@ TEST(AdNetwork, TheBannerIsAStripAtTheBottomSizedInPixels) {
         w.Seconds(0.05);
         EXPECT_FALSE(w.network->Overlay().BannerVisible());
     }
+}
+
+// The strip's label names its sizes; it is written only when they change, so it must follow the
+// window from one frame to the next, and come back on a banner shown again.
+TEST(AdNetwork, TheBannerLabelFollowsTheWindow) {
+    NetworkWorld w(AdFillMode::ALWAYS);
+    UiSystem* ui = UiSystem::Of(w.world);
+    ui->SetWindowSize({540, 960});
+    BannerView banner(*w.network, "unit", BannerView::EnSize::BANNER, BannerView::EnPosition::BOTTOM);
+    banner.LoadAd(AdRequest{});
+    w.Seconds(0.1);
+    const auto label = [&] {
+        return w.network->Overlay()
+            .BannerRoot()
+            ->FindChild("Strip")
+            ->FindChild("Label")
+            ->GetComponent<Text>()
+            ->text;
+    };
+    EXPECT_EQ(label(), "Test banner 320x50 \xC2\xB7 480x75 px");
+    ui->SetWindowSize({1080, 1920});
+    w.Seconds(0.05);
+    EXPECT_EQ(label(), "Test banner 320x50 \xC2\xB7 960x150 px");
+    banner.Hide();
+    w.Seconds(0.05);
+    ui->SetWindowSize({540, 960});
+    banner.Show();
+    w.Seconds(0.05);
+    EXPECT_EQ(label(), "Test banner 320x50 \xC2\xB7 480x75 px");
 }
 
 TEST(AdNetwork, AnAdGoneBeforeItsAnswerHearsNothing) {

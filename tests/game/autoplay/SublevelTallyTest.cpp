@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/autoplay/PlayerAutopilot.h"
+#include "game/match/MainScreen.h"
+#include "game/missions/MissionsManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
@@ -83,6 +85,48 @@ TEST_F(SublevelTallyGame, PlayResumedFromTheLoseScreenIsASecondChanceAndAReplayI
     }
 }
 
+// The sublevel's clock goes on through a second chance; the cap is for one attempt's play, so a
+// long first attempt does not make the resumed one stuck while it is played.
+TEST_F(SublevelTallyGame, ASecondChanceIsTimedFromItsOwnStart) {
+    SublevelTally tally(180.0f);
+    // A sublevel lost with `played` seconds on its clock, then resumed by a second chance.
+    const auto loseAndResume = [&](float played) {
+        manager->ResetLevel();
+        manager->currentAttempt = 0;
+        Frames(60);
+        tally.AfterFrame(world);
+        manager->StartGame();
+        Frames(5);
+        tally.AfterFrame(world);
+        manager->levelTime = played;
+        manager->FinishGame(EnPlayingSide::PLAYER);
+        world.Tick(kFrame);
+        ASSERT_TRUE(tally.AfterFrame(world).has_value());
+        manager->StartSecondChance();
+        world.Tick(kFrame);
+        EXPECT_FALSE(tally.AfterFrame(world).has_value());
+    };
+    loseAndResume(170.0f);
+    manager->levelTime = 190.0f;  // 20 s into the second chance
+    world.Tick(kFrame);
+    EXPECT_FALSE(tally.AfterFrame(world).has_value()) << "stuck while it is played";
+    const float resumedPlay = manager->levelTime - 170.0f;
+    manager->FinishGame(EnPlayingSide::ENEMY);
+    world.Tick(kFrame);
+    const auto won = tally.AfterFrame(world);
+    ASSERT_TRUE(won.has_value());
+    EXPECT_EQ(won->result, EnSublevelResult::WIN);
+    EXPECT_NEAR(won->seconds, resumedPlay, 1e-3);
+
+    // A resumed attempt that does run past the cap is still stuck.
+    loseAndResume(50.0f);
+    manager->levelTime = 50.0f + 180.5f;
+    world.Tick(kFrame);
+    const auto stuck = tally.AfterFrame(world);
+    ASSERT_TRUE(stuck.has_value());
+    EXPECT_EQ(stuck->result, EnSublevelResult::STUCK);
+}
+
 TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
     manager->StartGame();
     SublevelTally tally(180.0f);
@@ -105,6 +149,28 @@ TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
         << SublevelTally::Line(*ended);
     EXPECT_NE(tally.Summary().find("summary sublevels 1 wins 0 losses 0 stuck 1"), std::string::npos)
         << tally.Summary();
+}
+
+// Claims seen through the missions screen: the fifth takes its chest in the same frame, the
+// count going from four straight to none, which is one claim and one chest.
+TEST_F(SublevelTallyGame, CountsAClaimThatFillsTheStripAsAClaimAndAChest) {
+    manager->mainScreen->ButtonMission();
+    Frames(60);
+    auto* missions = MissionSystem::MissionsManager::Find();
+    ASSERT_EQ(missions->countCompleteMissionsForReward, 5);
+    SublevelTally tally;
+    tally.AfterFrame(world);
+    for (int claim = 0; claim < 6; ++claim) {
+        MissionSystem::Mission& mission = *missions->Missions()[0];
+        mission.SetCurrentValue(mission.GetTargetValue());
+        mission.GetReward(std::nullopt);
+        world.Tick(kFrame);
+        tally.AfterFrame(world);
+    }
+    EXPECT_EQ(missions->CountCompleteMissions(), 1);
+    EXPECT_EQ(tally.MissionsClaimed(), 6);
+    EXPECT_EQ(tally.ChestsOpened(), 1);
+    EXPECT_EQ(tally.FirstChestLevel(), manager->Level());
 }
 
 }  // namespace
