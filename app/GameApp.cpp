@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <malloc.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +13,9 @@
 #include <iostream>
 #include <limits>
 
+#include "app/FrameFeed.h"
 #include "app/IconRenderer.h"
+#include "app/SanitizerReport.h"
 #include "app/ScreenOpener.h"
 #include "app/Window.h"
 #include "engine/audio/AudioBackend.h"
@@ -65,6 +68,13 @@ std::filesystem::path FindContentFolder(const std::filesystem::path& asked) {
     return std::filesystem::current_path() / "content";
 }
 
+// The system's temporary folder; the working folder when it has none that works.
+std::filesystem::path TemporaryFolder() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path(".") : folder;
+}
+
 size_t CountObjects(const engine::GameObject& object) {
     size_t n = 1;
     for (const auto& child : object.Children()) {
@@ -77,7 +87,13 @@ size_t CountObjects(const engine::GameObject& object) {
 
 GameApp::GameApp(LaunchOptions launchOptions) : options(std::move(launchOptions)) {}
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    world.reset();
+    if (!replayScratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(replayScratch, ignored);
+    }
+}
 
 bool GameApp::Setup() {
     world = std::make_unique<engine::World>();
@@ -102,6 +118,23 @@ bool GameApp::Setup() {
     engine::ContentLibrary::Of(*world)->Log().SetEcho(false);
     if (options.validateOnly) {
         return true;  // no sound card, no save store: checking content touches nothing else
+    }
+    const bool recording = !options.recordPath.empty() || (options.levels && !replay);
+    if (replay || recording) {
+        facts.contentDigest = engine::ContentDigest(contentRoot);
+    }
+    if (replay) {
+        if (const std::string refusal = ReplayHeader::Refusal(replay->header, facts.contentDigest);
+            !refusal.empty()) {
+            std::cerr << "towerball: --replay " << options.replayPath.string() << ": refused: " << refusal
+                      << "\n";
+            return false;
+        }
+    } else {
+        facts.seed = seed;
+        facts.windowed = !options.headless;
+        facts.wallTime = engine::WallTime::System();
+        facts.language = options.language.empty() ? engine::SystemLanguage::Preferred() : options.language;
     }
 
     world->SetPhysics(std::make_unique<engine::PhysicsWorld>());
@@ -128,55 +161,83 @@ bool GameApp::Setup() {
         world->services.Set(engine::Haptics::OpenDevice());
         world->services.Set(engine::UrlOpener::System());
     }
-    auto clock = std::make_unique<engine::Clock>();
-    if (options.headless) {
-        // The virtual clock drives the calendar too: a box's cooldown passes in game time. Its UTC
-        // starts at the real one, so a save moves between headless and windowed runs unharmed.
-        clock->SetUtcNow(clock->UtcSeconds());
-        clock->SetNow(clock->Now());
+    // Whether the desktop took an address is the platform's answer: recorded with the frame, and
+    // on replay given back without handing the address to the desktop again.
+    if (replay) {
+        world->services.Get<engine::UrlOpener>()->SetGate(
+            [this](const std::function<bool()>&) { return platformAnswers.Recorded(); });
+    } else if (recording) {
+        world->services.Get<engine::UrlOpener>()->SetGate(
+            [this](const std::function<bool()>& handOn) { return platformAnswers.Noted(handOn); });
     }
+    auto clock = std::make_unique<engine::Clock>();
+    // The wall clock as the run starts; each frame's reading moves it on (headless: by whole
+    // seconds of game time, so a box's cooldown passes in game time).
+    clock->SetWallTime(facts.wallTime);
     clock->SetDayOffset(options.clockOffsetDays);
     world->services.Set(std::move(clock));
     // --lang stands for the device's language; the game's rule then picks Russian or English.
-    auto language = std::make_unique<engine::SystemLanguage>(
-        options.language.empty() ? engine::SystemLanguage::Preferred() : options.language);
+    auto language = std::make_unique<engine::SystemLanguage>(facts.language);
     // The loading screen draws before the game scene's localization manager wakes.
     engine::FontCache::SetFamily(LocalizationManager::FontFamilyFor(LocalizationManager::Resolve(
         LocalizationManager::EnTypeLocalization::AUTOMATICALLY, language->Code())));
     world->services.Set(std::move(language));
 
-    const std::filesystem::path dataFolder = engine::DefaultDataFolder();
-    // A relative --save is relative to the working folder; made absolute, a bare file name has a
-    // folder for the analytics and screenshots beside it.
-    std::error_code absoluteError;
-    const std::filesystem::path savePath = options.savePath.empty()
-                                               ? dataFolder / "save.db"
-                                               : std::filesystem::absolute(options.savePath, absoluteError);
-    if (absoluteError) {
-        std::cerr << "towerball: --save: no working folder to find " << options.savePath
-                  << " in: " << absoluteError.message() << "\n";
-        return false;
-    }
-    const std::filesystem::path saveFolder = savePath.parent_path();
-    // Analytics lines go next to the store, so a run with --save keeps its files together.
-    world->services.Set(std::make_unique<engine::AnalyticsService>(saveFolder));
-    auto store = engine::SaveStore::Open(savePath);
-    if (store && !store->IsPersistent()) {
-        spdlog::warn("Progress will not be kept after exit: the save store {} cannot be written",
-                     savePath.string());
-    }
-    world->services.Set(std::move(store));
-    // Screenshots of the space key land in the data folder (next to the store, like analytics);
-    // a player's build takes them only when asked to.
+    // Screenshots of the space key land next to the store (like analytics); a player's build
+    // takes them only when asked to.
 #ifdef NDEBUG
     const bool screenshotKey = options.screenshotKey;
 #else
     const bool screenshotKey = true;
 #endif
-    if (screenshotKey) {
-        world->services.Set(std::make_unique<engine::ScreenCapture>(saveFolder));
+    if (replay) {
+        // A replay starts from the recorded store and keeps nothing: its analytics and
+        // screenshots go to a folder of its own that goes with it.
+        std::error_code ec;
+        replayScratch = TemporaryFolder() / fmt::format("towerball-replay-{}", ::getpid());
+        std::filesystem::create_directories(replayScratch, ec);
+        world->services.Set(std::make_unique<engine::AnalyticsService>(replayScratch));
+        auto store = engine::SaveStore::OpenInMemory();
+        if (store) {
+            ReplayHeader::RestoreStore(replay->header, *store);
+        }
+        world->services.Set(std::move(store));
+        if (screenshotKey) {
+            world->services.Set(std::make_unique<engine::ScreenCapture>(replayScratch));
+        }
+    } else {
+        const std::filesystem::path dataFolder = engine::DefaultDataFolder();
+        // A relative --save is relative to the working folder; made absolute, a bare file name has a
+        // folder for the analytics and screenshots beside it.
+        std::error_code absoluteError;
+        const std::filesystem::path savePath =
+            options.savePath.empty() ? dataFolder / "save.db"
+                                     : std::filesystem::absolute(options.savePath, absoluteError);
+        if (absoluteError) {
+            std::cerr << "towerball: --save: no working folder to find " << options.savePath
+                      << " in: " << absoluteError.message() << "\n";
+            return false;
+        }
+        const std::filesystem::path saveFolder = savePath.parent_path();
+        // Analytics lines go next to the store, so a run with --save keeps its files together.
+        world->services.Set(std::make_unique<engine::AnalyticsService>(saveFolder));
+        auto store = engine::SaveStore::Open(savePath);
+        if (store && !store->IsPersistent()) {
+            spdlog::warn("Progress will not be kept after exit: the save store {} cannot be written",
+                         savePath.string());
+        }
+        world->services.Set(std::move(store));
+        if (screenshotKey) {
+            world->services.Set(std::make_unique<engine::ScreenCapture>(saveFolder));
+        }
     }
     auto* device = world->services.Set(std::make_unique<engine::DeviceInfo>());
+    // The device's description is read by the game (the notch rule): a replay gets the recorded one.
+    if (replay) {
+        device->operatingSystem = facts.operatingSystem;
+    } else {
+        facts.operatingSystem = device->operatingSystem;
+    }
     const glm::vec2 window(static_cast<float>(options.width), static_cast<float>(options.height));
     device->SetScreen(window, glm::vec4(0.0f, 0.0f, window));
 
@@ -258,6 +319,9 @@ void GameApp::PrintSummary(const char* mode) const {
 }
 
 int GameApp::Run() {
+    if (!options.replayPath.empty() && !LoadReplay()) {
+        return 2;
+    }
     if (!Setup()) {
         return 2;
     }
@@ -269,6 +333,101 @@ int GameApp::Run() {
         std::cout << fmt::format("towerball: {} content error(s)\n", errors.size());
         return errors.empty() ? 0 : 2;
     }
+    if (!StartRecording()) {
+        return 2;
+    }
+    const int status = RunScene();
+    FinishRecording(status);
+    if (replay && !replay->stoppedEarly.empty()) {
+        std::cerr << "towerball: --replay " << options.replayPath.string() << ": played "
+                  << replay->frames.size() << " frames and stopped: " << replay->stoppedEarly << "\n";
+    } else if (replay && !replay->end) {
+        std::cerr << "towerball: --replay " << options.replayPath.string() << ": played "
+                  << replay->frames.size() << " frames, all it has: the recorded run never ended it\n";
+    }
+    return status;
+}
+
+bool GameApp::LoadReplay() {
+    std::string error;
+    replay = engine::Replay::Read(options.replayPath, error);
+    if (replay && !ReplayHeader::Apply(replay->header, options, facts, error)) {
+        replay.reset();
+    }
+    if (!replay) {
+        std::cerr << "towerball: --replay " << options.replayPath.string() << ": " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool GameApp::StartRecording() {
+    std::filesystem::path path = options.recordPath;
+    if (path.empty() && options.levels && !replay) {
+        // Every --levels run records; the replay stays only when the run goes wrong.
+        const std::filesystem::path folder = TemporaryFolder();
+        keepRecordingAs = folder / fmt::format("towerball-seed-{}.replay", facts.seed);
+        path = folder / fmt::format("towerball-seed-{}-{}.replay.part", facts.seed, ::getpid());
+    }
+    if (path.empty()) {
+        return true;
+    }
+    const engine::SaveStore* store = world->services.Get<engine::SaveStore>();
+    const std::unique_ptr<engine::SaveStore> none = store ? nullptr : engine::SaveStore::OpenInMemory();
+    recorder = std::make_unique<engine::ReplayWriter>();
+    std::string error;
+    if (recorder->Open(path, ReplayHeader::Make(options, facts, store ? *store : *none), error)) {
+        if (!keepRecordingAs.empty()) {
+            // A sanitizer may end the process right after its report: the replay is kept first.
+            SanitizerReport::OnFirst([this] { KeepRecording("sanitizer"); });
+        }
+        return true;
+    }
+    recorder.reset();
+    if (keepRecordingAs.empty()) {
+        std::cerr << "towerball: --record: cannot write " << path.string() << ": " << error << "\n";
+        return false;
+    }
+    spdlog::warn("This run keeps no replay: cannot write {}: {}", path.string(), error);
+    keepRecordingAs.clear();
+    return true;
+}
+
+void GameApp::FinishRecording(int status) {
+    if (!recorder) {
+        return;
+    }
+    SanitizerReport::Forget();
+    if (keepRecordingAs.empty()) {
+        recorder->Finish({{"exit", status}});
+        return;
+    }
+    if (status != 0 || (runner && runner->WentWrong()) || SanitizerReport::Seen()) {
+        KeepRecording(status);
+        return;
+    }
+    recorder->Finish({{"exit", status}});
+    std::error_code ignored;
+    std::filesystem::remove(recorder->Path(), ignored);
+}
+
+void GameApp::KeepRecording(const nlohmann::json& exit) {
+    if (!recorder || keepRecordingAs.empty()) {
+        return;
+    }
+    recorder->Finish({{"exit", exit}});
+    std::error_code ec;
+    std::filesystem::rename(recorder->Path(), keepRecordingAs, ec);
+    if (ec) {
+        spdlog::warn("Cannot keep the replay {} as {}: {}", recorder->Path().string(),
+                     keepRecordingAs.string(), ec.message());
+    } else {
+        std::cout << "summary replay " << keepRecordingAs.string() << "\n" << std::flush;
+    }
+    keepRecordingAs.clear();
+}
+
+int GameApp::RunScene() {
     // What --validate refuses is not played (an enemy half with no layout could never be won).
     if (const auto errors = ContentAudit::RunForStart(*engine::ContentLibrary::Of(*world), options.scene);
         !errors.empty()) {
@@ -381,23 +540,35 @@ int GameApp::RenderIcons() {
 
 int GameApp::RunHeadless() {
     const double step = options.frameTime;
-    // --levels alone runs until they have ended; --frames or --seconds still cap it.
+    // --levels alone runs until they have ended, a replay until its frames have; --frames or
+    // --seconds still cap both.
     const int64_t frames = options.frames    ? *options.frames
                            : options.seconds ? static_cast<int64_t>(std::ceil(*options.seconds / step - 1e-9))
-                           : options.levels  ? std::numeric_limits<int64_t>::max()
-                                             : static_cast<int64_t>(std::ceil(10.0 / step));
-    engine::Clock* clock = world->services.Get<engine::Clock>();
-    double clockCarry = 0.0;
-    for (int64_t i = 0; i < frames && !RunnerFinished(); ++i) {
+                           : options.levels || replay ? std::numeric_limits<int64_t>::max()
+                                                      : static_cast<int64_t>(std::ceil(10.0 / step));
+    VirtualFeed virtualFeed(step, {options.width, options.height}, facts.wallTime);
+    std::optional<ReplayFeed> replayFeed;
+    if (replay) {
+        replayFeed.emplace(*replay, options.fast, nullptr, platformAnswers);
+    }
+    FrameFeed& source = replayFeed ? static_cast<FrameFeed&>(*replayFeed) : virtualFeed;
+    std::optional<RecordingFeed> recordingFeed;
+    if (recorder) {
+        recordingFeed.emplace(source, *recorder, platformAnswers);
+    }
+    FrameFeed& feed = recordingFeed ? static_cast<FrameFeed&>(*recordingFeed) : source;
+    engine::FrameReading reading;
+    for (int64_t i = 0; i < frames && !RunnerFinished() && feed.Next(reading); ++i) {
+        ApplyFrame(*world, reading);
+        if (replay) {
+            world->SetSceneLoadBudgets(platformAnswers.LoadBudgets());
+        }
         if (runner) {
             runner->BeforeFrame(*world);
         }
-        world->Tick(step);
-        clockCarry += step;
-        if (clock && clockCarry >= 1.0) {
-            const auto whole = static_cast<int64_t>(clockCarry);
-            clock->AdvanceSeconds(whole);
-            clockCarry -= static_cast<double>(whole);
+        world->Tick(reading.deltaTime);
+        if (recorder) {
+            platformAnswers.NoteLoadBudgets(world->LastSceneLoadBudgets());
         }
         if (ContentFailed()) {
             ReportContentErrors();
@@ -450,6 +621,9 @@ int GameApp::RunWindowed() {
     world->AddSystem(&renderer);
     // The UI is drawn over the 3D scene, so its pass comes after the renderer.
     engine::UiRenderPass uiPass(engine::ContentLibrary::Of(*world)->Root().string());
+    if (replay) {
+        uiPass.SetMark("REPLAY");
+    }
     world->AddSystem(&uiPass);
     // Both die with this frame loop; the world must not call them afterwards.
     struct Unregister {
@@ -457,27 +631,35 @@ int GameApp::RunWindowed() {
         engine::FrameSystem& system;
         ~Unregister() { world.RemoveSystem(&system); }
     } unregisterRenderer{*world, renderer}, unregisterUi{*world, uiPass};
-    engine::UiSystem* ui = engine::UiSystem::Of(*world);
-    window.onTextInput = [ui](const std::string& text) {
-        if (ui) {
-            ui->OnTextInput(text);
-        }
-    };
+    WindowFeed windowFeed(window);
+    std::optional<ReplayFeed> replayFeed;
+    if (replay) {
+        replayFeed.emplace(*replay, options.fast, &window, platformAnswers);
+    }
+    FrameFeed& source = replayFeed ? static_cast<FrameFeed&>(*replayFeed) : windowFeed;
+    std::optional<RecordingFeed> recordingFeed;
+    if (recorder) {
+        recordingFeed.emplace(source, *recorder, platformAnswers);
+    }
+    FrameFeed& feed = recordingFeed ? static_cast<FrameFeed&>(*recordingFeed) : source;
 
     int64_t trimAt = 60;  // after the first frames have built their shaders
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    const auto started = last;
+    const auto started = Clock::now();
+    engine::FrameReading reading;
     for (int64_t frame = 0;; ++frame) {
-        if (!window.PollEvents(world->input)) {
+        if (!feed.Next(reading)) {
             break;
+        }
+        ApplyFrame(*world, reading);
+        if (replay) {
+            // The recorded frame's share of a background load, not the one this machine's clock gives.
+            world->SetSceneLoadBudgets(platformAnswers.LoadBudgets());
         }
         if (runner) {
             runner->BeforeFrame(*world);
         }
-        const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
+        const double dt = reading.deltaTime;
         if (frame > 0 && !options.quality && governor.AddFrame(dt)) {
             spdlog::info("Render quality level {} after frames of about {:.1f} ms", governor.Level(),
                          dt * 1000.0);
@@ -491,18 +673,14 @@ int GameApp::RunWindowed() {
             trimAt = -1;
         }
         renderer.SetViewport(window.Width(), window.Height());
-        if (ui) {
-            ui->SetWindowSize({static_cast<float>(window.Width()), static_cast<float>(window.Height())});
-        }
-        if (auto* device = world->services.Get<engine::DeviceInfo>()) {
-            device->SetScreen({static_cast<float>(window.Width()), static_cast<float>(window.Height())},
-                              window.SafeArea());
-        }
         // A background load takes what the last frame left of a 60 Hz frame (the load's own share
         // of it counts as spare), and a slice at the least.
         world->SetSceneLoadSeconds(
             std::max(kLeastLoadSlice, kLoadFrameTarget - (dt - world->LastSceneLoadSeconds())));
         world->Tick(dt);
+        if (recorder) {
+            platformAnswers.NoteLoadBudgets(world->LastSceneLoadBudgets());
+        }
         if (ContentFailed()) {
             ReportContentErrors();
             return 2;
@@ -516,8 +694,9 @@ int GameApp::RunWindowed() {
         }
         const bool lastFrame =
             (options.frames && frame + 1 >= *options.frames) ||
-            (options.seconds && std::chrono::duration<double>(now - started).count() >= *options.seconds) ||
-            RunnerFinished();
+            (options.seconds &&
+             std::chrono::duration<double>(Clock::now() - started).count() >= *options.seconds) ||
+            RunnerFinished() || feed.AtLastFrame();
         if (lastFrame && !options.screenshotPath.empty()) {
             if (!window.SaveScreenshot(options.screenshotPath.string(), error)) {
                 std::cerr << "towerball: cannot save the screenshot " << options.screenshotPath << ": "

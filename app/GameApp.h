@@ -2,10 +2,14 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/FrameFeed.h"
 #include "app/LaunchOptions.h"
 #include "app/LevelRunner.h"
+#include "app/ReplayHeader.h"
+#include "engine/platform/ReplayFile.h"
 
 class Window;
 namespace engine {
@@ -26,6 +30,18 @@ public:
 
 private:
     bool Setup();
+    // Everything after the world is set up: the first scene, then the frame loop.
+    int RunScene();
+    // --replay: reads the file and takes the recorded run's flags; false (reported) when it
+    // cannot be played.
+    bool LoadReplay();
+    // --record, or a --levels run's replay kept for when it goes wrong; false (reported) when the
+    // asked file cannot be written.
+    bool StartRecording();
+    // Closes the recording; a --levels run keeps its replay only when something went wrong.
+    void FinishRecording(int status);
+    // Closes the recording and keeps it under its seed's name, saying where in the summary.
+    void KeepRecording(const nlohmann::json& exit);
     int RunHeadless();
     // Opens the window and starts the renderer in it; false (with the reason printed) if either fails.
     bool OpenView(int width, int height, Window& window, engine::GLRenderer& renderer);
@@ -53,4 +69,11 @@ private:
     std::unique_ptr<LevelRunner> runner;
     bool screenOpened = false;
     bool screenUnderOpened = false;
+
+    ReplayHeader::StartFacts facts;
+    PlatformAnswers platformAnswers;
+    std::optional<engine::Replay> replay;
+    std::unique_ptr<engine::ReplayWriter> recorder;
+    std::filesystem::path keepRecordingAs;  // a --levels run's: where a replay worth keeping goes
+    std::filesystem::path replayScratch;    // a replay's analytics and screenshots, removed at the end
 };

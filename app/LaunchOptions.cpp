@@ -81,6 +81,33 @@ std::string ShortcutList() {
     return list;
 }
 
+// --record and --replay.
+void AddReplayFlags(CLI::App& cli, LaunchOptions& options) {
+    cli.add_option("--record", options.recordPath,
+                   "Record the run (input, frame times, wall clock) into this replay file")
+        ->check(kNotEmpty);
+    auto* replay = cli.add_option("--replay", options.replayPath,
+                                  "Play this replay file back (windowed, or with --headless); the flags "
+                                  "that change play come from it")
+                       ->check(kNotEmpty);
+    cli.add_flag("--fast", options.fast, "With --replay: play as fast as it goes, not at the recorded pace")
+        ->needs(replay);
+}
+
+// A replay brings the flags that change play with it: one given again beside it is refused.
+std::string ReplayConflict(const CLI::App& cli) {
+    if (cli.get_option("--frame-time")->count() > 0) {
+        return "--frame-time: a replay runs on its recorded frame times";
+    }
+    for (const char* flag : {"--seed", "--save", "--scene", "--lang", "--width", "--height", "--autoplay",
+                             "--levels", "--screen", "--clock-offset", "--ads", "--quality", "--record"}) {
+        if (cli.get_option(flag)->count() > 0) {
+            return fmt::format("{}: a replay plays as it was recorded; drop {} beside --replay", flag, flag);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
@@ -199,6 +226,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
     cli.add_option("--render-icons", options.iconsFolder,
                    "Render the shop's item icons from their models into this folder and exit")
         ->check(kNotEmpty);
+    AddReplayFlags(cli, options);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -210,6 +238,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         return 2;
     }
     options.autoplay = autoplay->count() > 0;
+    if (const std::string conflict = options.replayPath.empty() ? std::string() : ReplayConflict(cli);
+        !conflict.empty()) {
+        std::cerr << "towerball: " << conflict << "\n";
+        return 2;
+    }
     if (options.levels && options.headless && !options.autoplay) {
         std::cerr << "towerball: --levels in a headless run needs --autoplay: nobody else plays there\n";
         return 2;

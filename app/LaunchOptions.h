@@ -32,6 +32,9 @@ struct LaunchOptions {
     std::string screen;                    // a screen or window shown once the game scene runs
     int clockOffsetDays = 0;               // whole days added to the local date the game reads
     std::string ads = "network";           // network, always or never: whether ad loads fill
+    std::filesystem::path recordPath;      // --record: write the run's replay there
+    std::filesystem::path replayPath;      // --replay: play this replay back instead of a person
+    bool fast = false;                     // a replay as fast as it goes, not at its recorded pace
 };
 
 // Parses argv. Returns the exit status to end with when the program should not run

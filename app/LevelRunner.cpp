@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "engine/core/World.h"
@@ -89,6 +90,13 @@ bool LevelRunner::Done() const {
 bool LevelRunner::Stalled(const engine::World& world) const {
     // Real time: a pause (time scale 0) stops the game clock, not this one.
     return world.time.unscaledTime - lastProgress > kStallSeconds;
+}
+
+bool LevelRunner::WentWrong() const {
+    const auto& results = tally.Results();
+    return std::any_of(results.begin(), results.end(), [](const SublevelResult& r) {
+        return r.result == EnSublevelResult::STUCK || r.result == EnSublevelResult::STUCK_UI;
+    });
 }
 
 void LevelRunner::PrintSummary() {

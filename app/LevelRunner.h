@@ -25,6 +25,8 @@ public:
     bool Done() const;
     // Nothing has ended for so long that the run cannot be going anywhere.
     bool Stalled(const engine::World& world) const;
+    // A sublevel was stuck, or a screen stopped answering.
+    bool WentWrong() const;
     // Prints a line still waiting for its level's screens first.
     void PrintSummary();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/platform/ReplayFile.h"
 
 namespace {
 
@@ -94,7 +95,23 @@ bool Window::Open(int w, int h, std::string& error) {
     return true;
 }
 
-bool Window::PollEvents(engine::Input& input) {
+bool Window::PollEvents(std::vector<engine::InputEvent>& events) {
+    using Kind = engine::InputEvent::Kind;
+    const auto pointer = [&](Kind kind, int x, int y) {
+        if (kind == Kind::PointerMove && !events.empty() && events.back().kind == Kind::PointerMove) {
+            events.pop_back();
+        }
+        engine::InputEvent event;
+        event.kind = kind;
+        event.position = {x, height - y};
+        events.push_back(event);
+    };
+    const auto key = [&](Kind kind, int code) {
+        engine::InputEvent event;
+        event.kind = kind;
+        event.key = code;
+        events.push_back(event);
+    };
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event)) {
@@ -105,42 +122,50 @@ bool Window::PollEvents(engine::Input& input) {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GL_GetDrawableSize(window, &width, &height);
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    key(Kind::Focus, event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0);
                 }
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat) {
-                    input.PressKey(ToKey(event.key.keysym.sym));
+                    key(Kind::KeyDown, static_cast<int>(ToKey(event.key.keysym.sym)));
                 }
                 break;
             case SDL_KEYUP:
-                input.ReleaseKey(ToKey(event.key.keysym.sym));
+                key(Kind::KeyUp, static_cast<int>(ToKey(event.key.keysym.sym)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT) {
-                    input.PressPointer(
-                        {static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
+                    pointer(Kind::PointerDown, event.button.x, event.button.y);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT) {
-                    input.ReleasePointer(
-                        {static_cast<float>(event.button.x), static_cast<float>(height - event.button.y)});
+                    pointer(Kind::PointerUp, event.button.x, event.button.y);
                 }
                 break;
-            case SDL_TEXTINPUT:
-                if (onTextInput) {
-                    onTextInput(event.text.text);
-                }
+            case SDL_TEXTINPUT: {
+                engine::InputEvent text;
+                text.kind = Kind::Text;
+                text.text = event.text.text;
+                events.push_back(std::move(text));
                 break;
+            }
             case SDL_MOUSEMOTION:
-                input.MovePointer(
-                    {static_cast<float>(event.motion.x), static_cast<float>(height - event.motion.y)});
+                pointer(Kind::PointerMove, event.motion.x, event.motion.y);
                 break;
             default:
                 break;
         }
     }
     return open;
+}
+
+void Window::Resize(int w, int h) {
+    if (window) {
+        SDL_SetWindowSize(window, w, h);
+    }
 }
 
 void Window::Present() {

@@ -2,13 +2,11 @@
 
 #include <SDL2/SDL.h>
 
-#include <functional>
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
-namespace engine {
-class Input;
-}
+#include "engine/platform/ReplayFile.h"
 
 // The desktop window with its OpenGL 3.3 core context; mouse stands in for the finger.
 class Window {
@@ -17,10 +15,13 @@ public:
 
     // Opens the window; returns false with `error` filled when the video system refuses.
     bool Open(int width, int height, std::string& error);
-    // Feeds this frame's events into `input`; returns false once the player closed the window.
-    bool PollEvents(engine::Input& input);
-    // Receives typed text (UTF-8) for the focused input field.
-    std::function<void(const std::string&)> onTextInput;
+    // Appends this frame's events, in order (pointer in window pixels with y up, keys, typed
+    // text, focus); returns false once the player closed the window. Moves in a row keep only the
+    // last: the pointer's position is all a move leaves behind.
+    bool PollEvents(std::vector<engine::InputEvent>& events);
+    // Asks for a new size (a replay following the recorded window); the size follows once the
+    // window system has made the change.
+    void Resize(int width, int height);
     // Shows the finished frame; whatever drew it (the renderer, the UI) cleared it first.
     void Present();
     // Writes the back buffer (the frame about to be presented) as a PNG, `multiply` times its size.

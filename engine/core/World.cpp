@@ -817,6 +817,7 @@ void World::CancelAsyncLoad(const std::string& reason) {
 
 void World::AdvanceAsyncLoad() {
     lastSceneLoadSeconds = 0.0;
+    lastSceneLoadBudgets = 0;
     if (!asyncLoad) {
         return;
     }
@@ -847,9 +848,14 @@ void World::AdvanceAsyncLoad() {
     const auto spent = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     };
+    const auto more = [&] {
+        return fixedSceneLoadBudgets ? lastSceneLoadBudgets < *fixedSceneLoadBudgets
+                                     : sceneLoadSeconds > 0.0 && spent() < sceneLoadSeconds;
+    };
     do {
         asyncStaging->CreateNext(*this, *asyncHolder, sceneLoadBudget);
-    } while (sceneLoadSeconds > 0.0 && !asyncStaging->IsComplete() && spent() < sceneLoadSeconds);
+        ++lastSceneLoadBudgets;
+    } while (!asyncStaging->IsComplete() && more());
     lastSceneLoadSeconds = spent();
     const size_t total = asyncStaging->ObjectCount();
     asyncLoad->progress =

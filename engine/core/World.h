@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -176,6 +177,12 @@ public:
     void SetSceneLoadSeconds(double seconds) { sceneLoadSeconds = std::max(0.0, seconds); }
     // Wall-clock seconds the background load took in the last frame.
     double LastSceneLoadSeconds() const { return lastSceneLoadSeconds; }
+    // Budgets of objects the background load made in the last frame (0 with no load going).
+    int LastSceneLoadBudgets() const { return lastSceneLoadBudgets; }
+    // Makes a frame's background load run exactly this many budgets (at least one), whatever the
+    // wall clock says: a replay gives each frame the budgets its recording ran. None: as the
+    // seconds above say.
+    void SetSceneLoadBudgets(std::optional<int> budgets) { fixedSceneLoadBudgets = budgets; }
     const std::string& ActiveSceneName() const { return activeScene; }
     // The active scene's position in the project's build order, -1 when it has none.
     int ActiveSceneIndex() const;
@@ -295,6 +302,8 @@ private:
     size_t sceneLoadBudget = kDefaultSceneLoadBudget;
     double sceneLoadSeconds = 0.0;
     double lastSceneLoadSeconds = 0.0;
+    int lastSceneLoadBudgets = 0;
+    std::optional<int> fixedSceneLoadBudgets;
     std::shared_ptr<SceneLoadOperation> asyncLoad;
     std::unique_ptr<StagedScene> asyncStaging;
     std::unique_ptr<GameObject> asyncHolder;  // inactive, outside the roots

@@ -19,13 +19,6 @@ LocalDate FromDays(std::chrono::sys_days days) {
             static_cast<unsigned>(ymd.day())};
 }
 
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
 constexpr int64_t kSecondsPerDay = 86400;
 
 bool ReadNumber(std::string_view text, size_t at, size_t digits, int& out) {
@@ -92,12 +85,26 @@ int LocalDate::DayOfYear() const {
     return static_cast<int>((ToDays(*this) - first).count()) + 1;
 }
 
+std::tm Clock::SystemLocal() const {
+    std::tm local{};
+    if (wallTime) {
+        // The local time of the frame's reading, in the zone it was read in.
+        const std::time_t shifted =
+            static_cast<std::time_t>(wallTime->utcSeconds + wallTime->utcOffsetSeconds);
+        gmtime_r(&shifted, &local);
+        return local;
+    }
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &local);
+    return local;
+}
+
 LocalDate Clock::Today() const {
     LocalDate today;
     if (fixedDate) {
         today = *fixedDate;
     } else {
-        const std::tm local = LocalNow();
+        const std::tm local = SystemLocal();
         today = {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
                  static_cast<unsigned>(local.tm_mday)};
     }
@@ -111,7 +118,7 @@ LocalDateTime Clock::Now() const {
     } else if (fixedDate) {
         now = {*fixedDate, 0};
     } else {
-        const std::tm local = LocalNow();
+        const std::tm local = SystemLocal();
         now = {{local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
                 static_cast<unsigned>(local.tm_mday)},
                local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec};
@@ -127,6 +134,8 @@ int64_t Clock::UtcSeconds() const {
         base = fixedMoment->SecondsSince(LocalDateTime{});
     } else if (fixedDate) {
         base = LocalDateTime{*fixedDate, 0}.SecondsSince(LocalDateTime{});
+    } else if (wallTime) {
+        base = wallTime->utcSeconds;
     } else {
         base = static_cast<int64_t>(std::time(nullptr));
     }

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/platform/ReplayFile.h"
 
 namespace engine {
 
@@ -66,8 +69,16 @@ public:
     void SetUtcNow(int64_t secondsSinceEpoch) { fixedUtc = secondsSinceEpoch; }
     // Moves "now" on by whole seconds (time spent with the game closed, in a test or a soak).
     void AdvanceSeconds(int64_t seconds) { secondOffset += seconds; }
+    // The system's wall clock as the app read it for this frame: every read of the system
+    // calendar gives it until the next one, so a recorded run can be played back on the same
+    // dates. Without one the system is read at each call.
+    void SetWallTime(const WallTime& time) { wallTime = time; }
 
 private:
+    // The system's local time: the frame's wall time when there is one.
+    std::tm SystemLocal() const;
+
+    std::optional<WallTime> wallTime;
     std::optional<LocalDate> fixedDate;
     std::optional<LocalDateTime> fixedMoment;
     std::optional<int64_t> fixedUtc;

@@ -45,8 +45,14 @@ bool UrlOpener::Open(std::string_view address) {
         return false;
     }
     const std::string url(address);
-    if (system && SDL_OpenURL(url.c_str()) != 0) {
-        spdlog::warn("could not open {}: {}", url, SDL_GetError());
+    const auto handOn = [&] {
+        if (system && SDL_OpenURL(url.c_str()) != 0) {
+            spdlog::warn("could not open {}: {}", url, SDL_GetError());
+            return false;
+        }
+        return true;
+    };
+    if (!(gate ? gate(handOn) : handOn())) {
         return false;
     }
     opened.push_back(url);

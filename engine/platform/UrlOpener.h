@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ public:
     bool Open(std::string_view address);
 
     bool IsSystem() const { return system; }
+    // Stands between the opener and the platform: handed the call that passes the address on
+    // (true when the platform took it), returns the answer to go by. A recorded run notes the
+    // platform's answers; a replay gives the recorded ones and never calls.
+    using Gate = std::function<bool(const std::function<bool()>& handOn)>;
+    void SetGate(Gate platformGate) { gate = std::move(platformGate); }
     // Every address handed on, oldest first.
     const std::vector<std::string>& Opened() const { return opened; }
 
@@ -30,6 +36,7 @@ public:
 
 private:
     bool system = false;
+    Gate gate;
     std::vector<std::string> opened;
 };
 

@@ -198,7 +198,7 @@ void UiDrawList::AddImage(const Image& image, const UiRect& pixels, float canvas
     quad.radius = image.cornerRadius * perUnit;
     quad.fillMethod = static_cast<int>(image.fillMethod);
     quad.fill = image.FillAmount();
-    AddQuad(quad, image);
+    AddQuad(quad, &image);
 }
 
 void UiDrawList::AddText(const Text& text, const UiRect& pixels, float pixelsPerUnit, float canvasScale,
@@ -249,16 +249,42 @@ void UiDrawList::AddText(const Text& text, const UiRect& pixels, float pixelsPer
             under.min += shadowPixels;
             under.mode = UiQuadMode::SHADOW;
             under.color = shadow;
-            AddQuad(under, text);
+            AddQuad(under, &text);
         }
         quad.mode = UiQuadMode::TEXT;
         quad.color = ToVec(c);
         quad.outline = outline;
-        AddQuad(quad, text);
+        AddQuad(quad, &text);
     }
 }
 
-void UiDrawList::AddQuad(const Quad& quad, const Graphic& source) {
+void UiDrawList::AddMark(std::string_view label, UiTextureSource& textures) {
+    // Sized by the window's shorter side, like the game's own texts on a phone.
+    const int pixelSize = std::max(12, static_cast<int>(std::min(viewport.x, viewport.y) * 0.03f));
+    const UiTextureRef line = textures.TextLine(label, true, pixelSize, 0.0f);
+    if (!line.id) {
+        return;
+    }
+    turn = {1.0f, 0.0f, 0.0f, 0.0f};
+    clip = {0.0f, 0.0f, viewport.x, viewport.y};
+    const float margin = static_cast<float>(pixelSize) * 0.5f;
+    const glm::vec2 textSize(static_cast<float>(line.width), static_cast<float>(line.height));
+    Quad plate;
+    plate.size = textSize + glm::vec2(2.0f * margin, margin);
+    plate.min = glm::round(glm::vec2((viewport.x - plate.size.x) * 0.5f, viewport.y - margin - plate.size.y));
+    plate.color = {0.0f, 0.0f, 0.0f, 0.55f};
+    plate.radius = margin;
+    AddQuad(plate, nullptr);
+    Quad text;
+    text.texture = line.id;
+    text.min = glm::round(plate.min + glm::vec2(margin, 0.5f * margin));
+    text.size = textSize;
+    text.mode = UiQuadMode::TEXT;
+    text.color = {1.0f, 0.35f, 0.3f, 1.0f};
+    AddQuad(text, nullptr);
+}
+
+void UiDrawList::AddQuad(const Quad& quad, const Graphic* source) {
     static constexpr glm::vec2 kCorners[kVerticesPerQuad] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
     glm::vec2 turned[kVerticesPerQuad];
     glm::vec2 low(INFINITY);
@@ -294,7 +320,9 @@ void UiDrawList::AddQuad(const Quad& quad, const Graphic& source) {
         vertices.push_back(v);
     }
     batches.back().vertexCount += kVerticesPerQuad;
-    sources.push_back(&source);
+    if (source) {
+        sources.push_back(source);
+    }
 }
 
 }  // namespace engine

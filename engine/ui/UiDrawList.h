@@ -86,6 +86,9 @@ public:
     static int BakePixelSize(int drawn, int rest, bool settled);
 
     void Build(World& world, UiTextureSource& textures);
+    // After Build: a small label on a dark plate at the top of the window, over everything (the
+    // mark of a replay), where the screens keep sky. Its quads come from no graphic.
+    void AddMark(std::string_view label, UiTextureSource& textures);
 
     const std::vector<UiVertex>& Vertices() const { return vertices; }
     const std::vector<UiBatch>& Batches() const { return batches; }
@@ -117,7 +120,7 @@ private:
                  UiTextureSource& textures);
     // Whether `text` has been drawn at `pixelSize` for kSettleSeconds (noted for the next frame).
     bool Settled(const Text& text, int pixelSize);
-    void AddQuad(const Quad& quad, const Graphic& source);
+    void AddQuad(const Quad& quad, const Graphic* source);
 
     glm::vec2 viewport{0.0f};
     // The element being added: its turn (cos, sin, shift) and clip.

@@ -250,6 +250,9 @@ void UiRenderPass::Render(World& world) {
     }
     ++frame;
     drawList.Build(world, *this);
+    if (!mark.empty()) {
+        drawList.AddMark(mark, *this);
+    }
     const std::vector<UiVertex>& vertices = drawList.Vertices();
     if (!vertices.empty()) {
         const glm::vec2 window = drawList.Viewport();

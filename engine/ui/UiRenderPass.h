@@ -28,6 +28,8 @@ public:
     UiRenderPass& operator=(const UiRenderPass&) = delete;
 
     void Render(World& world) override;
+    // A label drawn small at the top over every canvas (a replay's "REPLAY"); empty for none.
+    void SetMark(std::string label) { mark = std::move(label); }
 
     // What the last frame drew, for benchmarks and tests.
     const UiDrawList& LastDrawList() const { return drawList; }
@@ -47,6 +49,7 @@ public:
     int SpriteSide(const std::string& path) const;
 
 private:
+    std::string mark;
     struct Texture {
         unsigned id = 0;
         int width = 0;

@@ -12,75 +12,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/TowerballProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the built executable with `args` (no shell) and collects its exit status and output.
-RunResult RunTowerball(const std::vector<std::string>& args, const fs::path& scratch) {
-    const fs::path out = scratch / "stdout.txt";
-    const fs::path err = scratch / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<std::string> argv = {TOWERBALL_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv) {
-        raw.push_back(a.data());
-    }
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, TOWERBALL_BINARY, &actions, nullptr, raw.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadFile(out);
-    result.err = ReadFile(err);
-    return result;
-}
-
-class Executable : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scratch =
-            fs::temp_directory_path() / ("towerball-exe-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-    }
-    void TearDown() override { fs::remove_all(scratch); }
-
-    // A copy of the game's content that a test may break.
-    fs::path CopyContent() const {
-        const fs::path copy = scratch / "content";
-        fs::copy(TOWERBALL_CONTENT_DIR, copy, fs::copy_options::recursive);
-        return copy;
-    }
-
-    fs::path scratch;
-};
 
 TEST_F(Executable, HelpAndBadFlags) {
     const RunResult help = RunTowerball({"--help"}, scratch);

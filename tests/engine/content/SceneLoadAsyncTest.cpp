@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,30 @@ TEST(SceneLoadAsync, CreatesABudgetPerFrameThenActivatesOnTheFrameAfter) {
             EXPECT_EQ(watcher->enableCount, 1);
         }
         EXPECT_EQ(watchers.front()->healthInAwake, world.Find("R9")->GetComponent<Health>());
+    }
+}
+
+// A replay gives each frame the budgets its recording ran, whatever time this machine would allow.
+TEST(SceneLoadAsync, AFrameRunsExactlyTheBudgetsItIsGiven) {
+    struct Case {
+        std::optional<int> budgets;
+        int ran;         // budgets the first frame made
+        float progress;  // after it
+    };
+    for (const Case& c :
+         {Case{std::nullopt, 10, 0.9f}, Case{3, 3, 0.27f}, Case{1, 1, 0.09f}, Case{40, 10, 0.9f}}) {
+        SCOPED_TRACE(c.budgets ? std::to_string(*c.budgets) : std::string("by the clock"));
+        TempContent content;
+        WriteTenRoots(content);
+        engine::World world;
+        world.SetContent(TestLibrary(content.Root()));
+        world.SetSceneLoadBudget(1);
+        world.SetSceneLoadSeconds(60.0);  // time enough for the whole scene in one frame
+        world.SetSceneLoadBudgets(c.budgets);
+        const auto load = world.LoadSceneAsync("Ten");
+        world.Tick(0.02);
+        EXPECT_EQ(world.LastSceneLoadBudgets(), c.ran);
+        EXPECT_NEAR(load->Progress(), c.progress, 1e-5f);
     }
 }
 

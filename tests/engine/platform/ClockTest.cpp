@@ -39,6 +39,20 @@ TEST(Clock, WithoutASetDateItReadsAPlausibleLocalDate) {
     EXPECT_GT(clock.Today().year, today.year);
 }
 
+TEST(Clock, AFramesWallTimeIsTheDateAndTimeInItsOwnZone) {
+    engine::Clock clock;
+    // 2026-12-31 23:30:00 UTC, read in a zone two hours ahead: already the new year there.
+    clock.SetWallTime({1798759800, 2 * 3600});
+    EXPECT_EQ(clock.Today(), (engine::LocalDate{2027, 1, 1}));
+    EXPECT_EQ(clock.Now(), (engine::LocalDateTime{{2027, 1, 1}, 1 * 3600 + 30 * 60}));
+    clock.SetWallTime({1798759800, -5 * 3600});
+    EXPECT_EQ(clock.Now(), (engine::LocalDateTime{{2026, 12, 31}, 18 * 3600 + 30 * 60}));
+    clock.SetDayOffset(1);
+    EXPECT_EQ(clock.Today(), (engine::LocalDate{2027, 1, 1}));
+    // The frame's wall time is the UTC the timers count from, moved on by the same offsets.
+    EXPECT_EQ(clock.UtcSeconds(), 1798759800 + 86400);
+}
+
 // UTC seconds: the system's when nothing is fixed, a fixed local moment taken as UTC, a fixed UTC
 // moment over both, and every one moved on by the same offsets as the local time.
 TEST(ClockUtc, FollowsTheFixedMomentsAndTheOffsets) {

@@ -38,5 +38,22 @@ TEST(UrlOpenerTest, HandsOnWellFormedAddressesAndRefusesTheRest) {
     EXPECT_FALSE(opener.IsSystem());
 }
 
+TEST(UrlOpenerTest, AGateAnswersInThePlatformsPlace) {
+    // As on replay: the recorded answers count, whatever the platform would say.
+    UrlOpener opener;
+    std::vector<bool> answers = {false, true, true};
+    opener.SetGate([&](const std::function<bool()>&) {
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    EXPECT_FALSE(opener.Open("https://example.com/refused"));
+    EXPECT_TRUE(opener.Open("https://example.com/taken"));
+    EXPECT_EQ(opener.Opened(), std::vector<std::string>{"https://example.com/taken"});
+    // A malformed address never reaches the gate.
+    EXPECT_FALSE(opener.Open("no address"));
+    EXPECT_EQ(answers.size(), 1u);
+}
+
 }  // namespace
 }  // namespace engine
