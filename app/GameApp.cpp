@@ -97,6 +97,8 @@ bool GameApp::Setup() {
     RegisterGameComponents(registry);
     AutopilotSkill::Register(registry);
     world->SetContent(std::make_unique<engine::ContentLibrary>(contentRoot, std::move(registry)));
+    // The app prints every content error itself, once, where the run stops on it.
+    engine::ContentLibrary::Of(*world)->Log().SetEcho(false);
     if (options.validateOnly) {
         return true;  // no sound card, no save store: checking content touches nothing else
     }
@@ -137,11 +139,20 @@ bool GameApp::Setup() {
         options.language.empty() ? engine::SystemLanguage::Preferred() : options.language));
 
     const std::filesystem::path dataFolder = engine::DefaultDataFolder();
-    const std::filesystem::path savePath =
-        options.savePath.empty() ? dataFolder / "save.db" : options.savePath;
+    // A relative --save is relative to the working folder; made absolute, a bare file name has a
+    // folder for the analytics and screenshots beside it.
+    std::error_code absoluteError;
+    const std::filesystem::path savePath = options.savePath.empty()
+                                               ? dataFolder / "save.db"
+                                               : std::filesystem::absolute(options.savePath, absoluteError);
+    if (absoluteError) {
+        std::cerr << "towerball: --save: no working folder to find " << options.savePath
+                  << " in: " << absoluteError.message() << "\n";
+        return false;
+    }
+    const std::filesystem::path saveFolder = savePath.parent_path();
     // Analytics lines go next to the store, so a run with --save keeps its files together.
-    world->services.Set(std::make_unique<engine::AnalyticsService>(
-        options.savePath.empty() ? dataFolder : savePath.parent_path()));
+    world->services.Set(std::make_unique<engine::AnalyticsService>(saveFolder));
     auto store = engine::SaveStore::Open(savePath);
     if (store && !store->IsPersistent()) {
         spdlog::warn("Progress will not be kept after exit: the save store {} cannot be written",
@@ -149,8 +160,7 @@ bool GameApp::Setup() {
     }
     world->services.Set(std::move(store));
     // Screenshots of the space key land in the data folder (next to the store, like analytics).
-    world->services.Set(std::make_unique<engine::ScreenCapture>(
-        options.savePath.empty() ? dataFolder : savePath.parent_path()));
+    world->services.Set(std::make_unique<engine::ScreenCapture>(saveFolder));
     auto* device = world->services.Set(std::make_unique<engine::DeviceInfo>());
     const glm::vec2 window(static_cast<float>(options.width), static_cast<float>(options.height));
     device->SetScreen(window, glm::vec4(0.0f, 0.0f, window));
@@ -187,12 +197,26 @@ bool GameApp::ContentFailed() const {
 }
 
 void GameApp::ReportContentErrors() const {
-    if (const engine::ContentLibrary* content = engine::ContentLibrary::Of(*world)) {
+    const engine::ContentLibrary* content = engine::ContentLibrary::Of(*world);
+    if (content && content->HasErrors()) {
         for (const auto& error : content->Errors()) {
             std::cerr << "towerball: " << error.ToString() << "\n";
         }
+    } else if (!world->LastSceneError().empty()) {
+        std::cerr << "towerball: " << world->LastSceneError() << "\n";
     }
     std::cerr << "towerball: stopped on a content error\n";
+}
+
+bool GameApp::TraceFailed() const {
+    const engine::TraceLog* trace = world->services.Get<engine::TraceLog>();
+    if (!trace || !trace->WriteFailed()) {
+        return false;
+    }
+    const std::string where = options.tracePath.empty() ? "standard output" : options.tracePath.string();
+    std::cerr << "towerball: the trace could not be written to " << where << ": "
+              << std::strerror(trace->WriteErrno()) << "\n";
+    return true;
 }
 
 void GameApp::TraceScene() const {
@@ -230,11 +254,23 @@ int GameApp::Run() {
         std::cout << fmt::format("towerball: {} content error(s)\n", errors.size());
         return errors.empty() ? 0 : 2;
     }
+    // What --validate refuses is not played (an enemy half with no layout could never be won).
+    if (const auto errors = ContentAudit::RunForStart(*engine::ContentLibrary::Of(*world), options.scene);
+        !errors.empty()) {
+        for (const auto& error : errors) {
+            std::cerr << error.ToString() << "\n";
+        }
+        std::cerr << fmt::format("towerball: {} content error(s); not starting\n", errors.size());
+        return 2;
+    }
     if (!world->LoadSceneNow(options.scene) || ContentFailed()) {
-        std::cerr << "towerball: " << world->LastSceneError() << "\n";
+        ReportContentErrors();
         return 2;
     }
     TraceScene();
+    if (TraceFailed()) {
+        return 1;
+    }
     if (!options.iconsFolder.empty()) {
         return RenderIcons();
     }
@@ -352,6 +388,9 @@ int GameApp::RunHeadless() {
             ReportContentErrors();
             return 2;
         }
+        if (TraceFailed()) {
+            return 1;
+        }
         OpenAskedScreen();
         if (runner) {
             runner->AfterFrame(*world);
@@ -366,7 +405,7 @@ int GameApp::RunHeadless() {
         runner->PrintSummary();
     }
     PrintSummary("headless");
-    return 0;
+    return TraceFailed() ? 1 : 0;
 }
 
 int GameApp::RunWindowed() {
@@ -442,6 +481,9 @@ int GameApp::RunWindowed() {
             ReportContentErrors();
             return 2;
         }
+        if (TraceFailed()) {
+            return 1;
+        }
         OpenAskedScreen();
         if (runner) {
             runner->AfterFrame(*world);
@@ -479,5 +521,5 @@ int GameApp::RunWindowed() {
         runner->PrintSummary();
     }
     PrintSummary("windowed");
-    return 0;
+    return TraceFailed() ? 1 : 0;
 }

@@ -21,7 +21,7 @@ public:
     ~GameApp();
 
     // The process exit status: 0 after a normal run, 2 on content or argument errors,
-    // 1 when the window cannot be opened.
+    // 1 when the window cannot be opened or the trace cannot be written.
     int Run();
 
 private:
@@ -33,7 +33,10 @@ private:
     int RenderIcons();
     int RunWindowed();
     bool ContentFailed() const;
+    // Every content error once, or the scene's load error when the library holds none.
     void ReportContentErrors() const;
+    // A trace line that could not be written, reported; the run then ends with status 1.
+    bool TraceFailed() const;
     void PrintSummary(const char* mode) const;
     // With --trace: what the first scene built, root by root.
     void TraceScene() const;

@@ -181,16 +181,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
                            : "unknown screen '" + name + "'";
             },
             "NAME"));
-    cli.add_option("--clock-offset", options.clockOffsetDays,
-                   "Days added to the local date (a run on another day: the daily roulette)")
-        ->check(CLI::Range(-36500, 36500));
+    cli.add_option_function<std::string>(
+           "--clock-offset",
+           [&](const std::string& text) {
+               options.clockOffsetDays =
+                   static_cast<int>(ParseInteger("--clock-offset", text, -36500, 36500));
+           },
+           "Days added to the local date (a run on another day: the daily roulette)")
+        ->type_name("INT");
     cli.add_option("--ads", options.ads,
                    "Whether ads load: as the local ad network's settings draw it, always, or never (no fill)")
         ->check(CLI::IsMember({"network", "always", "never"}))
         ->capture_default_str();
     cli.add_flag("--validate", options.validateOnly, "Check every content file and exit (2 on errors)");
     cli.add_option("--render-icons", options.iconsFolder,
-                   "Render the shop's item icons from their models into this folder and exit");
+                   "Render the shop's item icons from their models into this folder and exit")
+        ->check(kNotEmpty);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

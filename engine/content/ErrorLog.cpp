@@ -5,7 +5,9 @@
 namespace engine {
 
 void ErrorLog::Report(ContentError error) {
-    spdlog::error("{}", error.ToString());
+    if (echo) {
+        spdlog::error("{}", error.ToString());
+    }
     errors.push_back(std::move(error));
 }
 

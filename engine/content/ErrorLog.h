@@ -10,14 +10,17 @@ namespace engine {
 // made, so problems found while instantiating land in the same list.
 class ErrorLog {
 public:
-    // Logs the error with spdlog and keeps it.
+    // Logs the error with spdlog (unless echo is off) and keeps it.
     void Report(ContentError error);
+    // Off: errors are only kept, for a caller that prints them itself (once).
+    void SetEcho(bool on) { echo = on; }
 
     const std::vector<ContentError>& All() const { return errors; }
     size_t Count() const { return errors.size(); }
 
 private:
     std::vector<ContentError> errors;
+    bool echo = true;
 };
 
 }  // namespace engine

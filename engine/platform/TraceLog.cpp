@@ -1,5 +1,6 @@
 #include "engine/platform/TraceLog.h"
 
+#include <cerrno>
 #include <cmath>
 
 namespace engine {
@@ -9,8 +10,12 @@ void TraceLog::Emit(double gameTime, std::string_view event, const nlohmann::jso
     if (fields.is_object()) {
         line.update(fields);
     }
+    errno = 0;
     out << line.dump() << '\n';
     out.flush();
+    if (!out && failedErrno == 0) {
+        failedErrno = errno != 0 ? errno : EIO;
+    }
     ++lines;
 }
 

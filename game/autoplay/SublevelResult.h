@@ -11,7 +11,7 @@ struct SublevelResult {
     int level = 0;
     int sublevel = 0;
     EnSublevelResult result = EnSublevelResult::LOSE;
-    float seconds = 0.0f;  // the game manager's play time of the sublevel
+    float seconds = 0.0f;  // the game manager's play time of the sublevel in this attempt
     int catches = 0;       // by the player
     int throws = 0;        // by the player
     bool endsLevel = false;

@@ -136,12 +136,16 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         if (!manager->IsGame) {
             return WatchScreens(world);
         }
+        // A fresh sublevel's clock starts at 0; a second chance goes on with the lost one's clock,
+        // and what came before it was another attempt.
+        playStartedAt = 0.0f;
         if (chanceOpen && !results.empty() && results.back().result == EnSublevelResult::LOSE) {
             // Back in play after a lost sublevel without the menu between: a second chance, so
             // the level has not ended.
             results.back().endsLevel = false;
             results.back().secondChance = true;
             --levelsEnded;
+            playStartedAt = lostAt;
         }
         chanceOpen = false;
         playing = true;
@@ -150,6 +154,7 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         current.level = manager->Level();
         current.sublevel = manager->Sublevel();
     }
+    const float attemptSeconds = manager->levelTime - playStartedAt;
     if (manager->IsGame) {
         const bool heldNow = BallHeldByPlayer(world, *manager);
         if (heldNow && !held) {
@@ -158,12 +163,12 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
             ++current.throws;
         }
         held = heldNow;
-        if (manager->levelTime <= stuckSeconds) {
+        if (attemptSeconds <= stuckSeconds) {
             return std::nullopt;
         }
         lastStuckReport = DescribeArena(world);
         current.result = EnSublevelResult::STUCK;
-        current.seconds = manager->levelTime;
+        current.seconds = attemptSeconds;
         // As the pause window's menu does: the level ends and the screens go home with it, or the
         // game screen would stay up over a menu that nobody can leave.
         manager->ResetLevel();
@@ -171,7 +176,7 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         current.endsLevel = true;
         ++levelsEnded;
     } else {
-        current.seconds = manager->levelTime;
+        current.seconds = attemptSeconds;
         if (manager->IsNextSublevelPending()) {
             current.result = EnSublevelResult::WIN;
         } else if (manager->Level() != current.level || ShowsWinScreen(*manager)) {
@@ -183,6 +188,7 @@ std::optional<SublevelResult> SublevelTally::AfterFrame(engine::World& world) {
         }
         current.endsLevel = current.result == EnSublevelResult::LOSE || !manager->IsNextSublevelPending();
         chanceOpen = current.result == EnSublevelResult::LOSE;
+        lostAt = manager->levelTime;
         levelsEnded += current.endsLevel;
     }
     playing = false;

@@ -12,8 +12,9 @@ class World;
 
 // Watches the match from outside, frame by frame, and writes down every sublevel that ends: its
 // level and number, won or lost, its play time and the player's catches and throws (seen as the
-// ball being tied to and freed from the player's pickup trigger). A sublevel still running after
-// `stuckSeconds` of play is recorded as stuck and ended with GameManager::ResetLevel — the one
+// ball being tied to and freed from the player's pickup trigger). Play resumed by a second chance
+// is an attempt of its own, timed from its start. A sublevel still running after
+// `stuckSeconds` of play in one attempt is recorded as stuck and ended with GameManager::ResetLevel — the one
 // call into the game it makes, since no player input can leave a sublevel in play. Out of play,
 // a screen (with its windows) that stays as it is for `stuckUiSeconds` of real time is recorded
 // as stuck-ui: no button there has answered.
@@ -67,5 +68,7 @@ private:
     bool playing = false;
     bool chanceOpen = false;  // the latest sublevel was lost and the menu has not come since
     bool held = false;
+    float playStartedAt = 0.0f;  // the game manager's play time when this attempt began
+    float lostAt = 0.0f;         // its play time when the latest sublevel ended
     SublevelResult current;
 };

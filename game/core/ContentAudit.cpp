@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -71,13 +72,13 @@ class Audit {
 public:
     explicit Audit(engine::ContentLibrary& library) : library(library) {}
 
-    void Run() {
-        const std::optional<engine::Prototype> start = Scene(ContentAudit::kStartScene, "the start-up scene");
+    void Run(const std::string& startScene) {
+        const std::optional<engine::Prototype> start = Scene(startScene, "the start-up scene");
         std::string gameScene = StartLoadingScreen().nextSceneName;
         if (start) {
-            if (const auto loading = SettingsIn<StartLoadingScreen>(*start)) {
-                gameScene = loading->nextSceneName;
-            }
+            // A scene without a loading screen is the one played.
+            const auto loading = SettingsIn<StartLoadingScreen>(*start);
+            gameScene = loading ? loading->nextSceneName : startScene;
         }
         const std::optional<engine::Prototype> game = Scene(gameScene, "the scene the start-up screen loads");
         if (!game) {
@@ -239,11 +240,35 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What the audit adds to `found`; an error the files' check met already (a broken scene compiled
+// again) is not told twice.
+void AuditFrom(engine::ContentLibrary& library, const std::string& startScene,
+               std::vector<engine::ContentError>& found) {
+    const size_t before = library.Errors().size();
+    Audit(library).Run(startScene);
+    for (auto error = library.Errors().begin() + static_cast<std::ptrdiff_t>(before);
+         error != library.Errors().end(); ++error) {
+        const std::string text = error->ToString();
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const engine::ContentError& known) { return known.ToString() == text; })) {
+            found.push_back(*error);
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<engine::ContentError> ContentAudit::Run(engine::ContentLibrary& library) {
     std::vector<engine::ContentError> found = library.ValidateAll();
-    const size_t before = library.Errors().size();
-    Audit(library).Run();
-    found.insert(found.end(), library.Errors().begin() + static_cast<std::ptrdiff_t>(before),
-                 library.Errors().end());
+    AuditFrom(library, kStartScene, found);
+    return found;
+}
+
+std::vector<engine::ContentError> ContentAudit::RunForStart(engine::ContentLibrary& library,
+                                                            const std::string& startScene) {
+    std::vector<engine::ContentError> found;
+    AuditFrom(library, startScene, found);
     return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/content/ContentError.h"
@@ -20,4 +21,9 @@ public:
 
     // Every error found, in the order found; the library's error log gets them too.
     static std::vector<engine::ContentError> Run(engine::ContentLibrary& library);
+
+    // The by-name checks alone, from the scene a run starts with: what a run is about to play
+    // (a start-up that skips the loading screen is checked from the scene it names).
+    static std::vector<engine::ContentError> RunForStart(engine::ContentLibrary& library,
+                                                         const std::string& startScene);
 };

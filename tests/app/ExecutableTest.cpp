@@ -125,10 +125,18 @@ TEST_F(Executable, TraceShowsTheArenaAndThePlayersHalf) {
 
 struct BrokenContentCase {
     const char* name;
-    const char* file;  // relative to content/
-    const char* text;
-    const char* expected;  // in the error output
+    const char* file;      // relative to content/
+    const char* text;      // the file's new text; null: the file or folder is removed
+    const char* expected;  // in the error output, once
 };
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 TEST_F(Executable, BrokenContentEndsWithStatusTwoNamingTheFault) {
     const BrokenContentCase cases[] = {
@@ -139,17 +147,25 @@ TEST_F(Executable, BrokenContentEndsWithStatusTwoNamingTheFault) {
          "GateSetting0.json: /fields/percentGateMove"},
         {"unknown component in a layout", "resources/TowersLocationsPLAYER/Location0/Towers.json",
          R"({"name": "Towers", "components": [{"type": "Catapult"}]})", "Catapult"},
+        // Loads fine, but the second sublevel would be an empty half that can never be won.
+        {"an enemy layout missing", "resources/TowersLocationsENEMY/Location1", nullptr,
+         "TowersLocationsENEMY/Location1: missing layout folder"},
     };
     for (const BrokenContentCase& c : cases) {
         fs::remove_all(scratch / "content");
         const fs::path content = CopyContent();
-        std::ofstream(content / c.file, std::ios::binary | std::ios::trunc) << c.text;
+        if (c.text) {
+            std::ofstream(content / c.file, std::ios::binary | std::ios::trunc) << c.text;
+        } else {
+            fs::remove_all(content / c.file);
+        }
         // Enough frames for the loading screen to build the whole game scene.
         const RunResult run = RunTowerball({"--headless", "--frames", "120", "--content", content.string(),
                                             "--save", (scratch / "s.db").string()},
                                            scratch);
         EXPECT_EQ(run.status, 2) << c.name;
-        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.name << ":\n" << run.err;
+        EXPECT_EQ(CountOf(run.err, c.expected), 1u) << c.name << ":\n" << run.err;
+        EXPECT_EQ(run.out.find("headless run"), std::string::npos) << c.name << ": it was played";
     }
 }
 
@@ -236,6 +252,9 @@ TEST_F(Executable, BadFlagsAreUsageErrorsWithShortMessages) {
         {{"--save", ""}, 2, "--save"},
         {{"--content", ""}, 2, "--content"},
         {{"--trace", "--trace-file", ""}, 2, "--trace-file"},
+        {{"--render-icons", ""}, 2, "--render-icons"},
+        {{"--clock-offset", "1.5"}, 2, "whole number"},
+        {{"--clock-offset", "36501"}, 2, "--clock-offset"},
         {{"--headless", "--trace", "--trace-file", (scratch / "no-such-folder" / "t.jsonl").string(),
           "--save", save},
          2,
@@ -245,6 +264,11 @@ TEST_F(Executable, BadFlagsAreUsageErrorsWithShortMessages) {
          0,
          "seed 18446744073709551615"},
         {{"--headless", "--frames", "1", "--lang", "EN", "--save", save}, 0, "1 frames"},
+        {{"--headless", "--frames", "1", "--clock-offset", "-3", "--save", save}, 0, "1 frames"},
+        // A trace that cannot be written is a failed run, not a quiet one.
+        {{"--headless", "--frames", "5", "--trace", "--trace-file", "/dev/full", "--save", save},
+         1,
+         "No space left on device"},
         {{"--headless", "--frames", "1", "--lang", "ru", "--frame-time", "0.02", "--save", save},
          0,
          "1 frames"},
@@ -258,10 +282,23 @@ TEST_F(Executable, BadFlagsAreUsageErrorsWithShortMessages) {
         EXPECT_EQ(run.status, c.status) << joined << "\n" << run.err;
         const std::string& text = c.status == 0 ? run.out : run.err;
         EXPECT_NE(text.find(c.expected), std::string::npos) << joined << "\n" << text;
-        if (c.status != 0) {
+        if (c.status == 2) {
             EXPECT_LT(run.err.size(), 200u) << joined << "\n" << run.err;
         }
     }
+}
+
+// A bare file name is a store in the working folder, with the analytics beside it.
+TEST_F(Executable, RelativeSavePathKeepsItsFilesInTheWorkingFolder) {
+    const fs::path folder = scratch / "work";
+    fs::create_directories(folder);
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const RunResult run = RunTowerball({"--headless", "--frames", "120", "--save", "name.db"}, scratch);
+    fs::current_path(before);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(folder / "name.db"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "analytics.jsonl")) << run.err;
 }
 
 TEST_F(Executable, AutoplayPlaysALevelAndSumsItUp) {

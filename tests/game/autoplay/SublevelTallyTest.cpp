@@ -83,6 +83,53 @@ TEST_F(SublevelTallyGame, PlayResumedFromTheLoseScreenIsASecondChanceAndAReplayI
     }
 }
 
+// The sublevel's clock goes on through a second chance; the cap is for one attempt's play, so a
+// long first attempt does not make the resumed one stuck while it is played.
+TEST_F(SublevelTallyGame, ASecondChanceIsTimedFromItsOwnStart) {
+    manager->currentAttempt = 0;
+    manager->StartGame();
+    SublevelTally tally(180.0f);
+    Frames(10);
+    tally.AfterFrame(world);
+    manager->levelTime = 170.0f;
+    manager->FinishGame(EnPlayingSide::PLAYER);
+    world.Tick(kFrame);
+    ASSERT_TRUE(tally.AfterFrame(world).has_value());
+    manager->StartSecondChance();
+    world.Tick(kFrame);
+    EXPECT_FALSE(tally.AfterFrame(world).has_value());
+    manager->levelTime = 190.0f;  // 20 s into the second chance
+    world.Tick(kFrame);
+    EXPECT_FALSE(tally.AfterFrame(world).has_value()) << "stuck while it is played";
+    const float resumedPlay = manager->levelTime - 170.0f;
+    manager->FinishGame(EnPlayingSide::ENEMY);
+    world.Tick(kFrame);
+    const auto won = tally.AfterFrame(world);
+    ASSERT_TRUE(won.has_value());
+    EXPECT_EQ(won->result, EnSublevelResult::WIN);
+    EXPECT_NEAR(won->seconds, resumedPlay, 1e-3);
+
+    // A resumed attempt that does run past the cap is still stuck.
+    manager->ResetLevel();
+    Frames(60);
+    tally.AfterFrame(world);
+    manager->StartGame();
+    Frames(5);
+    tally.AfterFrame(world);
+    manager->levelTime = 50.0f;
+    manager->FinishGame(EnPlayingSide::PLAYER);
+    world.Tick(kFrame);
+    ASSERT_TRUE(tally.AfterFrame(world).has_value());
+    manager->StartSecondChance();
+    world.Tick(kFrame);
+    EXPECT_FALSE(tally.AfterFrame(world).has_value());
+    manager->levelTime = 50.0f + 180.5f;
+    world.Tick(kFrame);
+    const auto stuck = tally.AfterFrame(world);
+    ASSERT_TRUE(stuck.has_value());
+    EXPECT_EQ(stuck->result, EnSublevelResult::STUCK);
+}
+
 TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
     manager->StartGame();
     SublevelTally tally(180.0f);
