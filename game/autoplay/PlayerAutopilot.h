@@ -113,6 +113,10 @@ private:
     glm::vec2 sloppiness{0.0f};
     double ballBesideSince = -1.0;  // a free ball has been right beside the character since then
     double backOffUntil = 0.0;      // stepping back from such a ball until then
+    // Where the character stood when a run last made headway, and when: a run that makes none
+    // (a tower or a pinned ball in the way) walks round the obstacle.
+    glm::vec2 progressAt{0.0f};
+    double progressSince = -1.0;
     double rePressAt = 0.0;
 
     float aimNoiseDegrees = 0.0f;
