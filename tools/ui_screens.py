@@ -29,6 +29,9 @@ PANEL = "#FFFFFFE6"
 
 # The top bar's row: the gear and the coin pill, clear of the top 120 units.
 BAR_TOP = -150
+# Coins for a won level (upper bound exclusive): the steady income the rest of the economy is
+# measured against, so it stays a visible share (a quarter or more) of what a player earns.
+LEVEL_WIN_COINS = (60, 101)
 PILL_SIZE = (400, 116)
 PLUS_SIZE = (92, 92)
 # "+N" waits behind the pill and slides out to just under it.
@@ -107,7 +110,8 @@ def win_screen():
                      transform=ui.rect((0, 0), (1, 1), pivot=(0, 0.5), position=(200, 0), size=(-230, 0))),
         ]),
     ], {"type": "WinScreen", "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "cameraPosition": ref("CameraRig"),
-        "rewardView": ref(reward + "/Amount")}, pop=True)
+        "rewardView": ref(reward + "/Amount"), "minRewardMoney": LEVEL_WIN_COINS[0],
+        "maxRewardMoney": LEVEL_WIN_COINS[1]}, pop=True)
 
 
 def lose_screen():
