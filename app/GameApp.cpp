@@ -159,8 +159,16 @@ bool GameApp::Setup() {
                      savePath.string());
     }
     world->services.Set(std::move(store));
-    // Screenshots of the space key land in the data folder (next to the store, like analytics).
-    world->services.Set(std::make_unique<engine::ScreenCapture>(saveFolder));
+    // Screenshots of the space key land in the data folder (next to the store, like analytics);
+    // a player's build takes them only when asked to.
+#ifdef NDEBUG
+    const bool screenshotKey = options.screenshotKey;
+#else
+    const bool screenshotKey = true;
+#endif
+    if (screenshotKey) {
+        world->services.Set(std::make_unique<engine::ScreenCapture>(saveFolder));
+    }
     auto* device = world->services.Set(std::make_unique<engine::DeviceInfo>());
     const glm::vec2 window(static_cast<float>(options.width), static_cast<float>(options.height));
     device->SetScreen(window, glm::vec4(0.0f, 0.0f, window));

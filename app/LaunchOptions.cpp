@@ -151,6 +151,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
         ->type_name("INT");
     cli.add_option("--screenshot", options.screenshotPath, "Save the last frame of a windowed run as PNG")
         ->check(kNotEmpty);
+    cli.add_flag("--screenshot-key", options.screenshotKey,
+                 "Let the space key save a screenshot into the data folder (always on in a debug build)");
     const int cheapestQuality = static_cast<int>(engine::RenderQuality::Levels().size()) - 1;
     cli.add_option_function<std::string>(
            "--quality",

@@ -24,6 +24,7 @@ struct LaunchOptions {
     bool validateOnly = false;
     std::filesystem::path iconsFolder;     // --render-icons: write the shop icons there and exit
     std::filesystem::path screenshotPath;  // windowed runs: the last frame as PNG; empty for none
+    bool screenshotKey = false;            // the space key saves screenshots (always in a debug build)
     std::optional<int> quality;            // a fixed render quality level; none: chosen from frame times
     bool autoplay = false;                 // the autopilot plays the player's side
     std::string autoplaySkill;             // a record Autopilot/<name> in content; empty: the default

@@ -81,6 +81,7 @@
 #include "game/shop/ShopGroup.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopScreen.h"
+#include "game/ui/BannerClearance.h"
 #include "game/ui/BannerResizer.h"
 #include "game/ui/DontSleepMode.h"
 #include "game/ui/FPSDisplay.h"
@@ -178,6 +179,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<NotchController>("NotchController");
     registry.Register<DontSleepMode>("DontSleepMode");
     registry.Register<FPSDisplay>("FPSDisplay");
+    registry.Register<BannerClearance>("BannerClearance");
     registry.Register<ScreenShot>("ScreenShot");
     registry.RegisterRecord<BallItem>("BallItem");
     registry.RegisterRecord<MissionSystem::MissionData>("MissionSystem.MissionData");

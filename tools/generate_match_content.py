@@ -933,7 +933,8 @@ def menu_pose():
 CONFETTI_COLOURS = [("Gold", "#FFD23F"), ("White", "#FFFFFF"), ("Mint", "#3DDC97"), ("Pink", "#FF5C8A")]
 
 # The HUD rects the field views keep the arena out from under.
-FRAMING_HUD = [ref(ui_screens.GAME_SCREEN + "/ProgressLevel"), ref(ui_screens.GAME_SCREEN + "/ButtonPause")]
+FRAMING_HUD = [ref(ui_screens.GAME_SCREEN + "/ProgressLevel"), ref(ui_screens.GAME_SCREEN + "/ButtonPause"),
+               ref(ui_windows.BANNER_AREA)]
 FRAMED_HEIGHT = 1.7  # over the tallest tower and the goal frames
 
 

@@ -272,7 +272,8 @@ def shop_cell(path, index):
         {"type": "CheckAds"},
         {"type": "ShopElement", "icon": ref(cell + "/Icon"), "costBackground": ref(cell + "/Cost"),
          "costView": ref(cell + "/Cost/Value"), "moneyIcon": ref(cell + "/Cost/Coin"),
-         "adsIcon": ref(cell + "/Cost/Video"), "selected": ref(cell + "/Selected")}], children=[
+         "adsIcon": ref(cell + "/Cost/Video"), "selected": ref(cell + "/Selected"),
+         "adsNotReady": ref(cell + "/Cost/NotReady")}], children=[
         obj("Icon", components=[ui.rect(position=(0, 12), size=(196, 196)), ui.image("#FFFFFF")]),
         obj("Cost", components=[ui.rect((0.5, 0), pivot=(0.5, 0), position=(0, 8), size=(196, 64)),
                                 ui.image("#1F2A44D9", 30)], children=[
@@ -280,7 +281,9 @@ def shop_cell(path, index):
             ui.icon("Video", "Video", 48, ui.WHITE,
                     ui.rect((0, 0.5), pivot=(0, 0.5), position=(12, 0), size=(48, 48))),
             ui.label("Value", value="0", size=44, color=ui.WHITE, align="RIGHT",
-                     transform=ui.rect((0, 0), (1, 1), pivot=(1, 0.5), position=(-16, 0), size=(-80, 0)))]),
+                     transform=ui.rect((0, 0), (1, 1), pivot=(1, 0.5), position=(-16, 0), size=(-80, 0))),
+            # A video-priced item's plate while no video is ready: the greyed look of a video control.
+            obj("NotReady", active=False, components=[ui.stretch(), ui.image("#9AA3B3D9", 30)])]),
         obj("Selected", active=False, components=[
             ui.rect((1, 1), pivot=(0.5, 0.5), position=(-16, -16), size=(72, 72)), ui.image(CHECK_GREEN, 36)],
             children=[ui.icon("Check", "Check", 48, ui.WHITE)]),
@@ -332,9 +335,15 @@ def shop_screen():
 
 def box_ads_screen():
     path = BOX_ADS_SCREEN
-    open_button = ui.button(path + "/ButtonOpen", transform=ui.rect((0.5, 0.22), size=ui.MAIN_BUTTON),
+    button = path + "/ButtonOpen"
+    open_button = ui.button(button, transform=ui.rect((0.5, 0.22), size=ui.MAIN_BUTTON),
                             style="video", key="Box.OpenForVideo", icon_sprite="Video",
-                            components=[{"type": "CheckAds"}])
+                            components=[{"type": "CheckAds", "availableObjects": [ref(button + "/Edge"), ref(button + "/Face")],
+                                         "notAvailableObjects": [ref(button + "/NotReady")]}])
+    # Grey in the violet one's place while no video is ready, as the lose screen's offer is.
+    grey = ui.button(button + "/NotReady", transform=ui.stretch(), style="unavailable", key="Box.OpenForVideo",
+                     icon_sprite="Video")
+    open_button["children"].append(obj("NotReady", active=False, components=[ui.stretch()], children=grey["children"]))
     return screen("BoxAdsScreen", [
         obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60)], children=[
             ui.label("Title", key="Box.Locked", size=80, color=ui.NAVY, transform=ui.stretch(40))]),

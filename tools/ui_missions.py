@@ -88,8 +88,10 @@ def row_template(out):
             obj("Disc", components=[ui.rect((0, 0.5), pivot=(0, 0.5), position=(30, 0), size=(170, 170)),
                                     ui.image(PALE, 85)], children=[
                 obj("Icon", components=[ui.rect(size=(120, 120)), ui.image(ui.NAVY, sprite=sprite("MissionBall"))])]),
-            ui.label("Header", value="Score 5 goals 0/5", size=50, color=ui.NAVY, align="LEFT",
-                     transform=ui.rect((0, 0.5), pivot=(0, 0.5), position=(225, 38), size=(500, 90))),
+            # Up to two lines between the card's top and the bar, ending short of the reward plate:
+            # the longer titles wrap (and shrink) rather than run under it with their count.
+            ui.label("Header", value="Score 5 goals 0/5", size=50, color=ui.NAVY, align="LEFT", wrap=True,
+                     lineSpacing=0.9, transform=ui.rect((0, 0.5), pivot=(0, 0.5), position=(225, 46), size=(500, 116))),
             obj("BarBack", components=[ui.rect((0, 0.5), pivot=(0, 0.5), position=(225, -48), size=(500, 40)),
                                        ui.image(PALE, 20)], children=[
                 obj("Bar", components=[ui.stretch(), ui.image(GREEN, 20, fillMethod="HORIZONTAL", fillAmount=0.0)])]),

@@ -20,6 +20,9 @@ WINDOWS = "UI/Windows"
 ROULETTE_WINDOW = WINDOWS + "/RouletteWindow"
 GET_MONEY_WINDOW = WINDOWS + "/GetMoneyWindow"
 RATE_WINDOW = WINDOWS + "/AndroidRateWindow"
+# The roulette's coins, over the windows (so they fly in front of the wheel) and outside the window
+# (so that closing it mid-flight still lands and credits them).
+ROULETTE_COINS = "UI/RouletteCoins"
 
 # Coins per sector, in the wheel's angular order. The day's free spin pays 1 in 8 of each; the
 # top prize is a few levels' wins.
@@ -135,6 +138,16 @@ def roulette_window():
     ])
     window["children"].append(coin_pill())
     return window
+
+
+def roulette_coins():
+    """The prize's coins burst round the wheel's hub and fly into the window's coin counter, where
+    the top bar's pill is, as every other coin reward flies into the top bar."""
+    coin = ROULETTE_WINDOW + "/MoneyView/Pill/Coin"
+    return obj(ROULETTE_COINS.rsplit("/", 1)[-1], components=[ui.stretch(), {
+        "type": "MoneyAnimation", "defaultStartTransform": ref(ROULETTE_WINDOW + "/Body/Panel/WheelPlace/Hub"),
+        "finishTransform": ref(coin), "iconTemplate": "UI/CoinIcon", "finishIcon": ref(coin),
+        "finishScale": 1.3, "circleRadius": 260}])
 
 
 def get_money_window():

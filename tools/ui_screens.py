@@ -12,7 +12,7 @@ import shop_content
 import ui_missions
 import ui_style as ui
 from content_blocks import obj, ref
-from ui_rewards import GET_MONEY_WINDOW
+from ui_rewards import GET_MONEY_WINDOW, ROULETTE_COINS
 from ui_windows import PAUSE_WINDOW, SCREENS, SETTINGS_WINDOW
 
 ROOT = SCREENS.split("/")[0]
@@ -202,7 +202,8 @@ def game_manager_fields():
 
 
 def money_manager():
-    return obj("MoneyManager", components=[{"type": "MoneyManager", "moneyAnimation": ref(TOP_BAR + "/MoneyAnimation")}])
+    return obj("MoneyManager", components=[{"type": "MoneyManager", "moneyAnimation": ref(TOP_BAR + "/MoneyAnimation"),
+                                            "moneyAnimationAdditional": ref(ROULETTE_COINS)}])
 
 
 def resources(out):

@@ -14,6 +14,8 @@ from content_blocks import obj, ref
 
 ROOT = "UI"
 SCREENS = ROOT + "/Screens"
+BANNER_AREA = ROOT + "/BannerArea"
+BANNER_FREE_BAND = 0.085
 WINDOWS = ROOT + "/Windows"
 PAUSE_WINDOW = WINDOWS + "/PauseWindow"
 SETTINGS_WINDOW = WINDOWS + "/SettingsWindow"
@@ -132,7 +134,13 @@ def ui_root(screens=(), main_screen=None, top_bar=None):
         # Shown behind the screens that carry a ScreenBackground; faded out for the others.
         obj("Background", active=False, components=[
             ui.stretch(), ui.image("#FFFFFF", sprite="sprites/BackgroundSky.png"), ui.canvas_group(0.0)]),
-        obj("Screens", components=[ui.stretch()], children=list(screens)),
+        # Every screen is laid out above the ad banner, however tall it is on this window: upright,
+        # the screens keep the bottom 8.5 % free (the lowest control, "no thanks", starts above it).
+        obj("Screens", components=[ui.stretch(), {"type": "BannerClearance", "freeBand": BANNER_FREE_BAND}],
+            children=list(screens)),
+        # The banner's place, for the camera's framing of the field to keep out of.
+        obj(BANNER_AREA.rsplit("/", 1)[-1], components=[ui.rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 0)),
+                                                    {"type": "BannerClearance", "standIn": True}]),
     ]
     if top_bar is not None:
         children.append(top_bar)
@@ -140,6 +148,7 @@ def ui_root(screens=(), main_screen=None, top_bar=None):
         ui.dim_layer(),
         obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]
             + ui_rewards.windows(APPLICATION_ID)),
+        ui_rewards.roulette_coins(),
         notification(),
     ]
     manager = {"type": "UIManager", "background": ref(ROOT + "/Background"),

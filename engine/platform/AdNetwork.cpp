@@ -96,6 +96,11 @@ float AdNetwork::Density() const {
     return std::min(window.x, window.y) / std::max(1.0f, settings.shortSideUnits);
 }
 
+glm::vec2 AdNetwork::BannerPixels(glm::vec2 units, glm::vec2 window, float density) {
+    const float scale = units.x > 0.0f ? std::min(density, window.x / units.x) : density;
+    return glm::floor(units * std::max(scale, 0.0f));
+}
+
 void AdNetwork::BeforeUpdate(World& /*world*/) {
     const double now = Now();
     // Events posted by these run on a later frame: each frame delivers what was due at its start.

@@ -65,6 +65,10 @@ public:
     // The window in pixels and pixels per density-independent unit.
     glm::vec2 WindowSize() const;
     float Density() const;
+    // A banner's size in pixels: its units at the density, made smaller (keeping its shape) where
+    // that would be wider than the window.
+    static glm::vec2 BannerPixels(glm::vec2 units, glm::vec2 window, float density);
+    glm::vec2 BannerPixels(glm::vec2 units) const { return BannerPixels(units, WindowSize(), Density()); }
 
     // Expires with the network: ads that outlive it (held past their world) stop touching it.
     std::weak_ptr<void> Lifetime() const { return token; }

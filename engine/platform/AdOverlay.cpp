@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/AdNetworkSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -176,7 +177,7 @@ void AdOverlay::Update(double now, glm::vec2 windowPixels, float density,
             // One canvas unit is one pixel: the banner's size is the SDK's, in pixels.
             banner.canvas->referenceResolution = glm::max(windowPixels, glm::vec2(1.0f));
             banner.canvas->matchWidthOrHeight = 0.0f;
-            const glm::vec2 pixels = glm::floor(bannerUnits * density);
+            const glm::vec2 pixels = AdNetwork::BannerPixels(bannerUnits, windowPixels, density);
             banner.strip->sizeDelta = pixels;
             banner.label->text = fmt::format("Test banner {}x{} \xC2\xB7 {}x{} px",
                                              static_cast<int>(bannerUnits.x), static_cast<int>(bannerUnits.y),
@@ -293,7 +294,8 @@ void AdOverlay::BuildBanner() {
     GameObject* strip = world.CreateObject("Strip", root);
     banner.strip.Reset(
         Place(*strip, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {320.0f, 50.0f}));
-    Fill(*strip, "#F4F6FA");
+    // The strip takes the taps that land on it: nothing under the banner answers them.
+    Fill(*strip, "#F4F6FA", 0.0f, true);
     GameObject* badge = world.CreateObject("Badge", strip);
     Place(*badge, {0.0f, 0.0f}, {0.22f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     Fill(*badge, "#FFC83D");

@@ -50,12 +50,12 @@ void BannerView::Destroy() {
 
 float BannerView::GetWidthInPixels() const {
     const AdNetworkSettings& s = network.Settings();
-    return std::floor((size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize).x * network.Density());
+    return network.BannerPixels(size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize).x;
 }
 
 float BannerView::GetHeightInPixels() const {
     const AdNetworkSettings& s = network.Settings();
-    return std::floor((size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize).y * network.Density());
+    return network.BannerPixels(size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize).y;
 }
 
 void BannerView::Refresh() {

@@ -10,19 +10,27 @@ void CheckAds::Describe(engine::Schema<CheckAds>& s) {
 }
 
 void CheckAds::OnEnable() {
+    // Listening for the whole life, not only while shown: a screen hidden while a video played
+    // would otherwise keep the look of before the video.
     if (engine::Event<bool>* event = CheckAdsController::OnRewardAvailable(); event && listener == 0) {
         listener = event->Subscribe([this](bool value) { UpdateState(value); });
     }
+    Refresh();
 }
 
-void CheckAds::OnDisable() {
-    if (engine::Event<bool>* event = CheckAdsController::OnRewardAvailable(); event && listener != 0) {
+void CheckAds::OnDestroy() {
+    if (engine::Event<bool>* event = CheckAdsController::ExistingOnRewardAvailable(GetWorld());
+        event && listener != 0) {
         event->Unsubscribe(listener);
     }
     listener = 0;
 }
 
 void CheckAds::Start() {
+    Refresh();
+}
+
+void CheckAds::Refresh() {
     const AdMob* ads = AdMob::Instance();
     UpdateState(ads && ads->IsRewardedVideoAvailable());
 }
@@ -39,4 +47,5 @@ void CheckAds::UpdateState(bool _available) {
             o->SetActive(!_available);
         }
     }
+    changed.Raise(_available);
 }

@@ -34,19 +34,37 @@ engine::Event<bool>* CheckAdsController::OnRewardAvailable() {
     return &shared->changed;
 }
 
+engine::Event<bool>* CheckAdsController::ExistingOnRewardAvailable(engine::World& world) {
+    RewardAvailability* shared = world.services.Get<RewardAvailability>();
+    return shared ? &shared->changed : nullptr;
+}
+
 void CheckAdsController::Start() {
+    available = VideoReady();
+    if (AdMob::Shared* shared = AdMob::SharedState()) {
+        const engine::Handle<CheckAdsController> self(this);
+        shared->OnRewardedAvailabilityMayChange.Subscribe([self] {
+            if (CheckAdsController* controller = self.Get()) {
+                controller->Check();
+            }
+        });
+    }
     StartRoutine(Poll());
+}
+
+void CheckAdsController::Check() {
+    if (VideoReady() != available) {
+        available = VideoReady();
+        if (engine::Event<bool>* event = OnRewardAvailable()) {
+            event->Raise(available);
+        }
+    }
 }
 
 engine::Routine CheckAdsController::Poll() {
     for (;;) {
         // Real time: the poll goes on behind a pause window.
         co_await engine::Wait::RealSeconds(checkTime);
-        if (VideoReady() != available) {
-            available = VideoReady();
-            if (engine::Event<bool>* event = OnRewardAvailable()) {
-                event->Raise(available);
-            }
-        }
+        Check();
     }
 }

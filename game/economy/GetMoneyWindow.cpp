@@ -21,14 +21,6 @@ void GetMoneyWindow::Start() {
     }
 }
 
-void GetMoneyWindow::OnEnable() {
-    // Hidden, the button's look heard no availability broadcasts: shown, it is right at once.
-    if (CheckAds* ads = checkAds.Get()) {
-        const AdMob* facade = AdMob::Instance();
-        ads->UpdateState(facade && facade->IsRewardedVideoAvailable());
-    }
-}
-
 void GetMoneyWindow::ButtonAccept() {
     const CheckAds* ads = checkAds.Get();
     if (!ads || !ads->IsAvailable()) {

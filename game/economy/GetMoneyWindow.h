@@ -23,5 +23,4 @@ public:
     void ButtonAccept();
 
     void Start() override;
-    void OnEnable() override;
 };

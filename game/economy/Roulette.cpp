@@ -27,14 +27,6 @@ void Roulette::Awake() {
     OnCreate();
 }
 
-void Roulette::OnEnable() {
-    // Hidden, the spin button's look heard no availability broadcasts: shown, it is right at once.
-    if (CheckAds* ads = checkAds.Get()) {
-        const AdMob* facade = AdMob::Instance();
-        ads->UpdateState(facade && facade->IsRewardedVideoAvailable());
-    }
-}
-
 void Roulette::OnCreate() {
     checkAds = GetGameObject().GetComponent<CheckAds>();
     finishRotate.Subscribe([this] {

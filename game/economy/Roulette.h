@@ -69,7 +69,6 @@ public:
     float WheelAngle() const;
 
     void Awake() override;
-    void OnEnable() override;
 
 private:
     engine::Event<> startRotate;

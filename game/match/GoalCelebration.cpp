@@ -58,5 +58,11 @@ void GoalCelebration::Celebrate() {
 }
 
 void GoalCelebration::Sting() {
+    // The lose screen plays it as it is shown; only a loss that goes straight on to the
+    // after-level screen needs it from here.
+    const GameManager* manager = GameManager::Instance();
+    if (manager && manager->currentAttempt < manager->countAdditionalAttempts) {
+        return;
+    }
     SoundManager::Play("lose");
 }

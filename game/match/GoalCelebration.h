@@ -13,7 +13,8 @@ class ParticleSystem;
 }  // namespace engine
 
 // Answers the end of each sublevel: a goal pops `label` ("GOAL!") up big for a moment and
-// throws `confetti` at the gate, a lost sublevel plays the short "lose" sting.
+// throws `confetti` at the gate, a lost sublevel with no lose screen to come (no attempt left)
+// plays the short "lose" sting, which the lose screen plays otherwise.
 class GoalCelebration : public engine::Component {
 public:
     static void Describe(engine::Schema<GoalCelebration>& s);

@@ -27,13 +27,6 @@ void LoseScreen::Start() {
 
 void LoseScreen::OnEnable() {
     SoundManager::Play("lose");
-    // While the screen was hidden its availability look heard no broadcasts: a video that became
-    // ready meanwhile would stay greyed (and refused) until the next change. Shown, it is right
-    // at once, as a control is when it first starts.
-    if (CheckAds* ads = checkAds.Get()) {
-        const AdMob* facade = AdMob::Instance();
-        ads->UpdateState(facade && facade->IsRewardedVideoAvailable());
-    }
     // The offer first; the way out a moment later.
     if (engine::Button* button = buttonNoThanks.Get()) {
         button->GetGameObject().SetActive(false);

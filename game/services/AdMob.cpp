@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/AdNetwork.h"
@@ -9,6 +11,8 @@
 #include "engine/platform/BannerView.h"
 #include "engine/platform/InterstitialAd.h"
 #include "engine/platform/RewardedAd.h"
+#include "game/match/GameManager.h"
+#include "game/ui/UIManager.h"
 
 AdMob::AdMob() = default;
 AdMob::~AdMob() = default;
@@ -191,8 +195,12 @@ void AdMob::RequestBanner() {
     if (bannerView) {
         bannerView->Destroy();
     }
-    const auto size = GetDeviceDefaultOrientation() == LANDSCAPE ? engine::BannerView::EnSize::LEADERBOARD
-                                                                 : engine::BannerView::EnSize::BANNER;
+    // The wide banner where the window is wide enough for it (a landscape tablet), the standard one
+    // on a landscape phone, which is far narrower than 728 units.
+    const float unitsAcross = network->WindowSize().x / std::max(network->Density(), 1e-6f);
+    const bool wide =
+        GetDeviceDefaultOrientation() == LANDSCAPE && unitsAcross >= network->Settings().leaderboardSize.x;
+    const auto size = wide ? engine::BannerView::EnSize::LEADERBOARD : engine::BannerView::EnSize::BANNER;
     bannerView =
         std::make_unique<engine::BannerView>(*network, unit, size, engine::BannerView::EnPosition::BOTTOM);
     bannerView->OnAdLoaded.Subscribe([this] {
@@ -263,17 +271,25 @@ void AdMob::CreateAndLoadRewardedAd() {
     }
     const std::string unit = isTesting ? kTestRewardedId : admobVideoID;
     rewardedAd = std::make_unique<engine::RewardedAd>(*network, unit);
-    rewardedAd->OnAdLoaded.Subscribe([this] { Log("HandleRewardedAdLoaded event received"); });
+    rewardedAd->OnAdLoaded.Subscribe([this] {
+        Log("HandleRewardedAdLoaded event received");
+        RewardedMayHaveChanged();
+    });
     rewardedAd->OnAdFailedToLoad.Subscribe([this](const std::string& message) {
         Log("HandleRewardedAdFailedToLoad event received with message: " + message);
+        RewardedMayHaveChanged();
         if (reloadBannersIfNotLoaded && !adsDisabled) {
             Invoke(
                 bannersCheckTime + 5.0f, [this] { CreateAndLoadRewardedAd(); }, true);
         }
     });
-    rewardedAd->OnAdOpening.Subscribe([this] { Log("HandleRewardedAdOpening event received"); });
+    rewardedAd->OnAdOpening.Subscribe([this] {
+        Log("HandleRewardedAdOpening event received");
+        RewardedMayHaveChanged();
+    });
     rewardedAd->OnAdFailedToShow.Subscribe([this](const std::string& message) {
         Log("HandleRewardedAdFailedToShow event received with message: " + message);
+        RewardedMayHaveChanged();
         ReportVideoNotShown();
     });
     rewardedAd->OnUserEarnedReward.Subscribe([this](double amount, const std::string& type) {
@@ -283,9 +299,24 @@ void AdMob::CreateAndLoadRewardedAd() {
     rewardedAd->OnAdClosed.Subscribe([this] { HandleRewardedClosed(); });
     rewardedAd->LoadAd(CreateAdRequest());
     Log("TryToLoadNewRewardedVideo");
+    RewardedMayHaveChanged();
+}
+
+void AdMob::RewardedMayHaveChanged() {
+    if (Shared* shared = SharedState()) {
+        shared->OnRewardedAvailabilityMayChange.Raise();
+    }
 }
 
 void AdMob::HandleRewardedClosed() {
+    // A rewarded video, watched or left, counts as an ad shown: no interstitial follows it
+    // within the cap.
+    if (useInterstitialBanner) {
+        intBannerCanShow = false;
+        interstitialTimer = 0.0f;
+        startShowIntBanner = true;
+    }
+    RewardedMayHaveChanged();
     StartRoutine(AtEndOfFrame([this] {
         if (canGiveReward) {
             Log("Give Reward And Load New Video");
@@ -321,12 +352,33 @@ bool AdMob::IsRewardedVideoAvailable() const {
     return rewardedAd && rewardedAd->IsLoaded();
 }
 
+bool AdMob::InterstitialFitsNow() const {
+    // Never over a window (the rating prompt asked for in the same frame) or another full-screen ad.
+    const UIManager* ui = UIManager::Find();
+    if (ui && ui->TopWindow()) {
+        return false;
+    }
+    if (const engine::AdNetwork* network = Network(); network && network->Overlay().IsShowing()) {
+        return false;
+    }
+    const GameManager* game = GameManager::Find();
+    return !game || levelAtLastIntBanner < 0 ||
+           game->Level() - levelAtLastIntBanner >= levelsBetweenIntBanner;
+}
+
 void AdMob::ShowInterstitialBanner() {
     if (!useInterstitialBanner || !intBannerCanShow || useVideoAdsInsteadOfInterstitial) {
         return;
     }
+    if (!InterstitialFitsNow()) {
+        Log("Interstitial held back: a window or another ad is up, or too few levels since the last");
+        return;
+    }
     if (interstitial && interstitial->IsLoaded()) {
         intBannerCanShow = false;
+        if (const GameManager* game = GameManager::Find()) {
+            levelAtLastIntBanner = game->Level();
+        }
         interstitial->Show();
         return;
     }

@@ -56,6 +56,9 @@ public:
         engine::Event<> OnRewardedVideoNotShown;
         engine::Event<> OnAdsInitEvent;
         engine::Event<> OnAdsNotInitEvent;
+        // The rewarded video may have become ready or stopped being so (loaded, failed, shown,
+        // closed, made anew): video controls look again at once instead of at the next poll.
+        engine::Event<> OnRewardedAvailabilityMayChange;
     };
 
     AdMob();
@@ -74,7 +77,8 @@ public:
     bool useNormalBanner = true;
     bool useInterstitialBanner = true;
     bool useRewardBasedVideo = false;
-    float timeBetweenIntBanner = 60.0f;
+    float timeBetweenIntBanner = 60.0f;  // real seconds after an interstitial or a rewarded video
+    int levelsBetweenIntBanner = 1;      // levels played from one interstitial to the next
     float bannersCheckTime = 60.0f;
     std::vector<int> scenesToShowIntBanner;
     std::vector<int> scenesToShowNormalBanner;
@@ -91,6 +95,7 @@ public:
     bool startShowIntBanner = false;
     bool sceneInNormalBannerArray = false;
     bool canGiveReward = false;
+    int levelAtLastIntBanner = -1;  // the level an interstitial last opened on; -1: none yet
 
     static AdMob* Instance();
     // The running world's class-wide state, created on first use; null without a world.
@@ -145,6 +150,9 @@ private:
     engine::Routine AtEndOfFrame(std::function<void()> action);
 
     void HandleRewardedClosed();
+    void RewardedMayHaveChanged();
+    // Whether an interstitial may open now: nothing else over the game, paced by levels.
+    bool InterstitialFitsNow() const;
 
     std::unique_ptr<engine::BannerView> bannerView;
     std::unique_ptr<engine::InterstitialAd> interstitial;
@@ -171,6 +179,7 @@ void AdMob::DescribeFields(engine::Schema<T>& s) {
     s.Field("useInterstitialBanner", &AdMob::useInterstitialBanner);
     s.Field("useRewardBasedVideo", &AdMob::useRewardBasedVideo);
     s.Field("timeBetweenIntBanner", &AdMob::timeBetweenIntBanner);
+    s.Field("levelsBetweenIntBanner", &AdMob::levelsBetweenIntBanner, engine::FieldRange::AtLeast(1.0));
     s.Field("bannersCheckTime", &AdMob::bannersCheckTime);
     s.Field("scenesToShowIntBanner", &AdMob::scenesToShowIntBanner);
     s.Field("scenesToShowNormalBanner", &AdMob::scenesToShowNormalBanner);

@@ -11,6 +11,7 @@
 #include "game/services/SoundManager.h"
 #include "game/ui/SettingsWindow.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UtilitCloseWindow.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ void AndroidRateWindow::Start() {
     if (engine::Button* button = buttonRate.Get()) {
         button->onClick.Subscribe([this] { ButtonRate(); });
     }
-    if (engine::Button* button = buttonClose.Get()) {
+    // The window's closer answers its close button and Escape alike; either is the same close.
+    if (UtilitCloseWindow* closer = GetGameObject().GetComponent<UtilitCloseWindow>()) {
+        closer->closeEvent.Subscribe([this] { CloseEvent(); });
+    } else if (engine::Button* button = buttonClose.Get()) {
         button->onClick.Subscribe([this] { CloseEvent(); });
     }
 }

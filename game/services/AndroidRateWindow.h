@@ -22,7 +22,7 @@ public:
     std::vector<engine::Handle<engine::Button>> stars;  // first to fifth; child 0 is the lit star
     int minCountStars = 5;                              // the lowest rating that opens the store
     engine::Handle<engine::Button> buttonRate;
-    engine::Handle<engine::Button> buttonClose;  // the window's close control, reported on a tap
+    engine::Handle<engine::Button> buttonClose;  // the window's close control, when no closer owns it
     std::string applicationIdentifier;           // the store page's package
     int currentCountStars = 0;
 

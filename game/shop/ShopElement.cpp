@@ -21,14 +21,21 @@ void ShopElement::Describe(engine::Schema<ShopElement>& s) {
     s.Field("moneyIcon", &ShopElement::moneyIcon);
     s.Field("adsIcon", &ShopElement::adsIcon);
     s.Field("selected", &ShopElement::selected);
+    s.Field("adsNotReady", &ShopElement::adsNotReady);
+}
+
+void ShopElement::Awake() {
+    if (!checkAds) {
+        checkAds = GetComponent<CheckAds>();
+    }
+    if (CheckAds* ads = checkAds.Get()) {
+        ads->Changed().Subscribe([this](bool) { UpdateView(); });
+    }
 }
 
 void ShopElement::Start() {
     if (engine::Button* button = GetComponent<engine::Button>()) {
         button->onClick.Subscribe([this] { Tap(); });
-    }
-    if (!checkAds) {
-        checkAds = GetComponent<CheckAds>();
     }
 }
 
@@ -73,6 +80,11 @@ void ShopElement::UpdateView() {
     }
     if (engine::GameObject* check = selected.Get()) {
         check->SetActive(index == ShopManager::SelectedIndex(prefixElement));
+    }
+    if (engine::GameObject* veil = adsNotReady.Get()) {
+        const CheckAds* ads = checkAds.Get();
+        const bool videoPriced = item && item->typeCost == Item::EnTypeCost::ADS && !IsOpen();
+        veil->SetActive(videoPriced && ads && !ads->IsAvailable());
     }
 }
 

@@ -16,7 +16,8 @@ class ShopScreen;
 struct Item;
 
 // One cell of a shop page: the item's icon, its price plate while it is locked (coins or videos
-// left), the check on the selected item. A tap buys a locked item or selects an owned one.
+// left, greyed while a video-priced one has no video ready), the check on the selected item. A
+// tap buys a locked item or selects an owned one.
 class ShopElement : public engine::Component {
 public:
     static void Describe(engine::Schema<ShopElement>& s);
@@ -27,6 +28,9 @@ public:
     engine::Handle<engine::GameObject> moneyIcon;
     engine::Handle<engine::GameObject> adsIcon;
     engine::Handle<engine::GameObject> selected;
+    // Over the price plate of a video-priced item while no video is ready: the cell looks greyed,
+    // not bright and then refusing.
+    engine::Handle<engine::GameObject> adsNotReady;
     int index = 0;
     std::string prefixElement;
     engine::Handle<ShopScreen> shopScreen;
@@ -44,6 +48,7 @@ public:
     void OpenItem();
     void CompleteShowAds();
 
+    void Awake() override;
     void Start() override;
 
 private:

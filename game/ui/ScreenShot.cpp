@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/ScreenCapture.h"
+#include "engine/ui/UiSystem.h"
 
 void ScreenShot::Describe(engine::Schema<ScreenShot>& s) {
     s.Field("multiply", &ScreenShot::multiply);
@@ -21,6 +22,10 @@ std::string ScreenShot::FileName(const std::string& localTime) {
 
 void ScreenShot::Update() {
     if (!GetWorld().input.GetKeyDown(engine::KeyCode::SPACE)) {
+        return;
+    }
+    // A space typed into a field is text, not a request for a picture.
+    if (const engine::UiSystem* ui = engine::UiSystem::Of(GetWorld()); ui && ui->Focused()) {
         return;
     }
     engine::ScreenCapture* capture = GetWorld().services.Get<engine::ScreenCapture>();

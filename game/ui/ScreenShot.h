@@ -6,7 +6,9 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 
-// Saves a screenshot into the data folder when the space key is pressed.
+// Saves a screenshot into the data folder when the space key is pressed, unless a text field has
+// the focus. Without a ScreenCapture service (the app installs one only for a debug build or
+// --screenshot-key) it does nothing.
 class ScreenShot : public engine::Component {
 public:
     static void Describe(engine::Schema<ScreenShot>& s);

@@ -178,7 +178,10 @@ TEST(AdNetwork, TheBannerIsAStripAtTheBottomSizedInPixels) {
     };
     for (const Case c : {Case{{540, 960}, BannerView::EnSize::BANNER, {480, 75}},
                          Case{{1080, 1920}, BannerView::EnSize::BANNER, {960, 150}},
-                         Case{{1920, 1080}, BannerView::EnSize::LEADERBOARD, {2184, 270}}}) {
+                         // Never wider than the window: made smaller, keeping its shape.
+                         Case{{1920, 1080}, BannerView::EnSize::LEADERBOARD, {1920, 237}},
+                         Case{{1280, 720}, BannerView::EnSize::LEADERBOARD, {1280, 158}},
+                         Case{{2560, 1080}, BannerView::EnSize::LEADERBOARD, {2184, 270}}}) {
         NetworkWorld w(AdFillMode::ALWAYS);
         UiSystem::Of(w.world)->SetWindowSize(c.window);
         BannerView banner(*w.network, "unit", c.size, BannerView::EnPosition::BOTTOM);
@@ -194,6 +197,9 @@ TEST(AdNetwork, TheBannerIsAStripAtTheBottomSizedInPixels) {
         EXPECT_NEAR(rect.size.y, c.pixels.y, 0.5f);
         EXPECT_NEAR(rect.Center().x, c.window.x / 2, 0.5f);
         EXPECT_NEAR(rect.min.y, 0.0f, 0.5f);  // on the bottom edge (window pixels count up)
+        // A tap on it stays with it: what lies under the banner does not answer.
+        const GameObject* hit = UiSystem::Of(w.world)->Raycast(rect.Center());
+        EXPECT_TRUE(hit && (hit == strip || hit->Parent() == strip));
         banner.Hide();
         w.Seconds(0.05);
         EXPECT_FALSE(w.network->Overlay().BannerVisible());

@@ -64,59 +64,67 @@ protected:
     std::vector<Broadcast> broadcasts;
 };
 
-TEST_F(RewardAvailability, AVideoReadyAtAFifthOfASecondShowsAtThePollOfOneAndAHalf) {
+// The look follows the façade's news of the video on the spot, not at the next poll.
+TEST_F(RewardAvailability, AVideoThatLoadsLooksReadyInTheSameFrame) {
     Start(0.2f);
-    Until(0.5);
+    Until(0.15);
+    EXPECT_TRUE(LooksNotReady());
+    Until(0.25);
     EXPECT_TRUE(ads->IsRewardedVideoAvailable());
-    EXPECT_TRUE(LooksNotReady());
-    EXPECT_FALSE(check->IsAvailable());
-    Until(1.45);
-    EXPECT_TRUE(LooksNotReady());
-    EXPECT_FALSE(controller->IsAvailable());
-    Until(1.6);
     EXPECT_TRUE(LooksReady());
     EXPECT_TRUE(check->IsAvailable());
     ASSERT_EQ(broadcasts.size(), 1u);
     EXPECT_TRUE(broadcasts[0].available);
-    EXPECT_NEAR(broadcasts[0].at, 1.5, 2 * kFrame);
+    EXPECT_NEAR(broadcasts[0].at, 0.2, 2 * kFrame);
 }
 
-TEST_F(RewardAvailability, AFlipAndFlipBackWithinOnePeriodIsNeverBroadcast) {
+// Frame by frame through a video shown, left early and loaded again: the control never looks
+// ready while no video is, nor greyed while one is.
+TEST_F(RewardAvailability, TheLookMatchesTheVideoInEveryFrame) {
     Start(0.3f);
-    Until(1.6);
-    ASSERT_EQ(broadcasts.size(), 1u);
-    // Shown at 1.7 s, closed early at 1.9 s, the next one loaded by 2.3 s: all before the 3 s poll.
-    Until(1.7);
+    const auto framesUntil = [&](double seconds) {
+        while (world.time.unscaledTime + 1e-9 < seconds) {
+            world.Tick(kFrame);
+            const bool videoReady = ads->IsRewardedVideoAvailable();
+            ASSERT_EQ(check->IsAvailable(), videoReady) << "at " << world.time.unscaledTime << " s";
+            ASSERT_EQ(LooksReady(), videoReady) << "at " << world.time.unscaledTime << " s";
+        }
+    };
+    framesUntil(1.0);
     AdMob::ShowRewardedVideo([] {});
-    EXPECT_FALSE(ads->IsRewardedVideoAvailable());
-    Until(1.9);
+    framesUntil(1.2);
     network->Overlay().RequestClose();
-    Until(2.5);
-    EXPECT_TRUE(ads->IsRewardedVideoAvailable());
-    Until(4.6);
-    EXPECT_EQ(broadcasts.size(), 1u);
+    framesUntil(2.5);
+    EXPECT_TRUE(LooksReady());
+    // Watched to the end this time.
+    AdMob::ShowRewardedVideo([] {});
+    framesUntil(3.2);
+    network->Overlay().RequestClose();
+    framesUntil(4.0);
     EXPECT_TRUE(LooksReady());
 }
 
-TEST_F(RewardAvailability, ADisabledControlKeepsItsLookUntilTheNextChangeItHears) {
+// A control hidden (its screen off) while the video changes still hears of it, and is right the
+// moment it is shown again; one switched off and on looks afresh.
+TEST_F(RewardAvailability, AHiddenControlKeepsListeningAndIsRightWhenShown) {
     Start(5.0f);
     Until(0.2);
     ASSERT_TRUE(LooksNotReady());
-    check->SetEnabled(false);
-    Until(6.1);  // ready at 5 s, broadcast at 6 s
-    ASSERT_EQ(broadcasts.size(), 1u);
-    check->SetEnabled(true);
-    Until(6.3);
-    EXPECT_TRUE(LooksNotReady());
-    EXPECT_FALSE(check->IsAvailable());
-    // The next change reaches it: the video shown makes it not ready, which it already shows, and
-    // the one after that makes it ready.
+    engine::GameObject& control = check->GetGameObject();
+    control.SetActive(false);
+    Until(5.2);  // loaded at 5 s
+    EXPECT_TRUE(check->IsAvailable()) << "heard while hidden";
+    control.SetActive(true);
+    EXPECT_TRUE(LooksReady());
     AdMob::ShowRewardedVideo([] {});
+    control.SetActive(false);
     network->Overlay().RequestClose();
-    Until(9.1);
-    EXPECT_EQ(broadcasts.size(), 2u);
-    Until(13.6);
-    EXPECT_EQ(broadcasts.size(), 3u);
+    Until(5.5);
+    check->SetEnabled(false);
+    Until(10.6);  // the next one loaded at 10.5 s
+    check->SetEnabled(true);
+    EXPECT_TRUE(check->IsAvailable());
+    control.SetActive(true);
     EXPECT_TRUE(LooksReady());
 }
 

@@ -70,7 +70,8 @@ TEST_F(RouletteScene, TheFreeSpinPaysItsSectorIntoTheWindowsCounterAndShowsTheGa
     const int before = MoneyManager::Find()->Money();
     EXPECT_FALSE(roulette->viewButtonClose->ActiveSelf());
     roulette->ButtonSpin();
-    Frames(150);  // the spin, then the burst of coins
+    Frames(static_cast<int>(roulette->timeRotateEffect * 60.0f) +
+           120);  // the spin, the coins and their flight
     const int prize = roulette->sections[static_cast<size_t>(roulette->GetIndexSection())].reward;
     EXPECT_EQ(MoneyManager::Find()->Money(), before + prize);
     const auto* view = window->GetComponent<RouletteWindow>();
@@ -80,6 +81,25 @@ TEST_F(RouletteScene, TheFreeSpinPaysItsSectorIntoTheWindowsCounterAndShowsTheGa
     EXPECT_TRUE(roulette->viewButtonClose->ActiveSelf());
     EXPECT_TRUE(roulette->viewButtonSpinAds->ActiveSelf());
     EXPECT_FALSE(roulette->viewButtonSpinFree->ActiveSelf());
+}
+
+// The prize's coins fly over the window into its counter, and land and pay even when the window
+// is closed while they are in the air.
+TEST_F(RouletteScene, ThePrizeCoinsFlyIntoTheCounterAndPayAfterAClosedWindow) {
+    const engine::GameObject* coins = world.Find("/UI/RouletteCoins");
+    ASSERT_NE(coins, nullptr);
+    const int before = MoneyManager::Find()->Money();
+    roulette->ButtonSpin();
+    const float spin = roulette->timeRotateEffect;
+    Frames(static_cast<int>(spin * 60.0f) + 20);  // stopped, coins bursting
+    EXPECT_GT(coins->Children().size(), 0u) << "no coin flies";
+    EXPECT_EQ(MoneyManager::Find()->Money(), before) << "paid before the coins burst";
+    UIManager::HideWindow();
+    Frames(120);
+    EXPECT_EQ(UIManager::Find()->TopWindow(), nullptr);
+    EXPECT_TRUE(coins->Children().empty()) << "every coin landed";
+    const int prize = roulette->sections[static_cast<size_t>(roulette->GetIndexSection())].reward;
+    EXPECT_EQ(MoneyManager::Find()->Money(), before + prize);
 }
 
 }  // namespace

@@ -45,4 +45,25 @@ TEST_F(GoalCelebrationScene, ALostSublevelShowsNoGoal) {
     EXPECT_FALSE(AnyConfetti());
 }
 
+// Once per loss, whether the lose screen comes (an attempt left) or the after-level screen does.
+TEST_F(GoalCelebrationScene, ALostSublevelPlaysTheLoseStingOnce) {
+    for (const int attempt : {0, manager->countAdditionalAttempts}) {
+        SCOPED_TRACE(attempt);
+        manager->ResetLevel();
+        Frames(60);
+        const size_t before = Events("sound").size();
+        manager->StartGame();
+        manager->currentAttempt = attempt;
+        Frames(5);
+        manager->FinishGame(EnPlayingSide::PLAYER);
+        Frames(90);
+        int stings = 0;
+        const auto sounds = Events("sound");
+        for (size_t i = before; i < sounds.size(); ++i) {
+            stings += sounds[i]["key"] == "lose" ? 1 : 0;
+        }
+        EXPECT_EQ(stings, 1);
+    }
+}
+
 }  // namespace

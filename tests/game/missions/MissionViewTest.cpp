@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/SystemLanguage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/ScreenButtons.h"
@@ -194,6 +198,46 @@ TEST_F(MissionScreenScene, EveryIdTheMatchReportsHasADefinitionWithATitle) {
     }
     EXPECT_GT(missions->missionsData.size(), static_cast<size_t>(missions->countSameTimeMissions));
 }
+
+// Every mission's title with its progress, in each language, laid out in a row as the screen
+// shows it: the text stays inside its box and clear of the reward plate.
+class MissionRowLayout : public MissionScreenScene, public ::testing::WithParamInterface<const char*> {
+protected:
+    void BeforeSceneLoad() override {
+        world.services.Set(std::make_unique<engine::SystemLanguage>(GetParam()));
+    }
+};
+
+TEST_P(MissionRowLayout, TheTitleAndProgressNeverRunUnderTheRewardPlate) {
+    Tap("ButtonMission");
+    Frames(30);
+    const std::vector<MissionViewUI*> rows = Rows();
+    ASSERT_FALSE(rows.empty());
+    MissionViewUI* row = rows[0];
+    const engine::Text* header = row->header.Get();
+    const auto* plate = row->backgroundReward->GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(header && plate);
+    const engine::UiRect box = header->GetComponent<engine::RectTransform>()->CanvasRect();
+    const engine::UiRect reward = plate->CanvasRect();
+    ASSERT_LE(box.Max().x, reward.min.x) << "the header's box itself reaches under the plate";
+    for (const auto& data : missions->missionsData) {
+        SCOPED_TRACE(data->id);
+        const std::string title = LocalizationBase::GetTranslate("Mission_" + data->id).value_or(data->id);
+        // The widest progress: as many digits as the target.
+        const float target = data->TargetValue();
+        row->header->text = MissionViewUI::HeaderText(title, target, target);
+        const engine::TextLayout& layout = header->Layout();
+        float widest = 0.0f;
+        for (const engine::TextLine& line : layout.lines) {
+            widest = std::max(widest, line.width);
+        }
+        EXPECT_LE(box.min.x + widest, reward.min.x) << header->text << " at " << header->FittedFontSize();
+        EXPECT_LE(layout.size.y, box.size.y + 0.5f) << header->text << " spills out of its box";
+        EXPECT_NE(layout.lines.back().text.find('/'), std::string::npos) << "the progress is cut off";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MissionRowLayout, ::testing::Values("en", "ru"));
 
 // Slots chosen before the scene loads, so the open missions are known.
 class MatchMissions : public MissionScreenScene {

@@ -155,6 +155,36 @@ TEST_F(AdsManagerTest, WithNoSceneListTheCapStartsCountingAtTheFirstSceneLoad) {
     EXPECT_EQ(AdEvents("interstitial", "show").size(), 2u);
 }
 
+// A rewarded video counts as an ad shown, watched to its end or left early: an interstitial does
+// not follow it within the cap.
+TEST_F(AdsManagerTest, ARewardedVideoWatchedOrLeftRestartsTheInterstitialCap) {
+    Install();
+    AdsManager* ads = Create([](AdsManager& a) { a.timeBetweenIntBanner = 5.0f; });
+    world.sceneLoaded.Raise("Game");
+    Seconds(5.2);  // the cap since the scene load has run out
+    for (const double watched : {2.2, 0.5}) {
+        SCOPED_TRACE(watched);
+        const size_t shown = AdEvents("interstitial", "show").size();
+        AdMob::ShowRewardedVideo([] {});
+        ASSERT_EQ(network->Overlay().ShowingFormat(), engine::AdFormat::REWARDED);
+        Seconds(watched);
+        CloseAd();
+        Seconds(0.1);
+        ads->ShowInterstitialBanner();
+        EXPECT_FALSE(network->Overlay().IsShowing()) << "an interstitial straight after the video";
+        Seconds(4.6);
+        ads->ShowInterstitialBanner();
+        EXPECT_FALSE(network->Overlay().IsShowing());
+        Seconds(0.4);
+        ads->ShowInterstitialBanner();
+        EXPECT_EQ(network->Overlay().ShowingFormat(), engine::AdFormat::INTERSTITIAL);
+        EXPECT_EQ(AdEvents("interstitial", "show").size(), shown + 1);
+        Seconds(1.1);
+        CloseAd();
+        Seconds(5.2);
+    }
+}
+
 TEST_F(AdsManagerTest, AfterDisableAdsInterstitialsStopAndRewardedVideosGoOn) {
     Install();
     AdsManager* ads = Create();
@@ -207,13 +237,23 @@ TEST_F(AdsManagerTest, TestingRequestsUseSampleUnitsTestDevicesAndTheContentRati
     EXPECT_EQ(AdEvents("interstitial", "load").at(0)["unit"], AdMob::kTestInterstitialId);
 }
 
-TEST_F(AdsManagerTest, ALandscapeWindowGetsTheWideBanner) {
-    Install();
-    engine::UiSystem::Of(world)->SetWindowSize({1280.0f, 720.0f});
-    AdsManager* ads = Create();
-    Seconds(0.1);
-    EXPECT_EQ(ads->GetDeviceDefaultOrientation(), AdMob::LANDSCAPE);
-    EXPECT_EQ(ads->GetBannerSize(), glm::vec2(1456.0f, 180.0f));
+// The wide banner only where the window has room for it; a landscape phone (640 units across)
+// gets the standard one, and no banner is ever wider than the window.
+TEST(AdsManagerBanner, TheWideBannerOnlyWhereItFits) {
+    const struct {
+        glm::vec2 window;
+        glm::vec2 pixels;
+    } cases[] = {{{540, 960}, {480, 75}}, {{1280, 720}, {640, 100}}, {{2560, 1080}, {2184, 270}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.x);
+        AdsWorld w;
+        w.Install();
+        engine::UiSystem::Of(w.world)->SetWindowSize(c.window);
+        AdsManager* ads = w.Create();
+        w.Seconds(0.1);
+        EXPECT_EQ(ads->GetBannerSize(), c.pixels);
+        EXPECT_LE(ads->GetBannerSize().x, c.window.x);
+    }
 }
 
 }  // namespace

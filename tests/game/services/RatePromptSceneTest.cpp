@@ -103,4 +103,27 @@ TEST_F(RatePromptScene, FiveStarsOpenTheStorePageAndClosingIsReported) {
     EXPECT_EQ(UIManager::Find()->TopWindow(), nullptr);
 }
 
+// The phone's back key (Escape) closes the prompt as its close button does, and says so once.
+TEST_F(RatePromptScene, EscapeClosesWithTheSameReportAsTheCloseButton) {
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "close button");
+        store->Delete("TBRateUs");
+        if (!UIManager::Find()->TopWindow()) {
+            Continue();
+        }
+        ASSERT_EQ(UIManager::Find()->TopWindow(), window);
+        const size_t before = Analytics("CloseRateWindow").size();
+        if (byKey) {
+            world.input.PressKey(engine::KeyCode::ESCAPE);
+            world.Tick(kFrame);
+            world.input.ReleaseKey(engine::KeyCode::ESCAPE);
+        } else {
+            rate->buttonClose->onClick.Raise();
+        }
+        Frames(30);
+        EXPECT_EQ(UIManager::Find()->TopWindow(), nullptr);
+        EXPECT_EQ(Analytics("CloseRateWindow").size(), before + 1);
+    }
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/services/AdsManager.h"
@@ -81,6 +83,37 @@ TEST(ScreenShot, NamesItsPicturesScreenshotHashPng) {
     EXPECT_TRUE(std::regex_match(a, std::regex("screenshot-?[0-9]+\\.png"))) << a;
     EXPECT_EQ(a, ScreenShot::FileName("2026-12-24 21:00:00.123"));
     EXPECT_NE(a, ScreenShot::FileName("2026-12-24 21:00:00.124"));
+}
+
+// Space asks for a picture, except while a text field is being typed into.
+TEST(ScreenShot, SpaceTakesAPictureUnlessATextFieldHasTheFocus) {
+    engine::World world;
+    engine::UiSystem* ui = engine::UiSystem::Install(world);
+    ui->SetWindowSize({540.0f, 960.0f});
+    auto* capture = world.services.Set(std::make_unique<engine::ScreenCapture>("shots"));
+    world.BeginBatch();
+    engine::GameObject* root = world.CreateObject("Canvas");
+    root->AddComponent<engine::Canvas>();
+    root->AddComponent<engine::RectTransform>()->Stretch();
+    engine::GameObject* fieldObject = world.CreateObject("Name", root);
+    fieldObject->AddComponent<engine::RectTransform>();
+    auto* field = fieldObject->AddComponent<engine::InputField>();
+    auto* shot = world.CreateObject("ScreenShot")->AddComponent<ScreenShot>();
+    world.EndBatch();
+    world.Tick(kFrame);
+    const auto space = [&] {
+        world.input.PressKey(engine::KeyCode::SPACE);
+        world.Tick(kFrame);
+        world.input.ReleaseKey(engine::KeyCode::SPACE);
+        world.Tick(kFrame);
+        return capture->Take().has_value();
+    };
+    EXPECT_TRUE(space());
+    ui->SetFocus(field);
+    EXPECT_FALSE(space()) << "typed into the field";
+    ui->SetFocus(nullptr);
+    EXPECT_TRUE(space());
+    EXPECT_EQ(shot->i, 2);
 }
 
 // The banner panel over a network whose banner fails first and then loads.
