@@ -129,7 +129,9 @@ bool GameApp::Setup() {
     }
     auto clock = std::make_unique<engine::Clock>();
     if (options.headless) {
-        // The virtual clock drives the calendar too: a box's cooldown passes in game time.
+        // The virtual clock drives the calendar too: a box's cooldown passes in game time. Its UTC
+        // starts at the real one, so a save moves between headless and windowed runs unharmed.
+        clock->SetUtcNow(clock->UtcSeconds());
         clock->SetNow(clock->Now());
     }
     clock->SetDayOffset(options.clockOffsetDays);

@@ -162,7 +162,7 @@ void BM_RenderWinScreenCoins(benchmark::State& state) {
         },
         [](int frame) {
             if (frame % 60 == 0) {
-                MoneyManager::Find()->AddMoneyWithAnimation(10);
+                MoneyManager::Find()->AddMoneyWithAnimation(10, MoneySource::Other);
             }
         });
 }

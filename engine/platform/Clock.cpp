@@ -119,4 +119,18 @@ LocalDateTime Clock::Now() const {
     return now.Plus(static_cast<int64_t>(dayOffset) * kSecondsPerDay + secondOffset);
 }
 
+int64_t Clock::UtcSeconds() const {
+    int64_t base = 0;
+    if (fixedUtc) {
+        base = *fixedUtc;
+    } else if (fixedMoment) {
+        base = fixedMoment->SecondsSince(LocalDateTime{});
+    } else if (fixedDate) {
+        base = LocalDateTime{*fixedDate, 0}.SecondsSince(LocalDateTime{});
+    } else {
+        base = static_cast<int64_t>(std::time(nullptr));
+    }
+    return base + static_cast<int64_t>(dayOffset) * kSecondsPerDay + secondOffset;
+}
+
 }  // namespace engine

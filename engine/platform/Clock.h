@@ -48,6 +48,10 @@ public:
     // reads that moment (plus offsets), so a test can send the game to the background for exactly
     // as long as it wants.
     LocalDateTime Now() const;
+    // Seconds since 1970-01-01 00:00 UTC, moved on by the same offsets: what timers count from, as
+    // it does not jump with time zones or daylight saving. Without a fixed UTC moment, a fixed
+    // local moment or date has no zone and reads as that moment taken as UTC.
+    int64_t UtcSeconds() const;
 
     // Fixes "today" (before the offset); nothing reads the system calendar any more.
     void SetToday(const LocalDate& date) { fixedDate = date; }
@@ -58,12 +62,15 @@ public:
     int DayOffset() const { return dayOffset; }
     // Fixes "now" (before the offsets).
     void SetNow(const LocalDateTime& moment) { fixedMoment = moment; }
+    // Fixes the UTC "now" (before the offsets), which otherwise follows a fixed local moment.
+    void SetUtcNow(int64_t secondsSinceEpoch) { fixedUtc = secondsSinceEpoch; }
     // Moves "now" on by whole seconds (time spent with the game closed, in a test or a soak).
     void AdvanceSeconds(int64_t seconds) { secondOffset += seconds; }
 
 private:
     std::optional<LocalDate> fixedDate;
     std::optional<LocalDateTime> fixedMoment;
+    std::optional<int64_t> fixedUtc;
     int dayOffset = 0;
     int64_t secondOffset = 0;
 };

@@ -637,7 +637,15 @@ std::optional<StoredKind> SaveStore::KindOf(std::string_view key) const {
     return static_cast<StoredKind>(value->index() - 1);
 }
 
+bool SaveStore::Refused() const {
+    // A transaction that could not start keeps none of its writes, not some of them.
+    return transactionDepth > 0 && !transactionOpen;
+}
+
 bool SaveStore::BindKeyAndKind(std::string_view key, StoredKind kind) {
+    if (Refused()) {
+        return false;
+    }
     sqlite3_stmt* const statement = upsertStatement.get();
     int rc = sqlite3_bind_text(statement, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     if (rc == SQLITE_OK) {
@@ -659,6 +667,63 @@ void SaveStore::Commit(std::string_view key, int bindResult) {
         spdlog::error("SaveStore {}: writing '{}' failed: {}", path.string(), key,
                       bindResult == SQLITE_OK ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc));
     }
+    Wrote(rc == SQLITE_DONE);
+}
+
+void SaveStore::Wrote(bool ok) {
+    if (!ok && transactionDepth > 0) {
+        transactionFailed = true;
+    }
+    if (writeListener) {
+        writeListener();
+    }
+}
+
+void SaveStore::BeginTransaction() {
+    if (transactionDepth++ > 0) {
+        return;
+    }
+    transactionFailed = false;
+    // IMMEDIATE takes the write lock now, so no other writer can come between the writes.
+    const Probe probe = Execute(db.get(), "BEGIN IMMEDIATE");
+    transactionOpen = probe.verdict == Verdict::Usable;
+    if (!transactionOpen) {
+        transactionFailed = true;
+        spdlog::error("SaveStore {}: cannot start a transaction ({}); its writes are not kept", path.string(),
+                      probe.problem);
+    }
+}
+
+bool SaveStore::EndTransaction() {
+    if (transactionDepth == 0) {
+        spdlog::error("SaveStore {}: a transaction ended that was never begun", path.string());
+        return false;
+    }
+    if (--transactionDepth > 0) {
+        return !transactionFailed;
+    }
+    if (!transactionOpen) {
+        return false;
+    }
+    transactionOpen = false;
+    if (!transactionFailed) {
+        const Probe probe = Execute(db.get(), "COMMIT");
+        if (probe.verdict == Verdict::Usable) {
+            if (writeListener) {
+                writeListener();
+            }
+            return true;
+        }
+        spdlog::error("SaveStore {}: committing a transaction failed ({})", path.string(), probe.problem);
+    } else {
+        spdlog::error("SaveStore {}: a write of a transaction failed; none of its writes are kept",
+                      path.string());
+    }
+    // A failed COMMIT may leave the transaction open; rolling back closes it either way.
+    if (sqlite3_get_autocommit(db.get()) == 0) {
+        Execute(db.get(), "ROLLBACK");
+    }
+    return false;
 }
 
 void SaveStore::SetInt(std::string_view key, int value) {
@@ -685,6 +750,9 @@ void SaveStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void SaveStore::Delete(std::string_view key) {
+    if (Refused()) {
+        return;
+    }
     sqlite3_stmt* const statement = deleteStatement.get();
     const StatementScope scope(statement);
     int rc = sqlite3_bind_text(statement, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -694,6 +762,7 @@ void SaveStore::Delete(std::string_view key) {
     if (rc != SQLITE_DONE) {
         spdlog::error("SaveStore {}: deleting '{}' failed: {}", path.string(), key, sqlite3_errmsg(db.get()));
     }
+    Wrote(rc == SQLITE_DONE);
 }
 
 std::vector<std::string> SaveStore::Keys() const {

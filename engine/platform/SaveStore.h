@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,11 +22,11 @@ enum class StoredKind { Integer = 0, Float = 1, Text = 2 };
 
 // Persistent key/value store for settings and progress, one SQLite file per store.
 //
-// Every Set/Delete is its own autocommit statement in WAL mode with synchronous=NORMAL, so a value is in
-// the file when the call returns and survives the process crashing or being killed right after; only an
-// OS crash or power cut can roll back the last few commits, never damage the store (the file is synced
-// at every WAL checkpoint). Without WAL the store falls back to a rollback journal with synchronous=FULL.
-// A Set that changes neither the kind nor the value writes nothing.
+// Every Set/Delete outside a transaction is its own autocommit statement in WAL mode with synchronous=NORMAL,
+// so a value is in the file when the call returns and survives the process crashing or being killed right
+// after; only an OS crash or power cut can roll back the last few commits, never damage the store (the file
+// is synced at every WAL checkpoint). Without WAL the store falls back to a rollback journal with
+// synchronous=FULL. A Set that changes neither the kind nor the value writes nothing.
 //
 // A damaged file (not a database, corrupt, unusable schema) is never deleted: it is renamed next to itself
 // as "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm/-journal) and a fresh store is started in its
@@ -65,6 +66,19 @@ public:
     // Sorted bytewise.
     std::vector<std::string> Keys() const;
 
+    // The writes between BeginTransaction and the matching EndTransaction reach the file together or
+    // not at all: a process that dies before the outermost end leaves the store as it was before the
+    // begin. Pairs nest; inner ones join the outermost. Reads in between see the writes already made.
+    // When a write inside fails, the whole transaction is rolled back at its end and logged.
+    void BeginTransaction();
+    // False when the transaction's writes were not kept.
+    bool EndTransaction();
+    bool InTransaction() const { return transactionDepth > 0; }
+
+    // Called after every statement that writes to the store: a value set or deleted (inside a
+    // transaction or not) and a transaction committed. For tools and tests that watch the writes.
+    void SetWriteListener(std::function<void()> listener) { writeListener = std::move(listener); }
+
     // The file asked for, even when the store fell back to memory; empty for OpenInMemory().
     const std::filesystem::path& Path() const { return path; }
     bool IsPersistent() const { return persistent; }
@@ -98,6 +112,8 @@ private:
     std::optional<Value> Read(std::string_view key) const;
     bool BindKeyAndKind(std::string_view key, StoredKind kind);
     void Commit(std::string_view key, int bindResult);
+    void Wrote(bool ok);
+    bool Refused() const;
 
     Db db;
     std::filesystem::path path;
@@ -107,6 +123,10 @@ private:
     Statement upsertStatement;
     Statement deleteStatement;
     Statement keysStatement;
+    int transactionDepth = 0;
+    bool transactionFailed = false;
+    bool transactionOpen = false;  // BEGIN succeeded
+    std::function<void()> writeListener;
     // Keys already logged for holding what their reader cannot take.
     mutable std::set<std::string, std::less<>> reportedKeys;
 };

@@ -105,7 +105,10 @@ void SublevelTally::WatchMissions() {
     if (lastClaimCount) {
         if (count == *lastClaimCount + 1) {
             ++missionsClaimed;
-        } else if (count == 0 && *lastClaimCount >= missions->countCompleteMissionsForReward) {
+        } else if (count != *lastClaimCount &&
+                   count == *lastClaimCount + 1 - missions->countCompleteMissionsForReward) {
+            // The claim that fills the strip takes the chest with it, in the same frame.
+            ++missionsClaimed;
             ++chestsOpened;
             if (!firstChestLevel) {
                 const GameManager* manager = GameManager::Find();

@@ -33,7 +33,8 @@ public:
     const std::string& LastStuckReport() const { return lastStuckReport; }
 
     // Claims and chests since the run began, seen as the missions manager's count of claims
-    // going up by one and falling back to 0 from the threshold.
+    // going up by one, or (a claim that filled the strip and took its chest) down by the
+    // threshold less one.
     int MissionsClaimed() const { return missionsClaimed; }
     int ChestsOpened() const { return chestsOpened; }
     // The level being played or last played when the first chest opened.

@@ -1,5 +1,9 @@
 #include "game/boxes/Box.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,7 +18,9 @@
 #include "game/boxes/BoxesManager.h"
 #include "game/characters/PlayerInput.h"
 #include "game/core/GameTrace.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
+#include "game/economy/MoneyManager.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/GameManager.h"
 #include "game/match/MainScreen.h"
@@ -69,15 +75,19 @@ void Box::Describe(engine::Schema<Box>& s) {
 }
 
 std::string Box::KeyHeld() const {
-    return "Box" + std::to_string(id);
+    return SaveKeys::Box(id);
 }
 
 std::string Box::KeyTimer() const {
-    return KeyHeld() + "Timer";
+    return SaveKeys::BoxTimer(id);
 }
 
 std::string Box::KeyLastTime() const {
-    return KeyHeld() + "LastTime";
+    return SaveKeys::BoxLastTime(id);
+}
+
+std::string Box::KeyUnlockAt() const {
+    return SaveKeys::BoxUnlockAt(id);
 }
 
 bool Box::IsSpawn() const {
@@ -97,32 +107,83 @@ void Box::Awake() {
     }
 }
 
-void Box::SaveTimer() {
-    SaveManager::SetKey(KeyTimer(), timer);
-    SaveManager::SetKey(KeyLastTime(), Now(GetWorld()).ToText());
+int Box::Cooldown() const {
+    const BoxesManager* manager = BoxesManager::Find();
+    return manager ? std::max(0, manager->cooldownSeconds) : 0;
+}
+
+int64_t Box::NowUtc() {
+    const engine::Clock* clock = GetWorld().services.Get<engine::Clock>();
+    return (clock ? *clock : engine::Clock()).UtcSeconds();
+}
+
+void Box::StoreUnlockAt(int64_t at) {
+    unlockAt = at;
+    SaveManager::SetKey(KeyUnlockAt(), std::to_string(at));
+}
+
+float Box::LegacySecondsLeft() {
+    float left = SaveManager::GetKey(KeyTimer(), 0.0f);
+    if (!SaveManager::HasKey(KeyLastTime())) {
+        return left;
+    }
+    const std::string stored = SaveManager::GetKey(KeyLastTime(), std::string());
+    if (const auto then = engine::LocalDateTime::Parse(stored)) {
+        // A local time later than now (a clock put back, a time zone crossed) counts as none passed.
+        left -= static_cast<float>(std::max<int64_t>(0, Now(GetWorld()).SecondsSince(*then)));
+    } else if (!unreadableTimeLogged) {
+        // Neither open at once nor lock for ever: count it as no time passed.
+        unreadableTimeLogged = true;
+        std::fprintf(stderr, "Box %d: stored time \"%s\" is unreadable; counting no time passed\n", id,
+                     stored.c_str());
+        GameTrace("box-time-unreadable", {{"id", id}, {"stored", stored}});
+    }
+    return left;
 }
 
 void Box::LoadTimer() {
-    timer = SaveManager::GetKey(KeyTimer(), 0.0f);
-    const engine::LocalDateTime now = Now(GetWorld());
-    long long elapsed = 0;
-    if (SaveManager::HasKey(KeyLastTime())) {
-        const std::string stored = SaveManager::GetKey(KeyLastTime(), std::string());
-        if (const auto then = engine::LocalDateTime::Parse(stored)) {
-            elapsed = now.SecondsSince(*then);
-        } else if (!unreadableTimeLogged) {
-            // Neither open at once nor lock for ever: count it as no time passed. The next save
-            // writes a readable time.
-            unreadableTimeLogged = true;
-            std::fprintf(stderr, "Box %d: stored time \"%s\" is unreadable; counting no time passed\n", id,
-                         stored.c_str());
-            GameTrace("box-time-unreadable", {{"id", id}, {"stored", stored}});
-        }
-    }
-    timer -= static_cast<float>(elapsed);
-    if (timer <= 0.0f) {
+    const int64_t now = NowUtc();
+    const int cooldown = Cooldown();
+    if (!IsSpawn()) {
+        unlockAt = now;
         timer = 0.0f;
+        ShowSecondsLeft();
+        return;
     }
+    const std::string stored = SaveManager::GetKey(KeyUnlockAt(), std::string());
+    int64_t at = 0;
+    const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), at);
+    if (stored.empty() || error != std::errc() || end != stored.data() + stored.size()) {
+        if (!stored.empty()) {
+            spdlog::warn("Box {}: stored unlock time \"{}\" is unreadable; the box waits one cooldown", id,
+                         stored);
+            at = now + cooldown;
+        } else {
+            // A save from before the UTC time: its timer and local time, read once.
+            const float left = std::clamp(LegacySecondsLeft(), 0.0f, static_cast<float>(cooldown));
+            at = now + static_cast<int64_t>(std::ceil(left));
+        }
+        const SaveTransaction transaction;
+        StoreUnlockAt(at);
+        SaveManager::DeleteKey(KeyTimer());
+        SaveManager::DeleteKey(KeyLastTime());
+    }
+    unlockAt = at;
+    if (unlockAt - now > cooldown) {
+        // A hand-edited store or a clock put far back: never locked longer than one cooldown.
+        if (!farFutureLogged) {
+            farFutureLogged = true;
+            spdlog::warn("Box {}: stored unlock time lies {} s ahead, past the {} s cooldown; capped", id,
+                         unlockAt - now, cooldown);
+            GameTrace("boxTimeCapped", {{"slot", id}, {"ahead", unlockAt - now}, {"cooldown", cooldown}});
+        }
+        StoreUnlockAt(now + cooldown);
+    }
+    timer = static_cast<float>(std::clamp<int64_t>(unlockAt - now, 0, cooldown));
+    ShowSecondsLeft();
+}
+
+void Box::ShowSecondsLeft() {
     ShowTimerView(timer != 0.0f);
     if (engine::Text* view = timerView.Get()) {
         view->text = TimerText(timer);
@@ -137,7 +198,6 @@ void Box::OnEnable() {
 }
 
 void Box::OnDisable() {
-    SaveTimer();
     if (engine::Button* button = buttonTap.Get()) {
         button->GetGameObject().SetActive(false);
     }
@@ -145,9 +205,7 @@ void Box::OnDisable() {
 }
 
 void Box::OnApplicationPause(bool paused) {
-    if (paused) {
-        SaveTimer();
-    } else {
+    if (!paused) {
         LoadTimer();
     }
 }
@@ -156,12 +214,10 @@ void Box::Update() {
     if (timer == 0.0f) {
         return;
     }
-    if (timer > 0.0f) {
-        timer -= GetWorld().time.deltaTime;
-        if (timer <= 0.0f) {
-            timer = 0.0f;
-            ShowTimerView(false);
-        }
+    // Off the clock, not summed frame times: a slow or paused frame loses nothing.
+    timer = static_cast<float>(std::clamp<int64_t>(unlockAt - NowUtc(), 0, Cooldown()));
+    if (timer == 0.0f) {
+        ShowTimerView(false);
     }
     if (engine::Text* view = timerView.Get()) {
         view->text = TimerText(timer);
@@ -183,10 +239,13 @@ void Box::SetPlayerControl(bool active) {
 }
 
 void Box::Spawn() {
-    SaveManager::SetKey(KeyHeld(), true);
+    {
+        const SaveTransaction transaction;
+        SaveManager::SetKey(KeyHeld(), true);
+        StoreUnlockAt(NowUtc() + Cooldown());
+    }
+    timer = static_cast<float>(Cooldown());
     const BoxesManager* manager = BoxesManager::Find();
-    timer = manager ? static_cast<float>(manager->cooldownSeconds) : 0.0f;
-    SaveTimer();
     if (manager && manager->IsShow()) {
         Show();
     }
@@ -326,10 +385,39 @@ void Box::Open() {
         .Join(engine::Tweens::ShakeRotation(self, prependScaleTime, glm::vec3(10.0f), 10.0f, 90.0f, false))
         .Append(engine::Tweens::Scale(self, 0.0f, scaleTime))
         .AppendCallback([this] { Reveal(); });
-    // The slot is empty from here on, whatever happens to the animation.
     timer = 0.0f;
     ShowTimerView(false);
+    if (!manager) {
+        return;
+    }
+    // The prize is decided and stored with the emptied slot before any of it is shown: a quit
+    // during the opening finds the box either still there or opened and paid.
+    ShopManager* shop = ShopManager::Find();
+    const SaveTransaction transaction;
+    prize = manager->DrawPrize(currentStateIsFree);
+    spawnedIsMoney = prize.kind == BoxesManager::EnPrize::MONEY;
+    nlohmann::json opened{{"slot", id}, {"how", currentStateIsFree ? "free" : "video"}};
+    if (spawnedIsMoney) {
+        const int coins = manager->DrawMoney(currentStateIsFree);
+        opened["prize"] = "coins";
+        opened["coins"] = coins;
+        MoneyManager* money = MoneyManager::Instance();
+        coinsOnTheWay = money ? money->CreditLater(coins, MoneySource::Box) : nullptr;
+    } else if (shop) {
+        const bool ball = prize.kind == BoxesManager::EnPrize::BALL;
+        const std::string& prefix = ball ? shop->ballData.savePrefix : shop->characterData.savePrefix;
+        SaveManager::SetKey(ShopManager::KeyOwned(prefix, prize.index), true);
+        SaveManager::SetKey(ShopManager::KeySelected(prefix), prize.index);
+        opened["prize"] = "item";
+        opened["tab"] = ShopManager::TabName(shop, prefix);
+        opened["item"] = prize.index;
+    }
     SaveManager::SetKey(KeyHeld(), false);
+    GameTrace("boxOpened", opened);
+}
+
+std::shared_ptr<CoinsOnTheWay> Box::TakeCoinsOnTheWay() {
+    return std::move(coinsOnTheWay);
 }
 
 void Box::Reveal() {
@@ -341,13 +429,9 @@ void Box::Reveal() {
         return;
     }
     const engine::Transform& self = GetGameObject().GetTransform();
-    const BoxesManager::Prize prize = manager->DrawPrize(currentStateIsFree);
-    spawnedIsMoney = prize.kind == BoxesManager::EnPrize::MONEY;
+    // Shows the prize Open() stored.
     engine::GameObject* shown = nullptr;
     if (prize.kind == BoxesManager::EnPrize::BALL && shop) {
-        const std::string& prefix = shop->ballData.savePrefix;
-        SaveManager::SetKey(ShopManager::KeyOwned(prefix, prize.index), true);
-        SaveManager::SetKey(ShopManager::KeySelected(prefix), prize.index);
         if (shop->ballTemplate) {
             shown = shop->ballTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());
             const BallItem* item = shop->ballData.Get(static_cast<size_t>(prize.index));
@@ -358,9 +442,6 @@ void Box::Reveal() {
             }
         }
     } else if (prize.kind == BoxesManager::EnPrize::CHARACTER && shop) {
-        const std::string& prefix = shop->characterData.savePrefix;
-        SaveManager::SetKey(ShopManager::KeyOwned(prefix, prize.index), true);
-        SaveManager::SetKey(ShopManager::KeySelected(prefix), prize.index);
         const CharacterItem* item = shop->characterData.Get(static_cast<size_t>(prize.index));
         if (shop->characterTemplate) {
             shown = shop->characterTemplate->Instantiate(GetWorld(), self.Position(), self.Rotation());

@@ -35,8 +35,9 @@ void BoxRewardScreen::ButtonGet() {
         }
     }
     if (box && box->SpawnedIsMoney()) {
+        // Stored when the box opened; the coins fly in now.
         if (MoneyManager* money = MoneyManager::Instance()) {
-            money->AddMoneyWithAnimation(manager->DrawMoney(box->currentStateIsFree));
+            money->ShowWithAnimation(box->TakeCoinsOnTheWay());
         }
     }
     if (manager) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/boxes/Box.h"
+#include "game/core/GameTrace.h"
 #include "game/shop/ShopManager.h"
 
 void BoxesManager::BoxReward::Describe(engine::Schema<BoxReward>& s) {
@@ -48,9 +49,11 @@ void BoxesManager::AddBox() {
     for (const auto& handle : boxes) {
         if (Box* box = handle.Get(); box && !box->IsSpawn()) {
             box->Spawn();
+            GameTrace("boxDropped", {{"slot", box->id}});
             return;
         }
     }
+    GameTrace("boxNotDropped", {{"reason", boxes.empty() ? "noSlots" : "full"}});
 }
 
 void BoxesManager::ShowBoxes() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Every key the game persists through SaveManager, with the kind stored, the value read when
 // it is absent and the class that owns it. Bool keys are stored as integers 1/0 and always
@@ -17,15 +18,21 @@
 // | IconNew                   | bool    | false                                 | match screens          |
 // | Money                     | integer | MoneyManager.startMoney (HasKey)      | MoneyManager           |
 // | Shop{tabPrefix}{index}    | bool    | false (index 0 owned)                 | ShopManager            |
-// | IndexSelected{tabPrefix}  | integer | 0                                     | ShopManager            |
+// | IndexSelected{tabPrefix}  | integer | 0 (an index out of the group: 0)      | ShopManager            |
 // | Item{tabPrefix}Ads{index} | integer | the item's cost                       | shop screen            |
 // | FirstPlay                 | bool    | true                                  | start reward           |
 // | NumberDayReward           | integer | -1                                    | start reward           |
 // | Box{id}                   | bool    | false                                 | BoxesManager           |
-// | Box{id}Timer              | float   | 0                                     | BoxesManager           |
-// | Box{id}LastTime           | string  | the current local time                | BoxesManager           |
-// | CountCompleteMissions     | integer | 0                                     | MissionsManager        |
-// | Mission{slot}             | string  | "" (Mission0 tested by HasKey)        | MissionsManager        |
+// | Box{id}UnlockAt           | string  | from the two keys below, else now     | Box                    |
+// |                           |         | (UTC seconds, decimal; at most one    |                        |
+// |                           |         | cooldown ahead: further is capped)    |                        |
+// | Box{id}Timer              | float   | 0 (older saves: read once, then       | Box                    |
+// | Box{id}LastTime           | string  | the current local time; replaced by   | Box                    |
+// |                           |         | Box{id}UnlockAt)                      |                        |
+// | CountCompleteMissions     | integer | 0 (kept in 0..threshold-1: the chest  | MissionsManager        |
+// |                           |         | is taken with the claim that fills it)|                        |
+// | Mission{slot}             | string  | "" (Mission0 tested by HasKey; a      | MissionsManager        |
+// |                           |         | duplicate or unknown id: drawn anew)  |                        |
 // | MissionValue{missionId}   | float   | 0                                     | MissionsManager        |
 // | a mission's saveKey       | integer | never read                            | MissionsManager        |
 // | Nick                      | string  | the name window's defaultNick         | name window            |
@@ -54,14 +61,14 @@ inline constexpr const char* kVibrate = "Vibrate";
 inline constexpr const char* kRateUs = "RateUs";
 inline constexpr const char* kRenderQuality = "RenderQuality";
 
-inline std::string ShopItem(const std::string& tabPrefix, int index) {
-    return "Shop" + tabPrefix + std::to_string(index);
+inline std::string ShopItem(std::string_view tabPrefix, int index) {
+    return "Shop" + std::string(tabPrefix) + std::to_string(index);
 }
-inline std::string IndexSelected(const std::string& tabPrefix) {
-    return "IndexSelected" + tabPrefix;
+inline std::string IndexSelected(std::string_view tabPrefix) {
+    return "IndexSelected" + std::string(tabPrefix);
 }
-inline std::string ItemAds(const std::string& tabPrefix, int index) {
-    return "Item" + tabPrefix + "Ads" + std::to_string(index);
+inline std::string ItemAds(std::string_view tabPrefix, int index) {
+    return "Item" + std::string(tabPrefix) + "Ads" + std::to_string(index);
 }
 inline std::string Box(int id) {
     return "Box" + std::to_string(id);
@@ -71,6 +78,9 @@ inline std::string BoxTimer(int id) {
 }
 inline std::string BoxLastTime(int id) {
     return "Box" + std::to_string(id) + "LastTime";
+}
+inline std::string BoxUnlockAt(int id) {
+    return "Box" + std::to_string(id) + "UnlockAt";
 }
 inline std::string Mission(int slot) {
     return "Mission" + std::to_string(slot);

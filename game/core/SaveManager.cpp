@@ -186,3 +186,15 @@ std::string SaveManager::EditorGetKey(std::string_view key) const {
     }
     return store->Has(full) ? store->GetString(full).value_or("") : std::string();
 }
+
+SaveTransaction::SaveTransaction() : store(SaveManager::Store()) {
+    if (store) {
+        store->BeginTransaction();
+    }
+}
+
+SaveTransaction::~SaveTransaction() {
+    if (store) {
+        store->EndTransaction();
+    }
+}

@@ -85,6 +85,20 @@ private:
     static void SetPrefix(const std::string& prefix);
 };
 
+// The writes made through SaveManager while one of these lives reach the store as one change: all
+// of them or none, whatever instant the game is killed at. Scopes nest (the outermost commits), so a
+// decision that changes coins, items and counters takes one around all of it.
+class SaveTransaction {
+public:
+    SaveTransaction();
+    ~SaveTransaction();
+    SaveTransaction(const SaveTransaction&) = delete;
+    SaveTransaction& operator=(const SaveTransaction&) = delete;
+
+private:
+    engine::SaveStore* store;  // the running world's, which outlives any scope in it
+};
+
 template <>
 struct engine::EnumNames<SaveManager::TypeOfKey> {
     static constexpr std::array<std::string_view, 3> names{"INTEGER", "FLOAT", "STRING"};

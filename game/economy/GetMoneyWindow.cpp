@@ -31,7 +31,7 @@ void GetMoneyWindow::ButtonAccept() {
     const int reward = rewardMoney;
     AdMob::ShowRewardedVideo([reward] {
         if (MoneyManager* money = MoneyManager::Instance()) {
-            money->AddMoneyWithAnimation(reward);
+            money->AddMoneyWithAnimation(reward, MoneySource::Video);
         }
     });
     // Closed without waiting for the video; the event counts the request, watched or not.

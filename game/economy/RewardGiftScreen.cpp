@@ -7,11 +7,20 @@ void RewardGiftScreen::Describe(engine::Schema<RewardGiftScreen>& s) {
     s.Field("reward", &RewardGiftScreen::reward);
 }
 
-void RewardGiftScreen::GetReward(std::optional<glm::vec2> startPositionMoney) {
+std::shared_ptr<CoinsOnTheWay> RewardGiftScreen::Credit() const {
+    MoneyManager* money = MoneyManager::Instance();
+    if (typeReward != EnRewardType::MONEY || !money) {
+        return nullptr;
+    }
+    return money->CreditLater(reward, MoneySource::Roulette);
+}
+
+void RewardGiftScreen::GetReward(std::shared_ptr<CoinsOnTheWay> coins,
+                                 std::optional<glm::vec2> startPositionMoney) {
     switch (typeReward) {
         case EnRewardType::MONEY:
             if (MoneyManager* money = MoneyManager::Instance()) {
-                money->AddMoneyWithAnimation(reward, startPositionMoney, true);
+                money->ShowWithAnimation(std::move(coins), startPositionMoney, true);
             }
             break;
         case EnRewardType::INVOKE_FUNC:

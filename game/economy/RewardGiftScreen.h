@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -7,6 +8,8 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Event.h"
 #include "game/economy/EnRewardType.h"
+
+class CoinsOnTheWay;
 
 // One sector of the roulette and its prize: coins, or an action the scene wires. The game has no
 // second currency, so a CRYSTAL sector pays nothing.
@@ -17,7 +20,11 @@ struct RewardGiftScreen {
     int reward = 0;  // coins of a MONEY sector
     engine::Event<> func;
 
-    // Coins fly through the additional animation, from `startPositionMoney` (UI world units) or
-    // the animation's default start.
-    void GetReward(std::optional<glm::vec2> startPositionMoney = std::nullopt);
+    // Stores a coins sector's prize (nothing for another kind) the moment the sector is decided.
+    std::shared_ptr<CoinsOnTheWay> Credit() const;
+    // Shows the prize: the stored `coins` fly through the additional animation, from
+    // `startPositionMoney` (UI world units) or the animation's default start; an action sector
+    // raises its action.
+    void GetReward(std::shared_ptr<CoinsOnTheWay> coins,
+                   std::optional<glm::vec2> startPositionMoney = std::nullopt);
 };

@@ -1,5 +1,6 @@
 #include "game/economy/Roulette.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -8,7 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/SaveManager.h"
 #include "game/economy/CheckAds.h"
+#include "game/economy/MoneyManager.h"
 #include "game/services/AdMob.h"
 #include "game/services/AnalyticsEventer.h"
 #include "game/services/SoundManager.h"
@@ -40,9 +43,14 @@ void Roulette::OnCreate() {
 }
 
 void Roulette::GetReward() {
-    const int index = GetIndexSection();
+    const int index = decidedSection.value_or(GetIndexSection());
+    std::shared_ptr<CoinsOnTheWay> coins = std::move(decidedCoins);
+    if (index >= 0 && !decidedSection) {
+        coins = sections[static_cast<size_t>(index)].Credit();
+    }
+    decidedSection.reset();
     if (index >= 0) {
-        sections[static_cast<size_t>(index)].GetReward();
+        sections[static_cast<size_t>(index)].GetReward(std::move(coins));
     }
 }
 
@@ -80,10 +88,15 @@ void Roulette::Spin() {
     if (!wheel) {
         return;
     }
+    // What the spin changes (its prize, the day's reward it takes) is one write.
+    const SaveTransaction transaction;
     isFreeSpin = false;
     banButtonSpin = true;
     startRotate.Raise();
     const int angle = GetWorld().random.Range(0, 360);
+    // The prize is stored as the wheel starts: a quit while it turns keeps it.
+    decidedSection = SectionAt(static_cast<float>(angle));
+    decidedCoins = *decidedSection >= 0 ? sections[static_cast<size_t>(*decidedSection)].Credit() : nullptr;
     engine::Tweens::LocalRotate(*wheel, {0.0f, 0.0f, static_cast<float>(angle + 360 * countLaps)},
                                 timeRotateEffect, engine::EnRotateMode::FAST_BEYOND_360)
         .SetEase(engine::EnEase::IN_OUT_SINE)
@@ -115,12 +128,16 @@ float Roulette::WheelAngle() const {
 }
 
 int Roulette::GetIndexSection() const {
+    return SectionAt(WheelAngle());
+}
+
+int Roulette::SectionAt(float degrees) const {
     if (sections.empty()) {
         return -1;
     }
     const float width = 360.0f / static_cast<float>(sections.size());
-    const int index = static_cast<int>(WheelAngle() / width);
-    return std::min(index, static_cast<int>(sections.size()) - 1);
+    const int index = static_cast<int>(degrees / width);
+    return std::clamp(index, 0, static_cast<int>(sections.size()) - 1);
 }
 
 void Roulette::SetViewButtonSpin() {

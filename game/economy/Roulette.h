@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/content/Schema.h"
@@ -57,6 +59,7 @@ public:
     virtual void UpdateViewButtonSpin() = 0;
     // Once per object, when it wakes.
     virtual void OnCreate();
+    // Shows the prize the running spin decided; without one, pays the sector under the pointer.
     virtual void GetReward();
 
     void ButtonSpin();
@@ -64,6 +67,8 @@ public:
     void Finish();
     // The sector under the pointer, -1 without sectors.
     int GetIndexSection() const;
+    // The sector a wheel turned to `degrees` in [0, 360) shows, -1 without sectors.
+    int SectionAt(float degrees) const;
     void SetViewButtonSpin();
     // The wheel's local turn about z, degrees in [0, 360).
     float WheelAngle() const;
@@ -71,6 +76,9 @@ public:
     void Awake() override;
 
 private:
+    // Decided and stored when the spin starts; the wheel only shows it.
+    std::optional<int> decidedSection;
+    std::shared_ptr<CoinsOnTheWay> decidedCoins;
     engine::Event<> startRotate;
     engine::Event<> finishRotate;
     engine::Event<> spinNotAvailable;

@@ -33,7 +33,7 @@ void RouletteWindow::Start() {
         }
     });
     if (textMoney) {
-        textMoney->text = std::to_string(money->Money());
+        textMoney->text = std::to_string(money->ShownMoney());
     }
 }
 

@@ -21,6 +21,7 @@
 #include "game/characters/PlayerInput.h"
 #include "game/characters/TutorialManager.h"
 #include "game/core/GameTrace.h"
+#include "game/core/SaturatingSum.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
 #include "game/match/CameraPosition.h"
@@ -29,6 +30,7 @@
 #include "game/match/MainScreen.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
+#include "game/match/WinScreen.h"
 #include "game/services/AnalyticsEventer.h"
 #include "game/ui/UIManager.h"
 
@@ -235,8 +237,18 @@ void GameManager::FinishGame(EnPlayingSide loseSide) {
         if (winCracker) {
             winCracker->Play();
         }
-        if (BoxesManager* boxes = boxesManager.Get()) {
-            boxes->AddBox();
+        {
+            // The won level, its box and its coins are one write: a quit on the way to the win
+            // screen neither loses them nor lets the level be won again for a second box.
+            const SaveTransaction transaction;
+            if (BoxesManager* boxes = boxesManager.Get()) {
+                boxes->AddBox();
+            }
+            if (WinScreen* win = winScreen ? winScreen->GetComponent<WinScreen>() : nullptr) {
+                win->DecideReward();
+            }
+            // The counter itself moves on once the win screen is up.
+            SaveManager::SetKey(SaveKeys::kLevel, SaturatingAdd(level, 1));
         }
         const int completed = level;
         engine::Handle<GameManager> self(this);

@@ -20,6 +20,12 @@ void WinScreen::Describe(engine::Schema<WinScreen>& s) {
     s.Field("rewardView", &WinScreen::rewardView);
 }
 
+void WinScreen::DecideReward() {
+    lastReward = GetWorld().random.Range(minRewardMoney, maxRewardMoney);
+    MoneyManager* money = MoneyManager::Find();
+    coinsOnTheWay = money ? money->CreditLater(lastReward, MoneySource::Level) : nullptr;
+}
+
 void WinScreen::OnEnable() {
     SoundManager::Play("win");
     if (sequence.IsActive()) {
@@ -39,10 +45,13 @@ void WinScreen::OnEnable() {
         }
     });
 
-    lastReward = GetWorld().random.Range(minRewardMoney, maxRewardMoney);
-    if (MoneyManager* money = MoneyManager::Find()) {
-        money->AddMoneyWithAnimation(lastReward);
+    if (!coinsOnTheWay) {
+        DecideReward();
     }
+    if (MoneyManager* money = MoneyManager::Find()) {
+        money->ShowWithAnimation(std::move(coinsOnTheWay));
+    }
+    coinsOnTheWay.reset();
     if (engine::Text* view = rewardView.Get()) {
         engine::Handle<engine::Text> counted(view);
         view->text = "+0";

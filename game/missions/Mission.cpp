@@ -4,6 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "game/core/GameTrace.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
 #include "game/economy/MoneyManager.h"
@@ -14,7 +15,17 @@
 namespace MissionSystem {
 
 Mission::Mission(engine::Asset<MissionData> definition) : data(std::move(definition)) {
-    SetCurrentValue(SaveManager::GetKey(SaveKeys::MissionValue(data->id), 0.0f));
+    const float stored = SaveManager::GetKey(SaveKeys::MissionValue(data->id), 0.0f);
+    // Progress is only ever stored within 0..target; anything else was edited.
+    const float sound = std::clamp(stored, 0.0f, std::max(0.0f, GetTargetValue()));
+    if (sound != stored) {
+        spdlog::warn("mission '{}': stored progress {} is outside 0..{}; read as {}", data->id, stored,
+                     GetTargetValue(), sound);
+    }
+    currentValue = sound;
+    if (sound != stored) {
+        SaveManager::SetKey(SaveKeys::MissionValue(data->id), currentValue);
+    }
 }
 
 void Mission::SetCurrentValue(float value) {
@@ -64,10 +75,15 @@ void Mission::GetReward(std::optional<glm::vec2> buttonPosition) {
         VibrateManager::VibrateNope();
         return;
     }
+    // The coins, the replacement, the count and a chest it fills are one write: a quit at any
+    // moment of the claim finds it either not made or made and paid.
+    const SaveTransaction transaction;
+    int coins = 0;
     switch (data->typeReward) {
         case MissionData::EnTypeReward::MONEY:
             if (MoneyManager* money = MoneyManager::Instance()) {
-                money->AddMoneyWithAnimation(data->rewardCash.reward, buttonPosition, false);
+                coins = data->rewardCash.reward;
+                money->AddMoneyWithAnimation(coins, MoneySource::Mission, buttonPosition, false);
             }
             break;
         case MissionData::EnTypeReward::CRYSTAL:
@@ -85,8 +101,8 @@ void Mission::GetReward(std::optional<glm::vec2> buttonPosition) {
     // The manager drops its owner of this mission when it replaces it.
     const std::shared_ptr<Mission> self = shared_from_this();
     if (MissionsManager* manager = MissionsManager::Find()) {
-        manager->ChangeMission(*this);
-        manager->SetCountCompleteMissions(manager->CountCompleteMissions() + 1);
+        GameTrace("missionClaimed", {{"slot", manager->SlotOf(*this)}, {"id", data->id}, {"coins", coins}});
+        manager->MissionComplete(*this);
     }
     UpdateView();
 }

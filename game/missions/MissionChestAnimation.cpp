@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameTrace.h"
 #include "game/core/SaveManager.h"
 #include "game/economy/MoneyManager.h"
 #include "game/missions/MissionProgressViewManager.h"
@@ -119,9 +120,10 @@ MissionChestAnimation::EnPrize MissionChestAnimation::PrizeFor(int r, int ballSh
     return EnPrize::COINS;
 }
 
-void MissionChestAnimation::SelectAnimation(MissionProgressViewManager* viewManager,
+void MissionChestAnimation::SelectAnimation(MissionProgressViewManager* viewManager, Prize prize,
                                             std::function<void()> done) {
     manager.Reset(viewManager);
+    shownPrize = std::move(prize);
     func = std::move(done);
     const engine::Handle<MissionChestAnimation> self(this);
     sequence = engine::Tweens::NewSequence();
@@ -145,8 +147,9 @@ void MissionChestAnimation::SelectAnimation(MissionProgressViewManager* viewMana
 }
 
 void MissionChestAnimation::OpenAnimation() {
-    MissionProgressViewManager* viewManager = manager.Get();
-    const std::optional<std::string> item = viewManager ? GetReward(*viewManager) : std::nullopt;
+    const std::optional<std::string> item =
+        shownPrize.kind == EnPrize::COINS ? std::nullopt : std::optional<std::string>(shownPrize.sprite);
+    std::shared_ptr<CoinsOnTheWay> coins = std::move(shownPrize.coins);
     if (const engine::RectTransform* panel = RectOf(rewardBackground)) {
         rewardStartPosition = panel->anchoredPosition;
     }
@@ -157,7 +160,7 @@ void MissionChestAnimation::OpenAnimation() {
         .Append(engine::Tweens::ShakeRotation(chest, 1.0f, glm::vec3(0.0f, 0.0f, 10.0f), 20.0f, 30.0f, false))
         .Join(ScaleY(chest, 0.9f, 1.0f))
         .Append(ScaleY(chest, 1.0f, kOpenAt - 1.0f))
-        .AppendCallback([self, item] {
+        .AppendCallback([self, item, coins] {
             MissionChestAnimation* open = self.Get();
             if (!open) {
                 return;
@@ -171,11 +174,9 @@ void MissionChestAnimation::OpenAnimation() {
                 }
                 return;
             }
-            MissionProgressViewManager* strip = open->manager.Get();
-            const int coins = strip ? strip->DrawRewardMoney() : 0;
             const engine::RectTransform* rect = open->rectTransform.Get();
-            if (MoneyManager* money = MoneyManager::Instance(); money && coins > 0) {
-                money->AddMoneyWithAnimation(
+            if (MoneyManager* money = MoneyManager::Instance(); money && coins && coins->Coins() > 0) {
+                money->ShowWithAnimation(
                     coins, rect ? std::optional<glm::vec2>(rect->WorldPosition()) : std::nullopt, false);
             }
         });
@@ -230,7 +231,7 @@ void MissionChestAnimation::BackAnimation() {
     sequence.SetUpdate(true).SetTarget(*this);
 }
 
-std::optional<std::string> MissionChestAnimation::GetReward(MissionProgressViewManager& viewManager) {
+MissionChestAnimation::Prize MissionChestAnimation::DecideReward(MissionProgressViewManager& viewManager) {
     ShopManager* shop = ShopManager::Find();
     const std::vector<int> balls = shop ? Candidates(shop->ballData) : std::vector<int>{};
     const std::vector<int> characters = shop ? Candidates(shop->characterData) : std::vector<int>{};
@@ -238,15 +239,25 @@ std::optional<std::string> MissionChestAnimation::GetReward(MissionProgressViewM
     const int r = random.Range(0, 100);
     const int ballShare = balls.empty() ? 0 : viewManager.percentGetBall;
     const int characterShare = characters.empty() ? 0 : viewManager.percentGetCharacter;
-    switch (PrizeFor(r, ballShare, characterShare)) {
-        case EnPrize::BALL:
-            return GetBallSprite(balls[random.Range(0, static_cast<int>(balls.size()))]);
-        case EnPrize::CHARACTER:
-            return GetCharacterSprite(characters[random.Range(0, static_cast<int>(characters.size()))]);
-        case EnPrize::COINS:
-            break;
+    Prize prize;
+    prize.kind = PrizeFor(r, ballShare, characterShare);
+    if (prize.kind == EnPrize::COINS) {
+        const int coins = viewManager.DrawRewardMoney();
+        if (MoneyManager* money = MoneyManager::Instance()) {
+            prize.coins = money->CreditLater(coins, MoneySource::Chest);
+        }
+        GameTrace("chestOpened", {{"prize", "coins"}, {"coins", coins}});
+        return prize;
     }
-    return std::nullopt;
+    const bool ball = prize.kind == EnPrize::BALL;
+    const std::vector<int>& pool = ball ? balls : characters;
+    const int index = pool[static_cast<size_t>(random.Range(0, static_cast<int>(pool.size())))];
+    prize.sprite = ball ? GetBallSprite(index) : GetCharacterSprite(index);
+    GameTrace("chestOpened", {{"prize", "item"},
+                              {"tab", ShopManager::TabName(shop, ball ? shop->ballData.savePrefix
+                                                                      : shop->characterData.savePrefix)},
+                              {"item", index}});
+    return prize;
 }
 
 std::string MissionChestAnimation::Unlock(ShopManager& shop, bool ball, int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@ class Image;
 class RectTransform;
 }  // namespace engine
 
+class CoinsOnTheWay;
 class ShopManager;
 class ShopScreen;
 
@@ -30,6 +32,13 @@ class MissionProgressViewManager;
 class MissionChestAnimation : public engine::Component {
 public:
     enum class EnPrize { BALL, CHARACTER, COINS };
+
+    // A chest's prize, stored the moment the chest is earned; the animation only shows it.
+    struct Prize {
+        EnPrize kind = EnPrize::COINS;
+        std::string sprite;                    // the won item's picture
+        std::shared_ptr<CoinsOnTheWay> coins;  // stored coins the animation flies in
+    };
 
     // Seconds of each phase.
     static constexpr float kSelectSeconds = 1.5f;
@@ -56,11 +65,13 @@ public:
     static EnPrize PrizeFor(int r, int ballShare, int characterShare);
 
     void IdleAnimation();
-    void SelectAnimation(MissionProgressViewManager* manager, std::function<void()> func);
+    // Shows `prize` being won; `func` runs when the chest is back in its place.
+    void SelectAnimation(MissionProgressViewManager* manager, Prize prize, std::function<void()> func);
     void OpenAnimation();
     void BackAnimation();
-    // Picks and unlocks the prize; the won item's picture, or none for coins.
-    std::optional<std::string> GetReward(MissionProgressViewManager& manager);
+    // Draws the prize by the strip's odds and stores it (the item owned, or the coins credited),
+    // inside the caller's save transaction.
+    Prize DecideReward(MissionProgressViewManager& manager);
     std::string GetBallSprite(int index);
     std::string GetCharacterSprite(int index);
 
@@ -73,6 +84,7 @@ private:
     void BlockInput(bool state);
 
     engine::Handle<MissionProgressViewManager> manager;
+    Prize shownPrize;
     std::function<void()> func;
     engine::SequenceHandle sequence;
 };

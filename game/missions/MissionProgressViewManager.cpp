@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/core/SaveManager.h"
 #include "game/missions/MissionChestAnimation.h"
 #include "game/missions/MissionsManager.h"
 
@@ -77,7 +78,10 @@ void MissionProgressViewManager::FadeShowing(float alpha, float delay) {
 
 void MissionProgressViewManager::UpdateViews(bool dontUpdateShowingElements) {
     const MissionsManager* manager = MissionsManager::Find();
-    const int count = manager ? manager->CountCompleteMissions() : 0;
+    // The claims a chest took stay on the strip until that chest has been shown.
+    const int count = !waitingChests.empty() || chestShowing ? static_cast<int>(points.size())
+                      : manager                              ? manager->CountCompleteMissions()
+                                                             : 0;
     if (!dontUpdateShowingElements && showOnlyForUsing) {
         FadeShowing(1.0f, 0.0f);
         // Five claims is the full strip: it stays up until the chest is done.
@@ -93,18 +97,41 @@ void MissionProgressViewManager::UpdateViews(bool dontUpdateShowingElements) {
 }
 
 void MissionProgressViewManager::GetRewards() {
+    MissionsManager* manager = MissionsManager::Find();
     MissionChestAnimation* chest = chestAnimation.Get();
-    if (!chest || chest->IsPlaying()) {
+    if (!manager || !chest || manager->CountCompleteMissions() < manager->countCompleteMissionsForReward) {
         return;
     }
+    // Joins the claim's write: the prize and the claims it takes are stored with the claim itself,
+    // so a quit at any moment of the chest neither loses it nor gives a second one.
+    const SaveTransaction transaction;
+    waitingChests.push_back(chest->DecideReward(*this));
+    manager->TakeChestClaims();
+    ShowNextChest();
+}
+
+void MissionProgressViewManager::ShowNextChest() {
+    MissionChestAnimation* chest = chestAnimation.Get();
+    if (!chest || chestShowing || waitingChests.empty()) {
+        return;
+    }
+    MissionChestAnimation::Prize prize = std::move(waitingChests.front());
+    waitingChests.pop_front();
+    chestShowing = true;
     const engine::Handle<MissionProgressViewManager> self(this);
-    chest->SelectAnimation(this, [self] {
-        if (MissionsManager* manager = MissionsManager::Find()) {
-            manager->ClearCountCompleteMissions();
+    chest->SelectAnimation(this, std::move(prize), [self] {
+        MissionProgressViewManager* strip = self.Get();
+        if (!strip) {
+            return;
         }
-        if (MissionProgressViewManager* strip = self.Get(); strip && strip->showOnlyForUsing) {
-            strip->FadeShowing(0.0f, 0.5f);
+        strip->chestShowing = false;
+        if (strip->waitingChests.empty()) {
+            strip->UpdateViews(true);
+            if (strip->showOnlyForUsing) {
+                strip->FadeShowing(0.0f, 0.5f);
+            }
         }
+        strip->ShowNextChest();
     });
 }
 

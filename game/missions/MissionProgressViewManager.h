@@ -1,10 +1,12 @@
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/missions/MissionChestAnimation.h"
 #include "game/missions/MissionProgressView.h"
 
 namespace engine {
@@ -13,8 +15,6 @@ class GameObject;
 }  // namespace engine
 
 namespace MissionSystem {
-
-class MissionChestAnimation;
 
 // The strip of claimed missions since the last chest, and the chest once it is full: one point
 // per claim needed, and the odds of what the chest gives.
@@ -37,7 +37,8 @@ public:
     void InitViews();
     // Marks the reached points; unless told not to, flashes the strip when it only shows in use.
     void UpdateViews(bool dontUpdateShowingElements);
-    // Opens the chest; a chest already opening is left to finish.
+    // Takes the chest a full strip earned (its prize stored with the claim) and shows it; one
+    // earned while another is showing is shown after it.
     void GetRewards();
     int DrawRewardMoney();
 
@@ -45,6 +46,10 @@ public:
 
 private:
     void FadeShowing(float alpha, float delay);
+    void ShowNextChest();
+
+    std::deque<MissionChestAnimation::Prize> waitingChests;
+    bool chestShowing = false;
 };
 
 }  // namespace MissionSystem

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/core/SaturatingSum.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
 
@@ -52,26 +53,64 @@ void MissionsManager::Init() {
             "MissionsManager: {} mission definitions for {} slots; a claimed mission can only come back",
             definitions, countSameTimeMissions);
     }
+    const SaveTransaction transaction;
     if (!SaveManager::HasKey(SaveKeys::Mission(0))) {
-        std::vector<engine::Asset<MissionData>> pool = missionsData;
         for (int slot = 0; slot < countSameTimeMissions; ++slot) {
-            const int index = GetWorld().random.Range(0, static_cast<int>(pool.size()));
-            missions.push_back(DrawFresh(pool[index]));
-            SaveManager::SetKey(SaveKeys::Mission(slot), pool[index]->id);
-            pool.erase(pool.begin() + index);
+            missions.push_back(DrawUnused());
+            SaveManager::SetKey(SaveKeys::Mission(slot), missions.back()->Data().id);
         }
     } else {
+        // A slot the player cannot have got this way (an id twice, or one the content does not
+        // have) is drawn anew: a duplicate would pay one completion twice, an unknown id would
+        // leave the slot empty for good.
+        std::vector<int> redraw;
         for (int slot = 0; slot < countSameTimeMissions; ++slot) {
             const std::string id = SaveManager::GetKey(SaveKeys::Mission(slot), std::string());
             const auto found =
                 std::find_if(missionsData.begin(), missionsData.end(),
                              [&id](const engine::Asset<MissionData>& data) { return data->id == id; });
-            if (found != missionsData.end()) {
-                missions.push_back(std::make_shared<Mission>(*found));
+            if (found == missionsData.end() || HasMission(id)) {
+                spdlog::warn("MissionsManager: slot {} holds {} mission id '{}'; a fresh mission is drawn",
+                             slot, found == missionsData.end() ? "an unknown" : "a repeated", id);
+                redraw.push_back(slot);
+                missions.push_back(nullptr);
+                continue;
             }
+            missions.push_back(std::make_shared<Mission>(*found));
+        }
+        for (const int slot : redraw) {
+            missions[static_cast<size_t>(slot)] = DrawUnused();
+            SaveManager::SetKey(SaveKeys::Mission(slot), missions[static_cast<size_t>(slot)]->Data().id);
         }
     }
-    SetCountCompleteMissions(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, 0));
+    SetCountCompleteMissions(SoundStoredCount(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, 0)));
+}
+
+int MissionsManager::SoundStoredCount(int stored) const {
+    // The chest takes its claims with the claim that fills the strip, so a sound count is always
+    // below the threshold; more (an older save quit during the chest, or an edited one) would open
+    // a chest nobody earned.
+    const int top = std::max(0, countCompleteMissionsForReward - 1);
+    const int sound = std::clamp(stored, 0, top);
+    if (sound != stored) {
+        spdlog::warn("MissionsManager: stored claim count {} is outside 0..{}; read as {}", stored, top,
+                     sound);
+    }
+    return sound;
+}
+
+std::shared_ptr<Mission> MissionsManager::DrawUnused() {
+    std::vector<engine::Asset<MissionData>> pool;
+    for (const engine::Asset<MissionData>& data : missionsData) {
+        if (!HasMission(data->id)) {
+            pool.push_back(data);
+        }
+    }
+    if (pool.empty()) {
+        return nullptr;
+    }
+    const int index = GetWorld().random.Range(0, static_cast<int>(pool.size()));
+    return DrawFresh(pool[static_cast<size_t>(index)]);
 }
 
 std::shared_ptr<Mission> MissionsManager::DrawFresh(const engine::Asset<MissionData>& definition) const {
@@ -116,9 +155,9 @@ float MissionsManager::GetLevelLocal(const std::string& id) const {
 }
 
 Mission* MissionsManager::GetMission(const std::string& id) const {
-    const auto found =
-        std::find_if(missions.begin(), missions.end(),
-                     [&id](const std::shared_ptr<Mission>& mission) { return mission->Data().id == id; });
+    const auto found = std::find_if(
+        missions.begin(), missions.end(),
+        [&id](const std::shared_ptr<Mission>& mission) { return mission && mission->Data().id == id; });
     return found != missions.end() ? found->get() : nullptr;
 }
 
@@ -153,17 +192,32 @@ void MissionsManager::ChangeMission(const Mission& oldMission) {
 }
 
 void MissionsManager::MissionComplete(const Mission& oldMission) {
+    const SaveTransaction transaction;
     ChangeMission(oldMission);
-    SetCountCompleteMissions(countCompleteMissions + 1);
+    SetCountCompleteMissions(SaturatingAdd(countCompleteMissions, 1));
+}
+
+int MissionsManager::SlotOf(const Mission& mission) const {
+    for (size_t slot = 0; slot < missions.size(); ++slot) {
+        if (missions[slot].get() == &mission) {
+            return static_cast<int>(slot);
+        }
+    }
+    return -1;
+}
+
+void MissionsManager::TakeChestClaims() {
+    SetCountCompleteMissions(
+        std::max(0, countCompleteMissions - std::max(0, countCompleteMissionsForReward)));
 }
 
 void MissionsManager::SetCountCompleteMissions(int value) {
     countCompleteMissions = value;
-    if (countCompleteMissions >= countCompleteMissionsForReward) {
+    SaveManager::SetKey(SaveKeys::kCountCompleteMissions, countCompleteMissions);
+    if (countCompleteMissionsForReward > 0 && countCompleteMissions >= countCompleteMissionsForReward) {
         getMissionRewards.Raise();
     }
     updateCountCompleteMissions.Raise();
-    SaveManager::SetKey(SaveKeys::kCountCompleteMissions, countCompleteMissions);
 }
 
 }  // namespace MissionSystem

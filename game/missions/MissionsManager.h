@@ -47,10 +47,14 @@ public:
     // Replaces and counts the mission; pays nothing.
     void MissionComplete(const Mission& oldMission);
     void ClearCountCompleteMissions() { SetCountCompleteMissions(0); }
+    // The chest takes the claims that filled the strip; claims past them count towards the next.
+    void TakeChestClaims();
+    // The slot of an open mission, -1 for one that is not open.
+    int SlotOf(const Mission& mission) const;
 
     int CountCompleteMissions() const { return countCompleteMissions; }
-    // Raises GetMissionRewards at the threshold or above, then UpdateCountCompleteMissions,
-    // then stores the count.
+    // Stores the count, raises GetMissionRewards at the threshold or above (whose handler takes
+    // the chest), then UpdateCountCompleteMissions.
     void SetCountCompleteMissions(int value);
 
     engine::Event<>& UpdateCountCompleteMissions() { return updateCountCompleteMissions; }
@@ -62,6 +66,10 @@ public:
 private:
     void Init();
     std::shared_ptr<Mission> DrawFresh(const engine::Asset<MissionData>& definition) const;
+    // A definition that is in no slot yet, drawn at random; null when every one is open.
+    std::shared_ptr<Mission> DrawUnused();
+    // The stored claim count held to what the content allows (0..threshold-1), logged once.
+    int SoundStoredCount(int stored) const;
 
     std::vector<std::shared_ptr<Mission>> missions;
     int countCompleteMissions = 0;

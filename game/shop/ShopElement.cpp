@@ -1,9 +1,14 @@
 #include "game/shop/ShopElement.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameTrace.h"
 #include "game/core/SaveManager.h"
 #include "game/economy/CheckAds.h"
 #include "game/economy/MoneyManager.h"
@@ -44,7 +49,16 @@ bool ShopElement::IsOpen() const {
 }
 
 int ShopElement::AdsLeft() const {
-    return SaveManager::GetKey(ShopManager::KeyAdsLeft(prefixElement, index), item ? item->cost : 0);
+    const int cost = item ? std::max(0, item->cost) : 0;
+    const int stored = SaveManager::GetKey(ShopManager::KeyAdsLeft(prefixElement, index), cost);
+    // Only ever counted down from the item's cost; anything else was edited.
+    const int sound = std::clamp(stored, 0, cost);
+    const ShopManager* shop = ShopManager::Find();
+    if (sound != stored && (!shop || shop->FirstReport(ShopManager::KeyAdsLeft(prefixElement, index)))) {
+        spdlog::warn("Stored videos left {} for {} item {} are outside 0..{}; read as {}", stored,
+                     prefixElement, index, cost, sound);
+    }
+    return sound;
 }
 
 void ShopElement::SetElement(int elementIndex, const std::string& prefix, const Item* shown,
@@ -119,19 +133,34 @@ void ShopElement::BuyElement() {
         return;
     }
     AnalyticsEventer::AddLog("BuyItem" + prefixElement, {{"Index", std::to_string(index)}});
-    money->SetMoney(money->Money() - item->cost);
-    OpenItem();
+    // The coins and the item are one change: a quit in between must neither take the coins nor
+    // give the item free.
+    const SaveTransaction transaction;
+    if (money->Spend(item->cost, MoneySource::Shop)) {
+        TracePurchase("coins");
+        OpenItem();
+    }
 }
 
 void ShopElement::CompleteShowAds() {
+    const SaveTransaction transaction;
     const int left = AdsLeft() - 1;
     SaveManager::SetKey(ShopManager::KeyAdsLeft(prefixElement, index), left);
     if (left <= 0) {
+        TracePurchase("video");
         OpenItem();
         AnalyticsEventer::AddLog("BuyItem" + prefixElement, {{"Index", std::to_string(index)}});
     } else {
         UpdateView();
     }
+}
+
+void ShopElement::TracePurchase(std::string_view currency) const {
+    const ShopManager* shop = ShopManager::Find();
+    GameTrace("purchase", {{"tab", ShopManager::TabName(shop, prefixElement)},
+                           {"item", index},
+                           {"price", item ? item->cost : 0},
+                           {"currency", currency}});
 }
 
 void ShopElement::OpenItem() {

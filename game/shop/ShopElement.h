@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
@@ -52,5 +53,7 @@ public:
     void Start() override;
 
 private:
+    void TracePurchase(std::string_view currency) const;
+
     const Item* item = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "game/shop/ShopManager.h"
 
+#include <spdlog/spdlog.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -7,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
 #include "game/match/CameraPosition.h"
 #include "game/shop/CharacterSkin.h"
@@ -35,19 +38,52 @@ void ShopManager::Describe(engine::Schema<ShopManager>& s) {
 }
 
 std::string ShopManager::KeySelected(std::string_view prefix) {
-    return "IndexSelected" + std::string(prefix);
+    return SaveKeys::IndexSelected(prefix);
 }
 
 std::string ShopManager::KeyOwned(std::string_view prefix, int index) {
-    return "Shop" + std::string(prefix) + std::to_string(index);
+    return SaveKeys::ShopItem(prefix, index);
 }
 
 std::string ShopManager::KeyAdsLeft(std::string_view prefix, int index) {
-    return "Item" + std::string(prefix) + "Ads" + std::to_string(index);
+    return SaveKeys::ItemAds(prefix, index);
+}
+
+std::string ShopManager::TabName(const ShopManager* shop, std::string_view prefix) {
+    if (shop && prefix == shop->ballData.savePrefix) {
+        return "balls";
+    }
+    if (shop && prefix == shop->characterData.savePrefix) {
+        return "characters";
+    }
+    if (shop && prefix == shop->areaData.savePrefix) {
+        return "areas";
+    }
+    return std::string(prefix);
 }
 
 int ShopManager::SelectedIndex(std::string_view prefix) {
-    return SaveManager::GetKey(KeySelected(prefix), 0);
+    const int stored = SaveManager::GetKey(KeySelected(prefix), 0);
+    const ShopManager* shop = Find();
+    const TabData* group = nullptr;
+    if (shop) {
+        for (const TabData* candidate :
+             {static_cast<const TabData*>(&shop->ballData), static_cast<const TabData*>(&shop->characterData),
+              static_cast<const TabData*>(&shop->areaData)}) {
+            if (candidate->savePrefix == prefix) {
+                group = candidate;
+            }
+        }
+    }
+    // Without the catalogue there is nothing to hold the index against.
+    if (!group || group->Count() == 0 || (stored >= 0 && stored < static_cast<int>(group->Count()))) {
+        return stored;
+    }
+    if (shop->FirstReport(KeySelected(prefix))) {
+        spdlog::warn("Stored selection {} of the {} group is not in its {} items; item 0 is selected", stored,
+                     prefix, group->Count());
+    }
+    return 0;
 }
 
 bool ShopManager::IsOwned(std::string_view prefix, int index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +61,13 @@ public:
     static std::string KeySelected(std::string_view prefix);
     static std::string KeyOwned(std::string_view prefix, int index);
     static std::string KeyAdsLeft(std::string_view prefix, int index);
+    // The selected item of a group; an index the group does not have selects item 0 (logged
+    // once per group).
     static int SelectedIndex(std::string_view prefix);
+    // True the first time a stored key is reported as holding what the content does not allow.
+    bool FirstReport(std::string_view key) const { return reportedKeys.insert(std::string(key)).second; }
+    // "balls", "characters" or "areas" for a group's prefix (the prefix itself for another).
+    static std::string TabName(const ShopManager* shop, std::string_view prefix);
     // Item 0 is always owned and its key never read.
     static bool IsOwned(std::string_view prefix, int index);
 
@@ -93,4 +100,6 @@ private:
     void MoveCameraTo(const TabData& data);
 
     const TabData* currentData = nullptr;
+    // Stored keys already logged for holding what the content does not allow.
+    mutable std::set<std::string, std::less<>> reportedKeys;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
+
 namespace {
 
 TEST(LocalDate, DayOfYearCountsLeapDays) {
@@ -34,6 +37,22 @@ TEST(Clock, WithoutASetDateItReadsAPlausibleLocalDate) {
     EXPECT_LE(today.DayOfYear(), 366);
     clock.SetDayOffset(366);
     EXPECT_GT(clock.Today().year, today.year);
+}
+
+// UTC seconds: the system's when nothing is fixed, a fixed local moment taken as UTC, a fixed UTC
+// moment over both, and every one moved on by the same offsets as the local time.
+TEST(ClockUtc, FollowsTheFixedMomentsAndTheOffsets) {
+    engine::Clock clock;
+    const auto system = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_NEAR(static_cast<double>(clock.UtcSeconds()), static_cast<double>(system), 2.0);
+    clock.SetNow({{1970, 1, 2}, 60});
+    EXPECT_EQ(clock.UtcSeconds(), 86400 + 60);
+    clock.AdvanceSeconds(40);
+    clock.AdvanceDays(1);
+    EXPECT_EQ(clock.UtcSeconds(), 2 * 86400 + 100);
+    clock.SetUtcNow(1'000'000'000);
+    EXPECT_EQ(clock.UtcSeconds(), 1'000'000'000 + 86400 + 40);
+    EXPECT_EQ(clock.Now(), (engine::LocalDateTime{{1970, 1, 3}, 100}));
 }
 
 }  // namespace

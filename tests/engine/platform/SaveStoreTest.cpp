@@ -15,11 +15,13 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -811,6 +813,163 @@ TEST(SaveStoreMemory, InMemoryStoresAreSeparateAndNotPersistent) {
     first->SetInt("coins", 4);
     ExpectStored(*first, "coins", 4);
     EXPECT_FALSE(second->Has("coins"));
+}
+
+// The state a transaction moves the store between: coins and an item change together, a stale key
+// goes and a float arrives.
+struct Purchase {
+    std::optional<int> coins;
+    std::optional<int> item;
+    bool staleThere = false;
+    std::optional<float> pose;
+
+    static Purchase Read(const SaveStore& store) {
+        return {store.GetInt("coins"), store.GetInt("item"), store.Has("stale"), store.GetFloat("pose")};
+    }
+    bool operator==(const Purchase&) const = default;
+};
+
+// The child is ended right after each write statement of the transaction in turn (after BEGIN, after
+// every set or delete, after COMMIT); the file it leaves holds the old state or, only once the
+// commit is in, the whole new one.
+TEST(SaveStoreTransactions, EndingTheProcessBetweenAnyTwoStatementsKeepsAllOrNone) {
+    const Purchase before{100, std::nullopt, true, std::nullopt};
+    const Purchase after{40, 7, false, 1.5f};
+    constexpr int kStatements = 5;  // four writes and the commit
+    for (int stop = 0; stop <= kStatements; ++stop) {
+        SCOPED_TRACE("ended after statement " + std::to_string(stop));
+        TempDir temp;
+        const fs::path file = temp.Dir() / "save.db";
+        {
+            const auto store = SaveStore::Open(file);
+            store->SetInt("coins", 100);
+            store->SetInt("stale", 1);
+        }
+        const int exitCode = RunInChild([&] {
+            SaveStore* const store = SaveStore::Open(file).release();  // never closed, as a killed game
+            int writes = 0;
+            store->SetWriteListener([&writes, stop] {
+                if (++writes == stop) {
+                    _exit(0);
+                }
+            });
+            store->BeginTransaction();
+            if (stop == 0) {
+                _exit(0);
+            }
+            store->SetInt("coins", 40);
+            store->SetInt("item", 7);
+            store->Delete("stale");
+            store->SetFloat("pose", 1.5f);
+            store->EndTransaction();
+            return 3;  // the listener ends every run before this
+        });
+        ASSERT_EQ(exitCode, 0);
+        const auto store = SaveStore::Open(file);
+        EXPECT_EQ(Purchase::Read(*store), stop == kStatements ? after : before);
+    }
+}
+
+// A child moving coins from one key to another in transactions as fast as it can, killed with
+// SIGKILL at moments nobody chose: the two keys always add up, and the count of moves agrees.
+TEST(SaveStoreTransactions, AKilledWriterNeverLeavesHalfAMove) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        TempDir temp;
+        const fs::path file = temp.Dir() / "save.db";
+        {
+            const auto store = SaveStore::Open(file);
+            store->SetInt("wallet", 1000000);
+            store->SetInt("bank", 0);
+            store->SetInt("moves", 0);
+        }
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SaveStore* const store = SaveStore::Open(file).release();
+            for (;;) {
+                store->BeginTransaction();
+                store->SetInt("wallet", *store->GetInt("wallet") - 3);
+                store->SetInt("bank", *store->GetInt("bank") + 3);
+                store->SetInt("moves", *store->GetInt("moves") + 1);
+                store->EndTransaction();
+            }
+        }
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(20000, 120000)(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const auto store = SaveStore::Open(file);
+        const int wallet = store->GetInt("wallet").value_or(-1);
+        const int bank = store->GetInt("bank").value_or(-1);
+        const int moves = store->GetInt("moves").value_or(-1);
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(moves) + " moves");
+        EXPECT_GT(moves, 0);
+        EXPECT_EQ(wallet + bank, 1000000);
+        EXPECT_EQ(bank, 3 * moves);
+    }
+}
+
+// Inner pairs join the outer one: nothing reaches the file (another connection sees nothing) until
+// the outermost end, while the store's own reads see the writes at once.
+TEST(SaveStoreTransactions, NestedPairsCommitOnceAtTheOutermostEnd) {
+    TempDir temp;
+    const fs::path file = temp.Dir() / "save.db";
+    const auto store = SaveStore::Open(file);
+    const auto other = SaveStore::Open(file);
+    int writes = 0;
+    store->SetWriteListener([&writes] { ++writes; });
+    store->BeginTransaction();
+    store->SetInt("coins", 5);
+    store->BeginTransaction();
+    store->SetString("name", "inner");
+    EXPECT_TRUE(store->EndTransaction());
+    EXPECT_TRUE(store->InTransaction());
+    EXPECT_EQ(store->GetInt("coins"), 5);
+    EXPECT_EQ(store->GetString("name"), "inner");
+    EXPECT_FALSE(other->Has("coins"));
+    EXPECT_FALSE(other->Has("name"));
+    EXPECT_TRUE(store->EndTransaction());
+    EXPECT_FALSE(store->InTransaction());
+    EXPECT_EQ(other->GetInt("coins"), 5);
+    EXPECT_EQ(other->GetString("name"), "inner");
+    EXPECT_EQ(writes, 3);  // two sets and one commit
+    const LogCapture log;
+    EXPECT_FALSE(store->EndTransaction());
+    EXPECT_NE(log.Text().find("never begun"), std::string::npos) << log.Text();
+}
+
+// A transaction that cannot take the write lock keeps none of its writes rather than some; the
+// store works normally again afterwards.
+TEST(SaveStoreTransactions, ATransactionThatCannotStartKeepsNothingAndSaysSo) {
+    TempDir temp;
+    const fs::path file = temp.Dir() / "save.db";
+    const auto store = SaveStore::Open(file);
+    store->SetInt("coins", 100);
+    sqlite3* blocker = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        const LogCapture log;
+        store->BeginTransaction();
+        store->SetInt("coins", 40);
+        store->SetInt("item", 7);
+        EXPECT_FALSE(store->EndTransaction());
+        EXPECT_NE(log.Text().find("cannot start a transaction"), std::string::npos) << log.Text();
+    }
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(blocker);
+    EXPECT_EQ(store->GetInt("coins"), 100);
+    EXPECT_FALSE(store->Has("item"));
+    store->BeginTransaction();
+    store->SetInt("coins", 40);
+    store->SetInt("item", 7);
+    EXPECT_TRUE(store->EndTransaction());
+    const auto reopened = SaveStore::Open(file);
+    EXPECT_EQ(reopened->GetInt("coins"), 40);
+    EXPECT_EQ(reopened->GetInt("item"), 7);
 }
 
 }  // namespace

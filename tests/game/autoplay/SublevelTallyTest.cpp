@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/autoplay/PlayerAutopilot.h"
+#include "game/match/MainScreen.h"
+#include "game/missions/MissionsManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
@@ -152,6 +154,28 @@ TEST_F(SublevelTallyGame, ASublevelPastTheCapIsStuckAndSentBackToTheMenu) {
         << SublevelTally::Line(*ended);
     EXPECT_NE(tally.Summary().find("summary sublevels 1 wins 0 losses 0 stuck 1"), std::string::npos)
         << tally.Summary();
+}
+
+// Claims seen through the missions screen: the fifth takes its chest in the same frame, the
+// count going from four straight to none, which is one claim and one chest.
+TEST_F(SublevelTallyGame, CountsAClaimThatFillsTheStripAsAClaimAndAChest) {
+    manager->mainScreen->ButtonMission();
+    Frames(60);
+    auto* missions = MissionSystem::MissionsManager::Find();
+    ASSERT_EQ(missions->countCompleteMissionsForReward, 5);
+    SublevelTally tally;
+    tally.AfterFrame(world);
+    for (int claim = 0; claim < 6; ++claim) {
+        MissionSystem::Mission& mission = *missions->Missions()[0];
+        mission.SetCurrentValue(mission.GetTargetValue());
+        mission.GetReward(std::nullopt);
+        world.Tick(kFrame);
+        tally.AfterFrame(world);
+    }
+    EXPECT_EQ(missions->CountCompleteMissions(), 1);
+    EXPECT_EQ(tally.MissionsClaimed(), 6);
+    EXPECT_EQ(tally.ChestsOpened(), 1);
+    EXPECT_EQ(tally.FirstChestLevel(), manager->Level());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,9 +10,13 @@
 #include "engine/platform/Clock.h"
 #include "engine/ui/Text.h"
 #include "game/boxes/Box.h"
+#include "game/boxes/BoxRewardScreen.h"
 #include "game/boxes/BoxesManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/SaveManager.h"
+#include "game/economy/MoneyManager.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/UpBarManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {
@@ -48,14 +54,18 @@ TEST_F(BoxTest, TheTimerRunsOnWhileTheGameIsInTheBackground) {
 }
 
 TEST_F(BoxTest, ATimerThatRunsOutHidesItsTextInThatFrameReadingZero) {
+    Boxes()->cooldownSeconds = 3600;
     Boxes()->AddBox();
     Frames(40);
     Box* box = Slot(0);
-    box->timer = 0.5f;
+    clock->AdvanceSeconds(3598);
     int frames = 0;
-    while (box->timer > 0.0f && frames++ < 120) {
+    while (box->timer > 0.0f && frames++ < 240) {
         ASSERT_TRUE(box->timerView->GetGameObject().ActiveSelf());
         Frames(1);
+        if (frames % 60 == 0) {
+            clock->AdvanceSeconds(1);
+        }
     }
     EXPECT_EQ(box->timer, 0.0f);
     EXPECT_FALSE(box->timerView->GetGameObject().ActiveSelf());
@@ -138,13 +148,52 @@ TEST_F(BoxTest, AFreeBoxOpensPaysAndEmptiesItsSlot) {
     Boxes()->AddBox();
     Frames(40);
     Box* box = Slot(0);
-    box->timer = 0.0f;
+    clock->AdvanceSeconds(Boxes()->cooldownSeconds);
+    Frames(1);
+    ASSERT_EQ(box->timer, 0.0f);
     box->Tap();
     EXPECT_EQ(Boxes()->CurrentBox(), box);
     Frames(200);
     EXPECT_FALSE(box->IsSpawn());
     EXPECT_NE(box->spawnedRewardObject.Get(), nullptr);
     EXPECT_TRUE(SaveManager::GetKey("IconNew", false));
+}
+
+// A coin prize is stored the moment the box opens, while the top bar's counter keeps showing the old
+// balance until the coins fly in after the collect tap, as they always have.
+TEST_F(BoxTest, ACoinPrizeIsStoredAtTheOpeningAndCountedUpOnlyWhenTheCoinsFlyIn) {
+    ShopManager* shop = ShopManager::Find();
+    for (int i = 1; i < static_cast<int>(shop->ballData.Count()); ++i) {
+        SaveManager::SetKey(ShopManager::KeyOwned("Ball", i), true);
+    }
+    for (int i = 1; i < static_cast<int>(shop->characterData.Count()); ++i) {
+        SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
+    }
+    Boxes()->AddBox();
+    Frames(40);
+    clock->AdvanceSeconds(Boxes()->cooldownSeconds);
+    Frames(1);
+    MoneyManager* money = MoneyManager::Find();
+    const engine::Text* counter = world.FindObjectOfType<UpBarManager>()->textCountMoney.Get();
+    ASSERT_NE(counter, nullptr);
+    const int before = money->Money();
+    Slot(0)->Tap();
+    Frames(200);
+    const int stored = SaveManager::GetKey(SaveKeys::kMoney, 0);
+    EXPECT_GT(stored, before);
+    EXPECT_FALSE(SaveManager::GetKey(Slot(0)->KeyHeld(), true));
+    EXPECT_EQ(counter->text, std::to_string(before));
+    const auto opened = Events("boxOpened");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["prize"], "coins");
+    EXPECT_EQ(opened[0]["coins"], stored - before);
+    EXPECT_EQ(opened[0]["how"], "free");
+    Boxes()->getBoxRewardScreen->GetComponent<BoxRewardScreen>()->ButtonGet();
+    Frames(30);
+    EXPECT_EQ(counter->text, std::to_string(before));
+    Frames(120);
+    EXPECT_EQ(counter->text, std::to_string(stored));
+    EXPECT_EQ(money->Money(), stored);
 }
 
 // A time stored in a culture's own text (from an older build, or a changed locale).
@@ -157,18 +206,79 @@ protected:
     }
 };
 
-TEST_F(UnreadableTimeTest, CountsAsNoTimePassedAndIsWrittenReadableOnTheNextSave) {
+TEST_F(UnreadableTimeTest, CountsAsNoTimePassedAndIsReplacedByTheUtcUnlockTime) {
     Frames(40);
     Box* box = Slot(0);
     ASSERT_TRUE(box->GetGameObject().ActiveSelf());
     EXPECT_NEAR(box->timer, 600.0f, 1.0f) << "neither open at once nor locked for ever";
     EXPECT_EQ(Events("box-time-unreadable").size(), 1u);
+    EXPECT_FALSE(store->Has("TBBox0LastTime"));
+    EXPECT_FALSE(store->Has("TBBox0Timer"));
     world.SetApplicationPaused(true);
-    EXPECT_EQ(store->GetString("TBBox0LastTime"), kNoon.ToText());
     clock->AdvanceSeconds(100);
     world.SetApplicationPaused(false);
     EXPECT_NEAR(box->timer, 500.0f, 1.0f);
     EXPECT_EQ(Events("box-time-unreadable").size(), 1u);
 }
+
+// Times an older save stored (a float timer and the local time it was saved at) and times this game
+// stores (the UTC unlock moment), against a clock put forward or back: the box is never locked
+// longer than its cooldown, and a time far ahead is capped (and logged).
+class StoredBoxTimeTest : public BoxTest, public ::testing::WithParamInterface<int> {
+protected:
+    struct Case {
+        const char* name;
+        std::optional<float> legacyTimer;
+        std::optional<std::string> legacyTime;
+        std::optional<int64_t> unlockIn;  // seconds from noon
+        float expected;                   // seconds left at noon, cooldown 1800
+        bool capped;
+    };
+    static const std::vector<Case>& Cases() {
+        static const std::vector<Case> cases{
+            {"older save, ten minutes on", 900.0f, "2026-12-24 11:50:00", std::nullopt, 300.0f, false},
+            {"older save, clock put back a day", 900.0f, "2026-12-25 12:00:00", std::nullopt, 900.0f, false},
+            {"older save, timer past the cooldown", 50000.0f, "2026-12-24 12:00:00", std::nullopt, 1800.0f,
+             false},
+            {"older save, run out long ago", 900.0f, "2026-12-20 12:00:00", std::nullopt, 0.0f, false},
+            {"unlock in ten minutes", std::nullopt, std::nullopt, 600, 600.0f, false},
+            {"clock put forward past it", std::nullopt, std::nullopt, -5, 0.0f, false},
+            {"unlock years ahead", std::nullopt, std::nullopt, 60LL * 60 * 24 * 365 * 3, 1800.0f, true},
+        };
+        return cases;
+    }
+    void BeforeBoxes() override {
+        const Case& c = Cases()[static_cast<size_t>(GetParam())];
+        store->SetInt("TBBox0", 1);
+        if (c.legacyTimer) {
+            store->SetFloat("TBBox0Timer", *c.legacyTimer);
+        }
+        if (c.legacyTime) {
+            store->SetString("TBBox0LastTime", *c.legacyTime);
+        }
+        if (c.unlockIn) {
+            store->SetString("TBBox0UnlockAt", std::to_string(clock->UtcSeconds() + *c.unlockIn));
+        }
+    }
+};
+
+TEST_P(StoredBoxTimeTest, NeverLocksLongerThanTheCooldown) {
+    const Case& c = Cases()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Boxes()->cooldownSeconds, 1800);
+    Frames(2);
+    Box* box = Slot(0);
+    EXPECT_NEAR(box->timer, c.expected, 1.0f);
+    EXPECT_EQ(Events("boxTimeCapped").size(), c.capped ? 1u : 0u);
+    // Whatever was read, what is stored now counts down from the same moment.
+    const int64_t at = std::stoll(store->GetString("TBBox0UnlockAt").value_or("0"));
+    EXPECT_NEAR(static_cast<double>(at - clock->UtcSeconds()), std::max(0.0f, c.expected),
+                c.expected == 0.0f ? 1e9 : 1.0);
+    clock->AdvanceSeconds(60);
+    Frames(1);
+    EXPECT_NEAR(box->timer, std::max(0.0f, c.expected - 60.0f), 1.0f) << "counts down in real time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, StoredBoxTimeTest, ::testing::Range(0, 7));
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/services/AdsManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
+#include "tests/game/services/SceneVideos.h"
 
 namespace {
 
@@ -25,14 +26,7 @@ class GetMoneyWindowScene : public GameSceneFixture {
 protected:
     void Install(bool withVideos) {
         if (withVideos) {
-            engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
-            engine::AdNetworkSettings settings;
-            settings.rewardedSeconds = 1.0f;
-            settings.loadSecondsMin = settings.loadSecondsMax = 0.1f;
-            network = engine::AdNetwork::Install(world, settings, engine::AdFillMode::ALWAYS, 3);
-            world.BeginBatch();
-            world.CreateObject("Ads")->AddComponent<AdsManager>()->useRewardBasedVideo = true;
-            world.EndBatch();
+            network = InstallSceneVideos(world);
         }
         Frames(30);
         window = world.Find("/UI/Windows/GetMoneyWindow");

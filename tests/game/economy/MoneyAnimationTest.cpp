@@ -23,8 +23,8 @@ protected:
 };
 
 // The scene's coins: ten icons spawn one by one, burst around the start and land on the top
-// bar's coin, each landing with a sound and a pulse of that coin; the credit comes after the
-// last spawn, before the last landing.
+// bar's coin, each landing with a sound and a pulse of that coin; the counter takes the stored
+// coins after the last spawn, before the last landing.
 TEST_F(FlyingCoins, TenCoinsBurstAndLandOnTheCounterWhichPulses) {
     MoneyManager* money = MoneyManager::Find();
     ASSERT_NE(money, nullptr);
@@ -35,7 +35,8 @@ TEST_F(FlyingCoins, TenCoinsBurstAndLandOnTheCounterWhichPulses) {
     const glm::vec2 target = coins->finishTransform->WorldPosition();
     const glm::vec2 start = coins->defaultStartTransform->WorldPosition();
 
-    money->AddMoneyWithAnimation(30);
+    money->AddMoneyWithAnimation(30, MoneySource::Other);
+    EXPECT_EQ(money->Money(), 130) << "stored at once";
     EXPECT_EQ(Sounds("spawnMoney"), 1);
     size_t mostInFlight = 0;
     float largestPulse = 1.0f;
@@ -44,7 +45,7 @@ TEST_F(FlyingCoins, TenCoinsBurstAndLandOnTheCounterWhichPulses) {
         world.Tick(kFrame);
         mostInFlight = std::max(mostInFlight, IconsInFlight(*coins));
         largestPulse = std::max(largestPulse, counter->LocalScale().x);
-        if (money->Money() == 130 && Sounds("getMoney") < 10) {
+        if (money->ShownMoney() == 130 && Sounds("getMoney") < 10) {
             creditedBeforeLastLanding = true;
         }
         for (const auto& child : coins->GetGameObject().Children()) {

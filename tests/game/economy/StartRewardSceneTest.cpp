@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Clock.h"
+#include "game/economy/RouletteUI.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
@@ -17,7 +18,7 @@ struct Launch {
     std::optional<int> storedDay;  // "NumberDayReward" before the launch
     engine::LocalDate today;
     bool roulette;                      // the roulette opens
-    std::optional<int> storedDayAfter;  // "NumberDayReward" after it (none: unwritten)
+    std::optional<int> storedDayAfter;  // "NumberDayReward" after its free spin (none: unwritten)
 };
 
 // One launch of the game scene on a set local date, after what the store says of the former ones.
@@ -43,6 +44,12 @@ TEST_P(StartRewardLaunch, OpensTheRouletteOncePerDayNumberButNeverOnTheFirstLaun
     const engine::GameObject* top = UIManager::Find()->TopWindow();
     EXPECT_EQ(top && top->name == "RouletteWindow", launch.roulette);
     EXPECT_EQ(store->GetInt("TBFirstPlay"), 0);
+    if (launch.roulette) {
+        // Not taken until the free spin is: a quit before it brings the roulette back.
+        EXPECT_EQ(store->GetInt("TBNumberDayReward"), launch.storedDay);
+        top->GetComponent<RouletteUI>()->ButtonSpin();
+        Frames(2);
+    }
     EXPECT_EQ(store->Has("TBNumberDayReward"), launch.storedDayAfter.has_value());
     if (launch.storedDayAfter) {
         EXPECT_EQ(store->GetInt("TBNumberDayReward"), launch.storedDayAfter);

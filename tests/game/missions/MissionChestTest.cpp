@@ -92,10 +92,22 @@ struct ChestWorld : missiontest::MissionWorld {
             engine::GameObject* point = world.CreateObject("Point" + std::to_string(i), screen);
             auto* view = point->AddComponent<MissionProgressViewUI>();
             view->indexView.Reset(point->AddComponent<engine::Text>());
+            view->background.Reset(point->AddComponent<engine::Image>());
+            view->iconBackgroundOn = "on";
+            view->iconBackgroundOff = "off";
             strip->points.emplace_back(view);
         }
         world.EndBatch();
         world.Tick(1.0 / 60.0);
+    }
+
+    // The points the strip shows reached.
+    int PointsShown() const {
+        int on = 0;
+        for (const auto& point : strip->points) {
+            on += static_cast<MissionProgressViewUI*>(point.Get())->background->sprite == "on" ? 1 : 0;
+        }
+        return on;
     }
 
     engine::CanvasGroup* Group(const std::string& name, engine::GameObject* parent) {
@@ -127,9 +139,9 @@ TEST(MissionChestAnimation, WithEveryBallOwnedTheChestGivesCharactersNotYetWonOr
     std::set<std::string> won;
     int coins = 0;
     for (int i = 0; i < 60; ++i) {
-        const std::optional<std::string> prize = scene.chest->GetReward(*scene.strip);
-        if (prize) {
-            EXPECT_TRUE(won.insert(*prize).second) << *prize << " won twice";
+        const MissionChestAnimation::Prize prize = scene.chest->DecideReward(*scene.strip);
+        if (prize.kind != Prize::COINS) {
+            EXPECT_TRUE(won.insert(prize.sprite).second) << prize.sprite << " won twice";
         } else {
             ++coins;
         }
@@ -153,21 +165,28 @@ TEST(MissionChestAnimation, CoinRewardsStayWithinTheirRange) {
     EXPECT_EQ(*seen.rbegin(), 999);
 }
 
-TEST(MissionChestAnimation, TheFifthClaimPlaysTheChestBlockingInputFromHalfASecondToTheWayBack) {
+// The fifth claim takes the chest there and then: its coins are stored with the claim's and the
+// count starts again at once, while the strip stays full until the chest is back in its place.
+TEST(MissionChestAnimation, TheFifthClaimStoresTheChestAtOnceAndPlaysItBlockingInput) {
     ChestWorld scene;
     for (int i = 1; i < 4; ++i) {
         SaveManager::SetKey(ShopManager::KeyOwned("Character", i), true);
     }
     const int money = scene.money->Money();
+    const int missionCoins = scene.missions->Missions()[0]->Data().rewardCash.reward;
     scene.Claim();
-    const int claimed = scene.money->Money();
     ASSERT_TRUE(scene.chest->IsPlaying());
+    const int chestCoins = scene.money->Money() - money - missionCoins;
+    EXPECT_GE(chestCoins, 500);
+    EXPECT_LE(chestCoins, 999);
+    EXPECT_EQ(SaveManager::GetKey(SaveKeys::kMoney, 0), scene.money->Money());
+    EXPECT_EQ(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, -1), 0);
     struct Sample {
         double at;  // seconds since the claim
         bool blocked;
-        int count;
+        int points;
     };
-    // Coins: select 1.5 s, open 1.05 s and a 2 s pause, then the way back, whose second 1 resets.
+    // Select 1.5 s, open 1.05 s and a 2 s pause, then the way back, whose second 1 empties the strip.
     const std::vector<Sample> samples{{0.45, false, 5}, {0.55, true, 5}, {2.5, true, 5},  {4.5, true, 5},
                                       {4.6, false, 5},  {5.5, false, 5}, {5.6, false, 0}, {6.2, false, 0}};
     double elapsed = 0.0;
@@ -176,13 +195,11 @@ TEST(MissionChestAnimation, TheFifthClaimPlaysTheChestBlockingInputFromHalfASeco
         scene.Seconds(s.at - elapsed, 1.0 / 200.0);
         elapsed = s.at;
         EXPECT_EQ(scene.background->blocksRaycasts, s.blocked);
-        EXPECT_EQ(scene.missions->CountCompleteMissions(), s.count);
+        EXPECT_EQ(scene.PointsShown(), s.points);
+        EXPECT_EQ(scene.missions->CountCompleteMissions(), 0);
     }
     EXPECT_FALSE(scene.chest->IsPlaying());
-    const int prize = scene.money->Money() - claimed;
-    EXPECT_GE(prize, 500);
-    EXPECT_LE(prize, 999);
-    EXPECT_GT(claimed, money);
+    EXPECT_EQ(scene.money->ShownMoney(), scene.money->Money());
     EXPECT_EQ(scene.Sounds(), (std::vector<std::string>{"finishMission", "open"}));
     const auto* rect = scene.chest->GetComponent<engine::RectTransform>();
     EXPECT_EQ(rect->anchoredPosition, glm::vec2(360.0f, 330.0f));
@@ -191,11 +208,30 @@ TEST(MissionChestAnimation, TheFifthClaimPlaysTheChestBlockingInputFromHalfASeco
     EXPECT_NEAR(scene.background->alpha, 0.0f, 1e-4f);
 }
 
-TEST(MissionProgressViewManager, AStripThatDoesNotMatchTheThresholdStaysEmptyAndNeverOpens) {
+// A claim made while the chest plays counts towards the next chest; the chest's end does not wipe it.
+TEST(MissionChestAnimation, AClaimWhileTheChestPlaysIsKeptForTheNextChest) {
     ChestWorld scene;
-    // The strip above started with five points; one with four does not.
+    scene.Claim();
+    ASSERT_TRUE(scene.chest->IsPlaying());
+    scene.Seconds(1.0);
+    scene.Claim();
+    EXPECT_EQ(scene.missions->CountCompleteMissions(), 1);
+    EXPECT_EQ(scene.PointsShown(), 5) << "the chest is still showing";
+    scene.Seconds(6.0);
+    EXPECT_FALSE(scene.chest->IsPlaying());
+    EXPECT_EQ(scene.missions->CountCompleteMissions(), 1);
+    EXPECT_EQ(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, -1), 1);
+    EXPECT_EQ(scene.PointsShown(), 1);
+}
+
+// Only a strip with one point per claim needed plays a chest: a second strip of four points shows
+// no numbers and its chest stays shut through the claim that opens the real one, which opens once.
+TEST(MissionProgressViewManager, AStripThatDoesNotMatchTheThresholdNeverOpensItsChest) {
+    ChestWorld scene;
     scene.world.BeginBatch();
     auto* other = scene.world.CreateObject("OtherStrip")->AddComponent<MissionProgressViewManager>();
+    auto* otherChest = scene.world.CreateObject("OtherChest")->AddComponent<MissionChestAnimation>();
+    other->chestAnimation.Reset(otherChest);
     for (int i = 0; i < 4; ++i) {
         engine::GameObject* point = scene.world.CreateObject("P" + std::to_string(i));
         auto* view = point->AddComponent<MissionProgressViewUI>();
@@ -206,6 +242,12 @@ TEST(MissionProgressViewManager, AStripThatDoesNotMatchTheThresholdStaysEmptyAnd
     scene.world.Tick(1.0 / 60.0);
     EXPECT_EQ(static_cast<MissionProgressViewUI*>(other->points[0].Get())->indexView->text, "");
     EXPECT_EQ(static_cast<MissionProgressViewUI*>(scene.strip->points[4].Get())->indexView->text, "5");
+    scene.Claim();
+    EXPECT_TRUE(scene.chest->IsPlaying());
+    EXPECT_FALSE(otherChest->IsPlaying());
+    scene.Seconds(7.0);
+    EXPECT_FALSE(otherChest->IsPlaying());
+    EXPECT_EQ(TraceEvents(scene.trace.str(), "chestOpened").size(), 1u);
 }
 
 }  // namespace

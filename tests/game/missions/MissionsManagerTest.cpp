@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ TEST(MissionsManager, AClaimPaysReplacesTheSlotAndCounts) {
     EXPECT_EQ(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, -1), 1);
 }
 
-TEST(MissionsManager, TheFifthClaimCallsForTheChestBeforeTheCountChanges) {
+TEST(MissionsManager, TheFifthClaimCallsForTheChestWithTheCountAlreadyStored) {
     MissionWorld scene;
     SaveManager::SetKey(SaveKeys::kCountCompleteMissions, 4);
     MissionsManager* manager = scene.Manager(Definitions(10));
@@ -143,7 +144,7 @@ TEST(MissionsManager, TheFifthClaimCallsForTheChestBeforeTheCountChanges) {
     Mission& mission = *manager->Missions()[0];
     mission.SetCurrentValue(5.0f);
     mission.GetReward(std::nullopt);
-    EXPECT_EQ(log, (std::vector<std::string>{"chest, saved 4", "count 5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"chest, saved 5", "count 5"}));
     EXPECT_EQ(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, -1), 5);
     manager->ClearCountCompleteMissions();
     EXPECT_EQ(SaveManager::GetKey(SaveKeys::kCountCompleteMissions, -1), 0);
@@ -188,7 +189,10 @@ TEST(MissionsManager, SetLevelFollowsTheNoDecreaseSwitches) {
     }
 }
 
-TEST(MissionsManager, ARestartBringsBackSlotsProgressAndACountAtTheThreshold) {
+// A count at the threshold is never stored by this game (the chest takes its claims with the claim
+// that fills it); one from an older save or an edit must not open a chest on its own: it reads as
+// one claim short, and the next claim opens exactly one chest.
+TEST(MissionsManager, ARestartBringsBackSlotsAndProgressAndACountAtTheThresholdReadsOneShort) {
     const auto file = TempStore("missions-restart");
     std::vector<std::string> ids;
     {
@@ -202,23 +206,72 @@ TEST(MissionsManager, ARestartBringsBackSlotsProgressAndACountAtTheThreshold) {
     MissionsManager* manager = scene.Manager(Definitions(10));
     EXPECT_EQ(OpenIds(*manager), ids);
     EXPECT_EQ(manager->Missions()[1]->CurrentValue(), 3.0f);
-    EXPECT_EQ(manager->CountCompleteMissions(), 5);
-    // Nothing listened at start-up, so the chest comes with the next claim.
+    EXPECT_EQ(manager->CountCompleteMissions(), 4);
     int chests = 0;
-    manager->GetMissionRewards().Subscribe([&chests] { ++chests; });
+    manager->GetMissionRewards().Subscribe([&chests, manager] {
+        ++chests;
+        manager->TakeChestClaims();
+    });
     manager->Missions()[0]->SetCurrentValue(5.0f);
     manager->Missions()[0]->GetReward(std::nullopt);
     EXPECT_EQ(chests, 1);
+    EXPECT_EQ(manager->CountCompleteMissions(), 0);
     std::filesystem::remove(file);
 }
 
-TEST(MissionsManager, ASavedSlotWhoseDefinitionIsGoneIsSkipped) {
-    MissionWorld scene;
-    SaveManager::SetKey(SaveKeys::Mission(0), std::string("Retired"));
-    SaveManager::SetKey(SaveKeys::Mission(1), std::string("M3"));
-    SaveManager::SetKey(SaveKeys::Mission(2), std::string("M7"));
-    MissionsManager* manager = scene.Manager(Definitions(10));
-    EXPECT_EQ(OpenIds(*manager), (std::vector<std::string>{"M3", "M7"}));
+// A slot the player cannot have (an id the content does not have, or one already in another slot)
+// is drawn anew from the missions not open, and stored; the sound slots keep their missions.
+TEST(MissionsManager, AnUnknownOrRepeatedSlotIsDrawnAnewAndStored) {
+    struct Case {
+        std::vector<std::string> stored;
+        size_t redrawn;
+    };
+    for (const Case& c : {Case{{"Retired", "M3", "M7"}, 0}, Case{{"M3", "M3", "M7"}, 1},
+                          Case{{"M3", "M7", "M3"}, 2}, Case{{"M3", "M7", ""}, 2}}) {
+        SCOPED_TRACE(c.stored[0] + " " + c.stored[1] + " " + c.stored[2]);
+        MissionWorld scene;
+        for (size_t slot = 0; slot < c.stored.size(); ++slot) {
+            SaveManager::SetKey(SaveKeys::Mission(static_cast<int>(slot)), c.stored[slot]);
+        }
+        MissionsManager* manager = scene.Manager(Definitions(10));
+        const std::vector<std::string> ids = OpenIds(*manager);
+        ASSERT_EQ(ids.size(), 3u);
+        EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 3u) << "no mission twice";
+        for (size_t slot = 0; slot < 3; ++slot) {
+            EXPECT_EQ(SaveManager::GetKey(SaveKeys::Mission(static_cast<int>(slot)), std::string()),
+                      ids[slot]);
+            if (slot != c.redrawn) {
+                EXPECT_EQ(ids[slot], c.stored[slot]);
+            }
+        }
+        EXPECT_NE(ids[c.redrawn], "Retired");
+    }
+}
+
+// Counters below zero or past what the content allows read as the nearest sound value, at the top
+// of an int too, and the claim after them counts without wrapping round.
+TEST(MissionsManager, StoredCountsOutsideTheirRangeReadAsTheNearestSoundValue) {
+    struct Case {
+        int storedCount;
+        float storedProgress;
+        int count;
+        float progress;
+    };
+    for (const Case& c : {Case{-3, -2.0f, 0, 0.0f}, Case{std::numeric_limits<int>::max(), 99.0f, 4, 5.0f},
+                          Case{std::numeric_limits<int>::min(), 1.0f, 0, 1.0f}, Case{3, 2.0f, 3, 2.0f}}) {
+        SCOPED_TRACE(c.storedCount);
+        MissionWorld scene;
+        SaveManager::SetKey(SaveKeys::kCountCompleteMissions, c.storedCount);
+        for (int i = 0; i < 3; ++i) {
+            SaveManager::SetKey(SaveKeys::Mission(i), "M" + std::to_string(i));
+            SaveManager::SetKey(SaveKeys::MissionValue("M" + std::to_string(i)), c.storedProgress);
+        }
+        MissionsManager* manager = scene.Manager(Definitions(10));
+        EXPECT_EQ(manager->CountCompleteMissions(), c.count);
+        EXPECT_EQ(manager->Missions()[0]->CurrentValue(), c.progress);
+        manager->MissionComplete(*manager->Missions()[0]);
+        EXPECT_EQ(manager->CountCompleteMissions(), c.count + 1);
+    }
 }
 
 TEST(MissionsManager, WithEveryDefinitionOpenAClaimedMissionComesBackFromZero) {

@@ -242,4 +242,25 @@ TEST_F(ShopTest, AnArenaChangesOnlyTheSecondMaterialOfTheGates) {
     EXPECT_EQ(shop->areaMeshes.front()->SharedMaterial(), area->areaMaterial.Shared());
 }
 
+// A hand-edited store: a selection past the catalogue (or below it) opens the first page with item 0
+// selected, and video counts outside 0..the item's cost read as the nearest of those.
+TEST_F(ShopTest, StoredValuesTheCatalogueDoesNotAllowReadAsTheNearestSoundOnes) {
+    shop = ShopManager::Find();
+    const int videos = shop->ballData.Get(2)->cost;
+    ASSERT_EQ(shop->ballData.Get(2)->typeCost, Item::EnTypeCost::ADS);
+    SaveManager::SetKey(ShopManager::KeySelected("Ball"), 99);
+    SaveManager::SetKey(ShopManager::KeySelected("Character"), -4);
+    SaveManager::SetKey(ShopManager::KeyAdsLeft("Ball", 2), 1000);
+    OpenShop();
+    EXPECT_EQ(ShopManager::SelectedIndex("Ball"), 0);
+    EXPECT_EQ(ShopManager::SelectedIndex("Character"), 0);
+    EXPECT_FLOAT_EQ(screen->contentParent->anchoredPosition.x, 0.0f);
+    EXPECT_TRUE(Cell(0)->selected->ActiveSelf());
+    EXPECT_EQ(ActiveCells().front(), 8);
+    EXPECT_EQ(Cell(2)->AdsLeft(), videos);
+    EXPECT_EQ(Cell(2)->costView->text, std::to_string(videos));
+    SaveManager::SetKey(ShopManager::KeyAdsLeft("Ball", 2), -7);
+    EXPECT_EQ(Cell(2)->AdsLeft(), 0);
+}
+
 }  // namespace
