@@ -16,8 +16,10 @@ APP_ID = "towerball-local-app"
 BANNER_UNIT = "towerball/banner-bottom"
 INTERSTITIAL_UNIT = "towerball/interstitial-between-levels"
 REWARDED_UNIT = "towerball/rewarded-video"
-# Seconds of real time between two interstitials.
-TIME_BETWEEN_INTERSTITIALS = 60
+# Interstitials at a humane pace: never two within three minutes of real time (a rewarded video
+# also restarts the wait), and at most one every second level.
+TIME_BETWEEN_INTERSTITIALS = 180
+LEVELS_BETWEEN_INTERSTITIALS = 2
 RETRY_SECONDS = 20
 # Above the screens and windows (sort order 10), under the network's banner strip.
 BANNER_PANEL_SORT_ORDER = 900
@@ -36,6 +38,7 @@ def ads_manager():
         "type": "AdsManager", "useLogging": False, "dntDestroyOnLoad": True, "isTesting": False,
         "reloadBannersIfNotLoaded": True, "useNormalBanner": True, "useInterstitialBanner": True,
         "useRewardBasedVideo": True, "timeBetweenIntBanner": TIME_BETWEEN_INTERSTITIALS,
+        "levelsBetweenIntBanner": LEVELS_BETWEEN_INTERSTITIALS,
         "bannersCheckTime": RETRY_SECONDS, "scenesToShowIntBanner": [], "scenesToShowNormalBanner": [],
         "normalBannerID": BANNER_UNIT, "interstitialBannerID": INTERSTITIAL_UNIT, "admobVideoID": REWARDED_UNIT,
         "appID": APP_ID}])
