@@ -25,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -609,7 +610,8 @@ bool PlayerAutopilot::UseMenu(engine::World& world, double now) {
     if (planShop) {
         planShop = false;
         if (const auto shop = ScreenButtons::Find(world, "ButtonShop")) {
-            shopTab = 0;
+            shopTab = -1;
+            shopTabsSeen = 0;
             shopDone = false;
             Tap(world, shop->centre, now);
             return true;
@@ -622,6 +624,14 @@ bool PlayerAutopilot::UseShop(engine::World& world, glm::vec2 back, double now) 
     if (shopDone) {
         Tap(world, back, now);
         return true;
+    }
+    // The shop opens on the tab it was left on: start there and go round the others.
+    if (shopTab < 0) {
+        shopTab = OpenShopTab(world);
+        if (shopTab < 0) {
+            return true;  // the tabs are still coming in
+        }
+        shopTabsSeen = 1;
     }
     // What the cells show: a price plate with a coin and its price while the item is locked.
     const MoneyManager* money = MoneyManager::Find();
@@ -656,7 +666,9 @@ bool PlayerAutopilot::UseShop(engine::World& world, glm::vec2 back, double now) 
         Tap(world, cheapest->centre, now);
         return true;
     }
-    if (++shopTab < kShopTabs) {
+    if (shopTabsSeen < kShopTabs) {
+        shopTab = (shopTab + 1) % kShopTabs;
+        ++shopTabsSeen;
         if (const auto tab = ScreenButtons::Find(world, "Tab" + std::to_string(shopTab))) {
             Tap(world, tab->centre, now);
             return true;
@@ -665,6 +677,17 @@ bool PlayerAutopilot::UseShop(engine::World& world, glm::vec2 back, double now) 
     shopDone = true;
     Tap(world, back, now);
     return true;
+}
+
+int PlayerAutopilot::OpenShopTab(engine::World& world) {
+    for (int i = 0; i < kShopTabs; ++i) {
+        const auto tab = ScreenButtons::Find(world, "Tab" + std::to_string(i));
+        const engine::Image* lit = tab ? tab->button->GetComponent<engine::Image>() : nullptr;
+        if (lit && lit->color.a > 0.5f) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void PlayerAutopilot::MeasureArena(engine::World& world, const GameManager& manager) {
