@@ -383,6 +383,11 @@ def economy(skill, levels, catalogue, w):
         fmt(percentile(seconds, 0.1)), fmt(percentile(seconds, 0.5)), fmt(percentile(seconds, 0.9)),
         sum(1 for v in seconds if math.isinf(v))))
     exhausted = catalogue_levels(runs, catalogue[0])
+    by_sixty = [sum(v for lv, v in r["income_by_level"].items() if lv < TARGETS["catalogue_level"])
+                for r in runs if level_reached(r, TARGETS["catalogue_level"])]
+    w("| coins earned in levels 0-%d (runs that got past them: %d) | %s | %s | %s | - |" % (
+        TARGETS["catalogue_level"] - 1, len(by_sixty), fmt(percentile(by_sixty, 0.1)),
+        fmt(percentile(by_sixty, 0.5)), fmt(percentile(by_sixty, 0.9))))
     w("| coin catalogue affordable (%d items, %d coins) | %s | %s | %s | %d |" % (
         catalogue[1], catalogue[0], fmt(percentile(exhausted, 0.1)), fmt(percentile(exhausted, 0.5)),
         fmt(percentile(exhausted, 0.9)), sum(1 for v in exhausted if math.isinf(v))))
