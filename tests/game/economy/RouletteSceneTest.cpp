@@ -11,6 +11,7 @@
 #include "game/economy/RouletteUI.h"
 #include "game/economy/RouletteWindow.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UpBarManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {
@@ -93,13 +94,17 @@ TEST_F(RouletteScene, ThePrizeCoinsFlyIntoTheCounterAndPayAfterAClosedWindow) {
     const float spin = roulette->timeRotateEffect;
     Frames(static_cast<int>(spin * 60.0f) + 20);  // stopped, coins bursting
     EXPECT_GT(coins->Children().size(), 0u) << "no coin flies";
-    EXPECT_EQ(MoneyManager::Find()->Money(), before) << "paid before the coins burst";
+    // The prize is stored at once; the top bar's counter waits for the coins.
+    const engine::Text* counter = world.FindObjectOfType<UpBarManager>()->textCountMoney.Get();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text, std::to_string(before)) << "counted before the coins burst";
     UIManager::HideWindow();
     Frames(120);
     EXPECT_EQ(UIManager::Find()->TopWindow(), nullptr);
     EXPECT_TRUE(coins->Children().empty()) << "every coin landed";
     const int prize = roulette->sections[static_cast<size_t>(roulette->GetIndexSection())].reward;
     EXPECT_EQ(MoneyManager::Find()->Money(), before + prize);
+    EXPECT_EQ(counter->text, std::to_string(before + prize));
 }
 
 }  // namespace
