@@ -142,6 +142,7 @@ PORTRAIT_ASPECT = 9.0 / 16.0
 
 from content_blocks import (block_collider_mesh, box_collider, box_mesh, cross, dot, dump, instance,  # noqa: E402
                             kinematic_body, obj, particles, ref, renderer, vec)
+import difficulty_model  # noqa: E402
 import match_characters  # noqa: E402
 import match_textures  # noqa: E402
 import shop_content  # noqa: E402
@@ -549,10 +550,12 @@ class Spinner(Obstacle):
         return math.hypot(dx, dz) < self.radius() + gap
 
 
-# --- layouts: (type, x, z) per tower; the enemy's list is the fixed sequence of the first ten
-# levels, index = level * 3 + sublevel.
+# --- layouts: (type, x, z) per tower; the enemy's list is the fixed sequence of the authored
+# levels, index = level * 3 + sublevel. The opening's levels are made by hand; the rest come from
+# the difficulty model (tools/difficulty_model.py), appended by model_layouts().
 
 B, M, S = "BIG", "MIDDLE", "SMALL"
+AUTHORED_LEVELS = difficulty_model.LAST_LEVEL + 1  # levels whose enemy layouts are fixed
 
 PLAYER_LAYOUTS = [
     # levels 0-9: three towers guard the player's gate
@@ -564,13 +567,14 @@ PLAYER_LAYOUTS = [
 ]
 
 ENEMY_LAYOUTS = [
-    # level 0: first goals, a few small targets in the middle of the half
-    ([(M, 0.0, 4.6), (S, -1.6, 6.4), (S, 1.6, 6.4)], []),
-    ([(S, -1.6, 4.6), (S, 1.6, 4.6), (M, 0.0, 6.4)], []),
-    ([(M, -2.0, 4.4), (M, 2.0, 4.4), (S, 0.0, 6.4)], []),
+    # level 0: first goals, a few small targets in the middle of the half (enough blocks that a
+    # round lasts long enough to learn the catch)
+    ([(M, 0.0, 4.6), (M, -1.6, 6.4), (S, 1.6, 6.4)], []),
+    ([(S, -1.6, 4.6), (M, 1.6, 4.6), (M, 0.0, 6.4)], []),
+    ([(M, -2.0, 4.4), (M, 2.0, 4.4), (M, 0.0, 6.4)], []),
     # level 1
-    ([(M, -2.6, 3.2), (M, 2.6, 3.2), (S, 0.0, 5.6)], []),
-    ([(S, -2.6, 2.6), (M, 0.0, 5.2), (S, 2.6, 2.6)], []),
+    ([(M, -2.6, 3.2), (M, 2.6, 3.2), (M, 0.0, 5.6)], []),
+    ([(M, -2.6, 2.6), (M, 0.0, 5.2), (S, 2.6, 2.6)], []),
     ([(M, -2.6, 4.4), (B, 0.0, 5.6), (M, 2.6, 4.4)], []),
     # level 2
     ([(B, -2.2, 3.2), (B, 2.2, 3.2), (S, 0.0, 6.2)], []),
@@ -596,28 +600,35 @@ ENEMY_LAYOUTS = [
      [Spinner(0.0, 4.9, 2.6), Pillar(0.0, 1.4, 0.8)]),
     ([(B, -2.6, 4.4), (B, 2.6, 4.4), (M, -1.2, 6.5), (M, 1.2, 6.5), (S, 0.0, 5.2)],
      [Slider(2.4, -2.6, 2.6, 1.8), Pillar(-1.8, 1.2, 0.9)]),
-    # level 7: mostly big towers, quicker obstacles
-    ([(B, -2.8, 3.6), (B, 2.8, 3.6), (S, -1.6, 6.6), (S, 1.6, 6.6)],
-     [Spinner(0.0, 4.8, 2.4), Slider(1.4, -2.6, 2.6, 1.7)]),
-    ([(B, -3.0, 5.4), (M, 0.0, 6.6), (B, 3.0, 5.4)],
-     [Pillar(-1.6, 3.6, 0.8), Pillar(1.6, 3.6, 0.8), Slider(1.8, 2.6, -2.6, 1.7)]),
-    ([(M, -3.0, 2.4), (M, 3.0, 2.4), (B, -0.75, 6.9), (B, 0.75, 6.9), (M, 0.0, 4.9)],
-     [Spinner(-2.0, 4.6, 2.4), Spinner(2.0, 4.6, 2.4, invert=True)]),
-    # level 8
-    ([(B, -2.8, 4.0), (B, 2.8, 4.0), (M, -1.4, 6.4), (M, 1.4, 6.4)],
-     [Slider(2.0, -2.6, 2.6, 1.6), Spinner(0.0, 4.8, 2.2)]),
-    ([(B, -3.0, 2.8), (B, 3.0, 2.8), (B, -1.6, 6.2), (B, 1.6, 6.2)],
-     [Pillar(-1.4, 3.4, 0.7), Pillar(1.4, 3.4, 0.7), Slider(1.4, 2.6, -2.6, 2.0)]),
-    ([(B, -2.9, 5.0), (B, 2.9, 5.0), (B, -3.0, 6.9), (B, 3.0, 6.9)],
-     [Spinner(0.0, 4.8, 2.2, invert=True), Slider(1.2, -2.6, 2.6, 1.5)]),
-    # level 9: the full arsenal
-    ([(B, -3.0, 3.4), (B, 3.0, 3.4), (B, -1.7, 6.8), (B, 1.7, 6.8)],
-     [Spinner(0.0, 4.8, 2.0), Slider(1.8, -2.6, 2.6, 1.5), Pillar(0.0, 6.7, 0.7)]),
-    ([(B, -2.8, 5.0), (B, 2.8, 5.0), (M, -3.0, 2.6), (M, 3.0, 2.6)],
-     [Pillar(-1.5, 3.6, 0.6), Pillar(1.5, 3.6, 0.6), Slider(1.4, 2.6, -2.6, 1.4)]),
-    ([(M, -3.2, 2.4), (M, 3.2, 2.4), (B, -0.75, 6.9), (B, 0.75, 6.9), (S, 0.0, 4.9)],
-     [Spinner(-2.0, 4.6, 1.9), Spinner(2.0, 4.6, 1.9, invert=True), Slider(1.2, -2.6, 2.6, 1.4)]),
 ]
+
+
+def model_layouts():
+    """The layouts of the model's levels, each drawn until it passes the same checks."""
+    classes = {"BIG": B, "MIDDLE": M, "SMALL": S, "Slider": Slider, "Pillar": Pillar, "Spinner": Spinner}
+    for level in range(difficulty_model.FIRST_MODEL_LEVEL, difficulty_model.LAST_LEVEL + 1):
+        for sublevel in range(3):
+            index = level * 3 + sublevel
+            knobs = difficulty_model.Knobs(difficulty_model.difficulty(level, sublevel))
+
+            def check(towers, obstacles, bots=True, index=index, knobs=knobs):
+                found = check_layout("ENEMY %d" % index, towers, obstacles, "ENEMY")
+                if not found and bots:
+                    found = match_characters.bot_templates(index, layout_blocked(towers, obstacles), HALF_WIDTH,
+                                                           HALF_LENGTH, knobs.bots, knobs.bot_skill)[1]
+                return found
+
+            ENEMY_LAYOUTS.append(difficulty_model.draw_layout(index, knobs, classes, check))
+            MODEL_KNOBS[index] = knobs
+
+
+MODEL_KNOBS = {}  # layout index -> the model's knobs, for its gate and bots
+
+
+def layout_blocked(towers, obstacles):
+    """Where bots may not spawn: the towers, the obstacles' paths and the ball's start."""
+    return [tower_box(t) for t in towers] + [o.footprint() for o in obstacles] + [
+        point_box(ENEMY_BALL_START[0], ENEMY_BALL_START[2], BALL_RADIUS)]
 
 
 def gate_setting(index, side):
@@ -628,6 +639,13 @@ def gate_setting(index, side):
         return {"Side": side, "percentGateMove": [20, 10, 0][index], "percentSpawnGoalkeeper": 0,
                 "indexGoalkeeper": 0}
     level, sublevel = divmod(index, 3)
+    if index in MODEL_KNOBS:
+        knobs = MODEL_KNOBS[index]
+        move = knobs.gate_move
+        if any(isinstance(o, Spinner) and abs(o.x) < 0.5 for o in ENEMY_LAYOUTS[index][1]):
+            move = 100
+        return {"Side": side, "percentGateMove": move, "percentSpawnGoalkeeper": knobs.keeper,
+                "indexGoalkeeper": (index % 2) if knobs.second_keeper else 0}
     # Nothing but a plain open goal for the first two levels; then both odds climb level by level
     # and a little within each level.
     move = [0, 0, 20, 30, 40, 50, 60, 70, 80, 90][level] + 5 * sublevel if level >= 2 else 0
@@ -696,6 +714,8 @@ def check_layout(name, towers, obstacles, side):
 
 
 def layouts(out):
+    if not MODEL_KNOBS:
+        model_layouts()
     problems = []
     for i, towers in enumerate(PLAYER_LAYOUTS):
         problems += check_layout("PLAYER %d" % i, towers, [], "PLAYER")
@@ -703,13 +723,15 @@ def layouts(out):
     for i, (towers, obstacles) in enumerate(ENEMY_LAYOUTS):
         problems += check_layout("ENEMY %d" % i, towers, obstacles, "ENEMY")
         # Bots spawn clear of the towers, the obstacles' paths and the ball's start.
-        blocked = [tower_box(t) for t in towers] + [o.footprint() for o in obstacles] + [
-            point_box(ENEMY_BALL_START[0], ENEMY_BALL_START[2], BALL_RADIUS)]
-        documents, found, skill = match_characters.bot_templates(i, blocked, HALF_WIDTH, HALF_LENGTH)
+        knobs = MODEL_KNOBS.get(i)
+        documents, found, skill = match_characters.bot_templates(
+            i, layout_blocked(towers, obstacles), HALF_WIDTH, HALF_LENGTH, knobs.bots if knobs else None,
+            knobs.bot_skill if knobs else None)
         problems += found
         bots.append((documents, skill))
-    if len(ENEMY_LAYOUTS) != 30:
-        problems.append("the fixed sequence needs 30 enemy layouts, there are %d" % len(ENEMY_LAYOUTS))
+    if len(ENEMY_LAYOUTS) != 3 * AUTHORED_LEVELS:
+        problems.append("the fixed sequence needs %d enemy layouts, there are %d" % (3 * AUTHORED_LEVELS,
+                                                                                   len(ENEMY_LAYOUTS)))
     if problems:
         sys.exit("generate_match_content: bad layouts:\n  " + "\n  ".join(problems))
 
@@ -1173,7 +1195,8 @@ def scene(out):
             "colorsManager": ref("ColorsManager"), "cameraPosition": ref("CameraRig"),
             "playerInput": ref("GameScreen/InputPanel"), "playerCharacterMove": ref("PlayerCharacter"),
             "playerBallController": ref("PlayerCharacter/TakeBall"),
-            "ballTemplate": "Ball/Ball", "winCracker": ref("WinCracker"), "countEnemyLocation": 30,
+            "ballTemplate": "Ball/Ball", "winCracker": ref("WinCracker"), "countEnemyLocation": 3 * AUTHORED_LEVELS,
+            "countNonRandomLevels": AUTHORED_LEVELS,
             **ui_screens.game_manager_fields(), **shop_content.game_manager_fields()}]),
         obj("ColorsManager", components=[{
             "type": "ColorsManager",

@@ -316,17 +316,26 @@ def bot_count(index):
 
 def bot_skill(index):
     # Skill grows faster than the layout index: the last levels' bots are near their best.
-    t = (index / 29.0) ** SKILL_CURVE
+    return skill_at((index / 29.0) ** SKILL_CURVE)
+
+
+def skill_at(t):
+    """The bot settings at t between the easy (0) and the hard (1) bot; past 1 the hard bot's
+    settings are pushed further, within floors that keep it a bot a person can beat."""
     e, h = BOT_EASY, BOT_HARD
-    return {"errorChance": int(round(lerp(e["errorChance"], h["errorChance"], t))),
-            "aimError": (round(lerp(e["aimError"][0], h["aimError"][0], t), 2),
-                         round(lerp(e["aimError"][1], h["aimError"][1], t), 2)),
+
+    def at(key, low, i=None):
+        a, b = (e[key], h[key]) if i is None else (e[key][i], h[key][i])
+        return max(low, lerp(a, b, t))
+
+    return {"errorChance": int(round(at("errorChance", 0.0))),
+            "aimError": (round(at("aimError", 0.1, 0), 2), round(at("aimError", 0.05, 1), 2)),
             "speed": round(lerp(e["speed"], h["speed"], t), 2),
             "maxSpeed": round(lerp(e["maxSpeed"], h["maxSpeed"], t), 1),
-            "percentRandomDirection": int(round(lerp(e["percentRandomDirection"], h["percentRandomDirection"], t))),
-            "minAimTime": round(lerp(e["minAimTime"], h["minAimTime"], t), 2),
-            "maxAimTime": round(lerp(e["maxAimTime"], h["maxAimTime"], t), 2),
-            "stunDuration": round(lerp(e["stunDuration"], h["stunDuration"], t), 2)}
+            "percentRandomDirection": int(round(at("percentRandomDirection", 0.0))),
+            "minAimTime": round(at("minAimTime", 0.08), 2),
+            "maxAimTime": round(at("maxAimTime", 0.2), 2),
+            "stunDuration": round(at("stunDuration", 0.7), 2)}
 
 
 def spawn_point(box, blocked):
@@ -361,14 +370,15 @@ def check_bots(name, boxes, half_width, half_length):
     return problems
 
 
-def bot_templates(index, blocked, half_width, half_length):
+def bot_templates(index, blocked, half_width, half_length, count=None, skill_scale=None):
     """Layout templates (resource name, document) of the bots of enemy layout `index`, and the
-    problems found with them."""
-    count = bot_count(index)
+    problems found with them. `count` and `skill_scale` (0 = the easy bot, 1 = the hard one) come
+    from the difficulty model for its layouts; the opening's follow from the index."""
+    count = bot_count(index) if count is None else count
     boxes = bot_rectangles(index, count)
     name = "ENEMY %d" % index
     problems = check_bots(name, boxes, half_width, half_length)
-    skill = bot_skill(index)
+    skill = bot_skill(index) if skill_scale is None else skill_at(skill_scale)
     documents = []
     for n, box in enumerate(boxes):
         point = spawn_point(box, blocked)

@@ -6,8 +6,8 @@ shop and box screens, `main_screen_children()` the box timers and tap areas on t
 
 Icons are rendered from the models by the game itself (app/IconRenderer): rerun
 `towerball --scene Game --render-icons content/sprites/Shop` (SDL_VIDEODRIVER=offscreen works)
-after changing the catalogue, and commit the PNGs. The catalogue's prices climb: coin items from 150 to
-2600, video items from 2 to 6 videos.
+after changing the catalogue, and commit the PNGs. The catalogue's prices climb: coin items from 250 to
+3600, video items from 2 to 6 videos.
 """
 
 import ui_style as ui
@@ -23,9 +23,13 @@ EMPTY_SCREEN = SCREENS + "/BoxEmptyScreen"
 BALL_PREFIX, CHARACTER_PREFIX, AREA_PREFIX = "Ball", "Character", "Area"
 ICON_DIR = "sprites/Shop"
 BALL_RADIUS = 0.3
-COOLDOWN_SECONDS = 1800  # half an hour: a player sees a box open free in the same sitting
-REWARD_FREE = {"percentGetBall": 30, "percentGetCharacter": 30, "minGetCountMoney": 40, "maxGetCountMoney": 121}
-REWARD_ADS = {"percentGetBall": 40, "percentGetCharacter": 40, "minGetCountMoney": 100, "maxGetCountMoney": 251}
+# Ten minutes: the first box, won after the first level, opens free a quarter of an hour into
+# play, and a steady player keeps one slot turning over every few levels.
+COOLDOWN_SECONDS = 600
+# A box's coins are worth two or three level wins (a video box more); half the free boxes hold
+# coins, so the item prizes do not empty the catalogue long before the shop would.
+REWARD_FREE = {"percentGetBall": 25, "percentGetCharacter": 25, "minGetCountMoney": 120, "maxGetCountMoney": 241}
+REWARD_ADS = {"percentGetBall": 35, "percentGetCharacter": 35, "minGetCountMoney": 250, "maxGetCountMoney": 451}
 # (x, z) on the player's half, inside the floor and clear of every layout's towers and of the
 # player's start spot; each timer sits on the side of its box away from the towers behind it.
 BOX_SLOTS = [(-3.1, -5.3), (0.0, -2.2), (3.1, -5.3)]
@@ -38,12 +42,14 @@ DISPLAY_BALL_AT = (1.3, 1.05, -5.2)
 BOX_VIEW_Z = -7.9  # the box z the box camera pose is set for; it follows a box at another z
 CHARACTER_PRIZE_DROP = 1.15  # half the prize figure's height: the figure stands centred in the box's frame
 
+# The coin prices climb steeply enough that a steady player still has something to save for
+# past level 60.
 # (colour, pattern texture or None, price kind, price)
 BALLS = [
-    ("#FFFFFF", None, "MONEY", 0), ("#FF5A5F", None, "MONEY", 150), ("#3DA5FF", "Stripes", "ADS", 2),
-    ("#FFC83D", None, "MONEY", 300), ("#38C172", "Dots", "MONEY", 450), ("#9B5DE5", None, "ADS", 3),
-    ("#FF8C42", "Stripes", "MONEY", 650), ("#1F2A44", "Dots", "MONEY", 900), ("#00C2C7", "Checks", "ADS", 4),
-    ("#F15BB5", "Checks", "MONEY", 1200), ("#B0B7C3", "Stripes", "MONEY", 1600), ("#222222", "Checks", "ADS", 6),
+    ("#FFFFFF", None, "MONEY", 0), ("#FF5A5F", None, "MONEY", 250), ("#3DA5FF", "Stripes", "ADS", 2),
+    ("#FFC83D", None, "MONEY", 550), ("#38C172", "Dots", "MONEY", 800), ("#9B5DE5", None, "ADS", 3),
+    ("#FF8C42", "Stripes", "MONEY", 1150), ("#1F2A44", "Dots", "MONEY", 1600), ("#00C2C7", "Checks", "ADS", 4),
+    ("#F15BB5", "Checks", "MONEY", 2150), ("#B0B7C3", "Stripes", "MONEY", 2900), ("#222222", "Checks", "ADS", 6),
 ]
 # (head mesh, suit colour, price kind, price)
 HEADS = [
@@ -55,18 +61,18 @@ HEADS = [
     {"primitive": "capsule", "radius": 0.17, "height": 0.36},
 ]
 CHARACTERS = [
-    (0, "#3D7BFF", "MONEY", 0), (1, "#FF5A5F", "MONEY", 200), (2, "#38C172", "ADS", 2),
-    (3, "#FFC83D", "MONEY", 400), (4, "#9B5DE5", "MONEY", 600), (5, "#FF8C42", "ADS", 3),
-    (1, "#00C2C7", "MONEY", 850), (2, "#F15BB5", "MONEY", 1100), (3, "#1F2A44", "ADS", 4),
-    (4, "#8BC34A", "MONEY", 1500), (5, "#B0B7C3", "MONEY", 2000), (0, "#222222", "ADS", 6),
+    (0, "#3D7BFF", "MONEY", 0), (1, "#FF5A5F", "MONEY", 350), (2, "#38C172", "ADS", 2),
+    (3, "#FFC83D", "MONEY", 700), (4, "#9B5DE5", "MONEY", 1100), (5, "#FF8C42", "ADS", 3),
+    (1, "#00C2C7", "MONEY", 1550), (2, "#F15BB5", "MONEY", 2000), (3, "#1F2A44", "ADS", 4),
+    (4, "#8BC34A", "MONEY", 2700), (5, "#B0B7C3", "MONEY", 3600), (0, "#222222", "ADS", 6),
 ]
 # (floor colour, gate net colour, aim colour, timer colour, price kind, price)
 AREAS = [
     ("#7BC96F", "#FFFFFF", "#FFFFFF", "#FFFFFF", "MONEY", 0),
-    ("#E9C46A", "#FF5A5F", "#FF5A5F", "#FFE27A", "MONEY", 500),
+    ("#E9C46A", "#FF5A5F", "#FF5A5F", "#FFE27A", "MONEY", 900),
     ("#8ECAE6", "#1F2A44", "#1F2A44", "#FFFFFF", "ADS", 3),
-    ("#B5838D", "#FFC83D", "#FFC83D", "#FFC83D", "MONEY", 1100),
-    ("#6D6875", "#38C172", "#38C172", "#B8F2C4", "MONEY", 1800),
+    ("#B5838D", "#FFC83D", "#FFC83D", "#FFC83D", "MONEY", 2000),
+    ("#6D6875", "#38C172", "#38C172", "#B8F2C4", "MONEY", 3250),
     ("#F4A261", "#9B5DE5", "#FFFFFF", "#FFFFFF", "ADS", 5),
 ]
 

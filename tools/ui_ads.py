@@ -16,10 +16,10 @@ APP_ID = "towerball-local-app"
 BANNER_UNIT = "towerball/banner-bottom"
 INTERSTITIAL_UNIT = "towerball/interstitial-between-levels"
 REWARDED_UNIT = "towerball/rewarded-video"
-# Seconds of real time between two interstitials, and from a rewarded video to the next one.
-TIME_BETWEEN_INTERSTITIALS = 60
-# Levels from one interstitial to the next (1: no more than one per level).
-LEVELS_BETWEEN_INTERSTITIALS = 1
+# Interstitials at a humane pace: never two within three minutes of real time (a rewarded video
+# also restarts the wait), and at most one every second level.
+TIME_BETWEEN_INTERSTITIALS = 180
+LEVELS_BETWEEN_INTERSTITIALS = 2
 RETRY_SECONDS = 20
 # Above the screens and windows (sort order 10), under the network's banner strip.
 BANNER_PANEL_SORT_ORDER = 900

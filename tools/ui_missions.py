@@ -25,21 +25,24 @@ PALE = "#E6ECF5"
 
 # id, picture, target, coins. Goals and wins come a few per level (three rounds each), towers
 # three to six per round, catches five to ten, so the first of each family takes about two
-# levels and the last a few dozen.
+# levels and the last a few dozen. The coins stay below the level wins they take: missions and
+# the chest once paid two thirds of all coins and the level win felt like small change.
 MISSIONS = [
-    ("Score5Goals", "MissionBall", 5, 100),
-    ("Score10Goals", "MissionBall", 10, 200),
-    ("Score20Goals", "MissionBall", 20, 400),
-    ("Crush25Towers", "MissionTower", 25, 150),
-    ("Crush50Towers", "MissionTower", 50, 300),
-    ("Crush100Towers", "MissionTower", 100, 600),
-    ("CatchTheBall50", "MissionCatch", 50, 150),
-    ("CatchTheBall80", "MissionCatch", 80, 250),
-    ("CatchTheBall100", "MissionCatch", 100, 350),
-    ("WinWithOpenedGate", "MissionGate", 3, 250),
-    ("WinFor60Sec", "MissionTimer", 5, 200),
-    ("ClearWin", "MissionClean", 2, 300),
+    ("Score5Goals", "MissionBall", 5, 60),
+    ("Score10Goals", "MissionBall", 10, 110),
+    ("Score20Goals", "MissionBall", 20, 220),
+    ("Crush25Towers", "MissionTower", 25, 80),
+    ("Crush50Towers", "MissionTower", 50, 160),
+    ("Crush100Towers", "MissionTower", 100, 320),
+    ("CatchTheBall50", "MissionCatch", 50, 80),
+    ("CatchTheBall80", "MissionCatch", 80, 130),
+    ("CatchTheBall100", "MissionCatch", 100, 180),
+    ("WinWithOpenedGate", "MissionGate", 3, 130),
+    ("WinFor60Sec", "MissionTimer", 5, 110),
+    ("ClearWin", "MissionClean", 2, 160),
 ]
+# The chest's coin prize (the upper bound is exclusive).
+CHEST_COINS = (250, 451)
 
 THRESHOLD = 5  # claims per chest: one point of the strip each
 ROW_SIZE = (980, 250)
@@ -211,7 +214,8 @@ def mission_screen():
         ]),
         obj("Progress", components=[{"type": "MissionSystem.MissionProgressViewManager",
                                      "points": [ref(STRIP + "/Points/Point%d" % i) for i in range(THRESHOLD)],
-                                     "parentPoints": ref(STRIP + "/Points"), "chestAnimation": ref(CHEST)}]),
+                                     "parentPoints": ref(STRIP + "/Points"), "chestAnimation": ref(CHEST),
+                                     "minRewardMoney": CHEST_COINS[0], "maxRewardMoney": CHEST_COINS[1]}]),
     ])
 
 

@@ -29,6 +29,9 @@ PANEL = "#FFFFFFE6"
 
 # The top bar's row: the gear and the coin pill, clear of the top 120 units.
 BAR_TOP = -150
+# Coins for a won level (upper bound exclusive): the steady income the rest of the economy is
+# measured against, so it stays a visible share (a quarter or more) of what a player earns.
+LEVEL_WIN_COINS = (60, 101)
 PILL_SIZE = (400, 116)
 PLUS_SIZE = (92, 92)
 # "+N" waits behind the pill and slides out to just under it.
@@ -136,7 +139,8 @@ def win_screen():
         "rewardView": ref(reward + "/Amount"), "title": ref(WIN_SCREEN + "/Banner/Ribbon"), "reward": ref(reward),
         # "GOAL!" has the screen to itself first (its pop, hold and shrink take 1.23 s), then the
         # title, then the coins.
-        "revealDelay": 1.3, "coinsDelay": 0.5, "animationTime": 1.6}, pop=True)
+        "revealDelay": 1.3, "coinsDelay": 0.5, "animationTime": 1.6,
+        "minRewardMoney": LEVEL_WIN_COINS[0], "maxRewardMoney": LEVEL_WIN_COINS[1]}, pop=True)
 
 
 def lose_screen():

@@ -25,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -71,6 +72,13 @@ constexpr double kBackOffSeconds = 0.6;
 // The character stays this far behind the centre line and in front of its goal line.
 constexpr float kCentreMargin = 0.6f;
 constexpr float kGoalMargin = 1.0f;
+// A run that moves the character less than this in this long is blocked; it steps this far aside.
+constexpr float kHeadway = 0.25f;
+constexpr double kBlockedSeconds = 1.2;
+constexpr float kDetourDistance = 2.0f;
+// A free ball in the strip before our goal line (where the character does not go) is waited
+// for this far out, facing it, until it bounces clear: standing on it pins it to the walls.
+constexpr float kStandOff = 2.2f;
 // Lifts wait until the character faces within this of the aim, or for at most the timeout.
 constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
@@ -130,6 +138,8 @@ constexpr float kTowerEdge = 0.35f;
 // The goal's 3 m mouth less the ball's radius leaves 1.2 m either side of its centre; aiming
 // further in keeps a throw that strays by a few degrees off the posts.
 constexpr float kGoalEdge = 0.6f;
+// A sliding opening is narrower than the static one and its lead is a guess: aim less wide.
+constexpr float kMovingGoalEdge = 0.5f;
 // A throw whose straight line meets a wall or an obstacle short of the target bounces back: a
 // player waits for a moving obstacle to clear, or picks another target. A hit within this much of
 // the target counts as the target itself.
@@ -606,7 +616,8 @@ bool PlayerAutopilot::UseMenu(engine::World& world, double now) {
     if (planShop) {
         planShop = false;
         if (const auto shop = ScreenButtons::Find(world, "ButtonShop")) {
-            shopTab = 0;
+            shopTab = -1;
+            shopTabsSeen = 0;
             shopDone = false;
             Tap(world, shop->centre, now);
             return true;
@@ -619,6 +630,14 @@ bool PlayerAutopilot::UseShop(engine::World& world, glm::vec2 back, double now) 
     if (shopDone) {
         Tap(world, back, now);
         return true;
+    }
+    // The shop opens on the tab it was left on: start there and go round the others.
+    if (shopTab < 0) {
+        shopTab = OpenShopTab(world);
+        if (shopTab < 0) {
+            return true;  // the tabs are still coming in
+        }
+        shopTabsSeen = 1;
     }
     // What the cells show: a price plate with a coin and its price while the item is locked.
     const MoneyManager* money = MoneyManager::Find();
@@ -653,7 +672,9 @@ bool PlayerAutopilot::UseShop(engine::World& world, glm::vec2 back, double now) 
         Tap(world, cheapest->centre, now);
         return true;
     }
-    if (++shopTab < kShopTabs) {
+    if (shopTabsSeen < kShopTabs) {
+        shopTab = (shopTab + 1) % kShopTabs;
+        ++shopTabsSeen;
         if (const auto tab = ScreenButtons::Find(world, "Tab" + std::to_string(shopTab))) {
             Tap(world, tab->centre, now);
             return true;
@@ -662,6 +683,26 @@ bool PlayerAutopilot::UseShop(engine::World& world, glm::vec2 back, double now) 
     shopDone = true;
     Tap(world, back, now);
     return true;
+}
+
+int PlayerAutopilot::OpenShopTab(engine::World& world) {
+    // The open tab is the one whose plate stands out: closed tabs keep a paler plate of their own.
+    int open = -1;
+    float brightest = 0.0f;
+    float next = 0.0f;
+    for (int i = 0; i < kShopTabs; ++i) {
+        const auto tab = ScreenButtons::Find(world, "Tab" + std::to_string(i));
+        const engine::Image* plate = tab ? tab->button->GetComponent<engine::Image>() : nullptr;
+        const float alpha = plate ? plate->color.a : 0.0f;
+        if (alpha > brightest) {
+            next = brightest;
+            brightest = alpha;
+            open = i;
+        } else {
+            next = std::max(next, alpha);
+        }
+    }
+    return brightest > 0.5f && brightest - next > 0.25f ? open : -1;
 }
 
 void PlayerAutopilot::MeasureArena(engine::World& world, const GameManager& manager) {
@@ -741,6 +782,10 @@ glm::vec2 PlayerAutopilot::ChooseRunTarget(const GameManager& manager, const Pla
     }
     const float depth = (at.y - arena.playerGoalZ) * towardsEnemy;
     const float toCentre = (centreZ - at.y) * towardsEnemy;
+    if (depth > 0.0f && depth < kGoalMargin) {
+        return {std::clamp(at.x, -arena.wallInnerX + 1.0f, arena.wallInnerX - 1.0f),
+                arena.playerGoalZ + towardsEnemy * (kGoalMargin + kStandOff)};
+    }
     if (toCentre > 0.0f && depth > 0.0f) {
         return at;  // on our half and out of reach on its path: chase it
     }
@@ -772,6 +817,20 @@ void PlayerAutopilot::Run(engine::World& world, GameManager& manager, PlayerInpu
             runTarget = at + (length > 1e-3f ? away / length : glm::vec2(0.0f, -1.0f)) * kBackOffDistance;
             backOffUntil = now + kBackOffSeconds;
             ballBesideSince = -1.0;
+        }
+        // A run that has not moved the character for a while is blocked (its own tower between
+        // it and the ball): it walks sideways past the obstacle, towards the middle of the field.
+        if (progressSince < 0.0 || glm::distance(character, progressAt) > kHeadway ||
+            glm::distance(character, runTarget) < kCatchReach) {
+            progressAt = character;
+            progressSince = now;
+        } else if (now - progressSince >= std::max(kBlockedSeconds, 2.0 * skill.reactionDelay)) {
+            const float side = std::abs(character.x) > 0.3f ? (character.x > 0.0f ? -1.0f : 1.0f)
+                                                            : (random.Range(0, 2) == 0 ? -1.0f : 1.0f);
+            runTarget = character + glm::vec2(side * kDetourDistance, 0.0f);
+            backOffUntil = now + kBackOffSeconds;
+            progressAt = character;
+            progressSince = now;
         }
         const float towardsEnemy = arena.enemyGoalZ > arena.playerGoalZ ? 1.0f : -1.0f;
         const float centreZ = 0.5f * (arena.playerGoalZ + arena.enemyGoalZ);
@@ -839,8 +898,15 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
             const engine::GameObject* ballObject = manager.ball.Get();
             const Ball* ball = ballObject ? ballObject->GetComponent<Ball>() : nullptr;
             const glm::vec2 finish = Planar(gate.moveGateFinish->GetTransform().Position());
-            return ball ? LeadSlidingGoal(*moving, finish, from, ball->speed) : finish;
+            const glm::vec2 led = ball ? LeadSlidingGoal(*moving, finish, from, ball->speed) : finish;
+            // Either side of the led opening too: the one clear of the goalkeeper goes in.
+            for (const float side : {0.0f, -kMovingGoalEdge, kMovingGoalEdge}) {
+                candidates.push_back(led + glm::vec2(side, 0.0f));
+            }
         }
+    }
+    if (candidates.empty() && enemy && enemy->gate && enemy->gate->IsOpen) {
+        const Gate& gate = *enemy->gate;
         const glm::vec2 at = Planar(gate.staticGateFinish ? gate.staticGateFinish->GetTransform().Position()
                                                           : gate.GetTransform().Position());
         for (const float side : {0.0f, -kGoalEdge, kGoalEdge}) {

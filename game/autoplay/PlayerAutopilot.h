@@ -113,6 +113,10 @@ private:
     glm::vec2 sloppiness{0.0f};
     double ballBesideSince = -1.0;  // a free ball has been right beside the character since then
     double backOffUntil = 0.0;      // stepping back from such a ball until then
+    // Where the character stood when a run last made headway, and when: a run that makes none
+    // (a tower or a pinned ball in the way) walks round the obstacle.
+    glm::vec2 progressAt{0.0f};
+    double progressSince = -1.0;
     double rePressAt = 0.0;
 
     float aimNoiseDegrees = 0.0f;
@@ -132,8 +136,11 @@ private:
     bool planShop = false;
     double boxAdsSince = -1.0;  // the video offer of a locked box has been up since then
     bool boxVideoTapped = false;
-    int shopTab = 0;
+    int shopTab = -1;      // the tab looked at, -1 until the open one has been seen
+    int shopTabsSeen = 0;  // tabs looked at on this visit
     bool shopDone = false;
+    // The shop's tab that shows as open (its button lit), -1 while none does.
+    static int OpenShopTab(engine::World& world);
     const engine::GameObject* plannedWindow = nullptr;  // the window the plans below were made for
     int videoSpinsPlanned = 0;
     bool watchPlanned = false;

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/autoplay/AutoplayQueries.h"
+#include "game/characters/AnimationController.h"
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/PlayerInput.h"
@@ -212,8 +213,24 @@ std::string SublevelTally::DescribeArena(engine::World& world) const {
         text += fmt::format("ball at ({:.2f}, {:.2f}, {:.2f}) velocity ({:.2f}, {:.2f}) tied {} side {}", p.x,
                             p.y, p.z, v.x, v.z, ball && ball->IsTied,
                             ball && ball->CurrentSide == EnPlayingSide::PLAYER ? "player" : "enemy");
+        if (const engine::Transform* carrier = ball ? ball->rootCharacter.Get() : nullptr) {
+            text += fmt::format(" by {}", carrier->GetGameObject().Parent()
+                                              ? carrier->GetGameObject().Parent()->name
+                                              : carrier->GetGameObject().name);
+        }
     } else {
         text += "no ball";
+    }
+    // What the player's side was doing: a held ball that never leaves shows here why.
+    if (const PlayerInput* input = manager ? FindPlayerInput(world, *manager) : nullptr) {
+        const TakeBall* trigger = input->playerTakeBall.Get();
+        const AnimationController* animation = trigger ? trigger->animationController.Get() : nullptr;
+        text += fmt::format(
+            "; player input{}{}{}{}{} animation {}", input->IsActive ? " active" : " inactive",
+            input->isTouch ? " touched" : "", input->isAiming ? " aiming" : "",
+            input->IsDelayedStartCalculate ? " waiting-for-touch" : "",
+            trigger && trigger->ball ? " holding" : "",
+            animation && animation->animator ? animation->animator->CurrentStateName() : std::string("none"));
     }
     for (const CharacterMove* move : world.FindObjectsOfType<CharacterMove>()) {
         const glm::vec3 p = move->GetTransform().Position();

@@ -14,6 +14,8 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RouletteUI.h"
 #include "game/match/GateMove.h"
+#include "game/match/MainScreen.h"
+#include "game/shop/ShopScreen.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
@@ -105,6 +107,30 @@ TEST(PlayerAutopilotLead, ThrowsWhereTheSlidingOpeningWillBe) {
         EXPECT_NEAR(aimed.x, -c.expectedLocalX, 1e-4f);
         EXPECT_NEAR(aimed.y, 0.0f, 1e-4f);
     }
+}
+
+// The shop opens on the tab it was left on. With coins for the cheapest ball and nothing else,
+// a visit that starts on the arenas must still come round to the balls and buy one.
+TEST_F(PlayerAutopilotGame, AShopVisitStartsOnTheOpenTabAndGoesRoundTheOthers) {
+    engine::UiSystem::Install(world)->SetWindowSize({540.0f, 960.0f});
+    MainScreen* main = manager->mainScreen.Get();
+    ASSERT_NE(main, nullptr);
+    main->ButtonShop();
+    Frames(40);
+    ShopScreen* screen = main->shopScreen->GetComponent<ShopScreen>();
+    ASSERT_NE(screen, nullptr);
+    screen->ButtonTab(2);
+    Frames(20);
+    MoneyManager::Find()->SetMoney(300);
+    PlayerAutopilot pilot(AutopilotSkill{}, 5);
+    for (int frame = 0; frame < 60 * 30 && Events("purchase").empty(); ++frame) {
+        pilot.BeforeFrame(world);
+        world.Tick(kFrame);
+    }
+    const auto bought = Events("purchase");
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(bought[0]["tab"], "balls");
+    EXPECT_LE(bought[0]["price"].get<int>(), 300);
 }
 
 TEST_F(PlayerAutopilotGame, WinsTheFirstSublevelFromTheMenuThroughInputAlone) {

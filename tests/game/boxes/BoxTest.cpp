@@ -302,25 +302,25 @@ protected:
         std::optional<float> legacyTimer;
         std::optional<std::string> legacyTime;
         std::optional<int64_t> unlockIn;  // seconds from noon
-        float expected;                   // seconds left at noon, cooldown 1800
+        float expected;                   // seconds left at noon, cooldown 600
         bool capped;
         const char* unlockText = nullptr;  // stored as it is
     };
     static const std::vector<Case>& Cases() {
         static const std::vector<Case> cases{
-            {"older save, ten minutes on", 900.0f, "2026-12-24 11:50:00", std::nullopt, 300.0f, false},
-            {"older save, clock put back a day", 900.0f, "2026-12-25 12:00:00", std::nullopt, 900.0f, false},
-            {"older save, timer past the cooldown", 50000.0f, "2026-12-24 12:00:00", std::nullopt, 1800.0f,
+            {"older save, five minutes on", 450.0f, "2026-12-24 11:55:00", std::nullopt, 150.0f, false},
+            {"older save, clock put back a day", 450.0f, "2026-12-25 12:00:00", std::nullopt, 450.0f, false},
+            {"older save, timer past the cooldown", 50000.0f, "2026-12-24 12:00:00", std::nullopt, 600.0f,
              false},
-            {"older save, run out long ago", 900.0f, "2026-12-20 12:00:00", std::nullopt, 0.0f, false},
-            {"unlock in ten minutes", std::nullopt, std::nullopt, 600, 600.0f, false},
+            {"older save, run out long ago", 450.0f, "2026-12-20 12:00:00", std::nullopt, 0.0f, false},
+            {"unlock in five minutes", std::nullopt, std::nullopt, 300, 300.0f, false},
             {"clock put forward past it", std::nullopt, std::nullopt, -5, 0.0f, false},
-            {"unlock years ahead", std::nullopt, std::nullopt, 60LL * 60 * 24 * 365 * 3, 1800.0f, true},
-            {"unlock at the top of 64 bits", std::nullopt, std::nullopt, std::nullopt, 1800.0f, true,
+            {"unlock years ahead", std::nullopt, std::nullopt, 60LL * 60 * 24 * 365 * 3, 600.0f, true},
+            {"unlock at the top of 64 bits", std::nullopt, std::nullopt, std::nullopt, 600.0f, true,
              "9223372036854775807"},
             {"unlock at the bottom of 64 bits", std::nullopt, std::nullopt, std::nullopt, 0.0f, false,
              "-9223372036854775808"},
-            {"unlock time past 64 bits", std::nullopt, std::nullopt, std::nullopt, 1800.0f, false,
+            {"unlock time past 64 bits", std::nullopt, std::nullopt, std::nullopt, 600.0f, false,
              "99999999999999999999"},
         };
         return cases;
@@ -346,7 +346,7 @@ protected:
 TEST_P(StoredBoxTimeTest, NeverLocksLongerThanTheCooldown) {
     const Case& c = Cases()[static_cast<size_t>(GetParam())];
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(Boxes()->cooldownSeconds, 1800);
+    ASSERT_EQ(Boxes()->cooldownSeconds, 600);
     Frames(2);
     Box* box = Slot(0);
     EXPECT_NEAR(box->timer, c.expected, 1.0f);

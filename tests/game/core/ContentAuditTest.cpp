@@ -235,8 +235,8 @@ TEST(ContentAudit, EachBreakageIsAnErrorAtItsFileAndPointer) {
          "missing layout folder"},
         {"layout index past the end",
          [&](const ContentCopy& c) {
-             AddToComponent(c, game, "GameManager", "countEnemyLocation", 31);
-             return std::pair{std::string("resources/TowersLocationsENEMY/Location30"), std::string()};
+             AddToComponent(c, game, "GameManager", "countEnemyLocation", 91);
+             return std::pair{std::string("resources/TowersLocationsENEMY/Location90"), std::string()};
          },
          "countEnemyLocation"},
         {"enemy layout with no tower",

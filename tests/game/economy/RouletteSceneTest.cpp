@@ -11,6 +11,7 @@
 #include "game/economy/RouletteUI.h"
 #include "game/economy/RouletteWindow.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UpBarManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
 namespace {

@@ -59,10 +59,8 @@ struct LayoutCase {
 
 TEST_F(GameManagerFlow, LayoutChoiceFollowsLevelAndSublevel) {
     const LayoutCase cases[] = {
-        {0, 0, 0, 0, 0, 0},
-        {3, 2, 11, 11, 0, 0},
-        {10, 0, -1, -1, 1, 1},
-        {35, 1, -1, -1, -1, 3},
+        {0, 0, 0, 0, 0, 0},    {3, 2, 11, 11, 0, 0},   {10, 0, 30, 30, 1, 1},
+        {29, 2, 89, 89, 2, 2}, {30, 0, -1, -1, -1, 3}, {35, 1, -1, -1, -1, 3},
     };
     for (const LayoutCase& c : cases) {
         manager->ResetLevel();

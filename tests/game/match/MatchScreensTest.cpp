@@ -225,8 +225,10 @@ TEST_F(MatchScreens, AWholeLevelIsPlayedThroughTheScreensByPointerAlone) {
     EXPECT_EQ(manager->Level(), 1);
     EXPECT_EQ(LevelNumber()->text, "2");
     const int won = MoneyManager::Find()->Money() - coinsBefore;
-    EXPECT_GE(won, 25);
-    EXPECT_LT(won, 50);
+    const WinScreen* win = manager->winScreen->GetComponent<WinScreen>();
+    ASSERT_NE(win, nullptr);
+    EXPECT_GE(won, win->minRewardMoney);
+    EXPECT_LT(won, win->maxRewardMoney);
     EXPECT_EQ(SaveManager::GetKey(SaveKeys::kMoney, 0), coinsBefore + won);
 }
 
