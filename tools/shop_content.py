@@ -330,7 +330,7 @@ def shop_screen():
 def box_ads_screen():
     path = BOX_ADS_SCREEN
     button = path + "/ButtonOpen"
-    open_button = ui.button(button, transform=ui.rect((0.5, 0.22), size=ui.MAIN_BUTTON),
+    open_button = ui.button(button, transform=ui.offer_rect(),
                             style="video", key="Box.OpenForVideo", icon_sprite="Video",
                             components=[{"type": "CheckAds", "availableObjects": [ref(button + "/Edge"), ref(button + "/Face")],
                                          "notAvailableObjects": [ref(button + "/NotReady")]}])
@@ -342,7 +342,7 @@ def box_ads_screen():
         obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60)], children=[
             ui.label("Title", key="Box.Locked", size=80, color=ui.NAVY, transform=ui.stretch(40))]),
         open_button,
-        ui.text_button(path + "/ButtonNoThanks", key="Box.NoThanks", transform=ui.rect((0.5, 0.125), size=(520, 140))),
+        ui.text_button(path + "/ButtonNoThanks", key="Box.NoThanks", transform=ui.way_out_rect()),
     ], [{"type": "BoxAdsScreen", "buttonOpen": ref(path + "/ButtonOpen"),
          "buttonNoThanks": ref(path + "/ButtonNoThanks"), "checkAds": ref(path + "/ButtonOpen")}], pop=True)
 
