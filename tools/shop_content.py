@@ -339,7 +339,8 @@ def box_ads_screen():
                      icon_sprite="Video")
     open_button["children"].append(obj("NotReady", active=False, components=[ui.stretch()], children=grey["children"]))
     return screen("BoxAdsScreen", [
-        obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60)], children=[
+        obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60), ui.fit_width()],
+            children=[
             ui.label("Title", key="Box.Locked", size=80, color=ui.NAVY, transform=ui.stretch(40))]),
         open_button,
         ui.text_button(path + "/ButtonNoThanks", key="Box.NoThanks", transform=ui.way_out_rect()),
@@ -350,7 +351,8 @@ def box_ads_screen():
 def box_reward_screen():
     path = BOX_REWARD_SCREEN
     return screen("BoxRewardScreen", [
-        obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60)], children=[
+        obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60), ui.fit_width()],
+            children=[
             ui.label("Title", key="Box.Reward", size=90, color=ui.NAVY, transform=ui.stretch(40))]),
         ui.button(path + "/ButtonGet", transform=ui.rect((0.5, 0.17), size=ui.MAIN_BUTTON), style="primary",
                   key="Box.Get"),

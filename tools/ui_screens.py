@@ -59,7 +59,7 @@ def screen(name, children, component, active=False, pop=False):
 
 def banner(title_key, color=ui.NAVY, height=250):
     """The screen's title on a white ribbon across the upper part of the screen."""
-    return obj("Banner", components=[at(TITLE_AT, (980, height)), ui.image(PANEL, 60)], children=[
+    return obj("Banner", components=[at(TITLE_AT, (980, height)), ui.image(PANEL, 60), ui.fit_width()], children=[
         ui.label("Title", key=title_key, size=96, color=color, transform=ui.stretch(40), wrap=False)])
 
 

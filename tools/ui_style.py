@@ -210,21 +210,30 @@ def button(path, size=MAIN_BUTTON, transform=None, style="primary", key=None, va
     ])
 
 
+def fit_width(margin=30):
+    """Shrinks a wide element, keeping its shape, where the window is narrower than it (9:21)."""
+    return {"type": "FitInParent", "margin": vec(margin, 0)}
+
+
 # A video offer with its quiet way out under it ("no thanks", "later"): the way out sits at a
 # fraction of the screen's height and the offer a fixed step above it, so the two never meet
 # however short the screen is (a landscape window above its banner is half a phone's height).
-WAY_OUT_AT = 0.125
+# The way out is 240 units up on the portrait reference and comes down faster than the screen
+# shrinks, so that in landscape the pair stays low, under what the middle of the screen shows.
+WAY_OUT_AT = 0.15
+WAY_OUT_LIFT = -48
 WAY_OUT_SIZE = (520, 140)
 OFFER_GAP = 17
 
 
 def way_out_rect():
-    return rect((0.5, WAY_OUT_AT), size=WAY_OUT_SIZE)
+    return rect((0.5, WAY_OUT_AT), position=(0, WAY_OUT_LIFT), size=WAY_OUT_SIZE)
 
 
 def offer_rect(size=MAIN_BUTTON):
     """The offer's place, `OFFER_GAP` units above the way out's."""
-    return rect((0.5, WAY_OUT_AT), position=(0, (WAY_OUT_SIZE[1] + size[1]) / 2 + OFFER_GAP), size=size)
+    step = (WAY_OUT_SIZE[1] + size[1]) / 2 + OFFER_GAP
+    return rect((0.5, WAY_OUT_AT), position=(0, WAY_OUT_LIFT + step), size=size)
 
 
 def text_button(path, key, transform, size=BODY_SIZE + 4, color=WHITE, outline=NAVY):
