@@ -54,7 +54,8 @@ struct Shown {
 };
 
 // Every screen and window with more than one way out, shown as the game shows it: each of its
-// buttons lies whole inside the window and above the banner, and no two of them overlap.
+// buttons lies whole inside the window and above the banner, no two of them overlap, and a
+// screen's title ribbon is whole across.
 TEST_P(ScreenFitScene, ButtonsStayApartInsideTheWindowAndAboveTheBanner) {
     Frames(120);
     UIManager::HideAllWindows();
@@ -101,6 +102,12 @@ TEST_P(ScreenFitScene, ButtonsStayApartInsideTheWindowAndAboveTheBanner) {
                 EXPECT_FALSE(overlap.x > kSlack && overlap.y > kSlack)
                     << buttons[i].first << " overlaps " << buttons[j].first;
             }
+        }
+        // A screen's title ribbon stays whole across, however narrow the window.
+        if (const engine::GameObject* ribbon = target->FindChild("Banner")) {
+            const engine::UiRect r = ribbon->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_GE(r.min.x, -kSlack) << "the title leaves the window on the left";
+            EXPECT_LE(r.Max().x, window.x + kSlack) << "the title leaves the window on the right";
         }
         if (c.window) {
             UIManager::HideAllWindows();
