@@ -356,7 +356,7 @@ def shop_screen():
 def box_ads_screen():
     path = BOX_ADS_SCREEN
     button = path + "/ButtonOpen"
-    open_button = ui.button(button, transform=ui.rect((0.5, 0.22), size=ui.MAIN_BUTTON),
+    open_button = ui.button(button, transform=ui.offer_rect(),
                             style="video", key="Box.OpenForVideo", icon_sprite="Video",
                             components=[{"type": "CheckAds", "availableObjects": [ref(button + "/Edge"), ref(button + "/Face")],
                                          "notAvailableObjects": [ref(button + "/NotReady")]}])
@@ -365,10 +365,11 @@ def box_ads_screen():
                      icon_sprite="Video")
     open_button["children"].append(obj("NotReady", active=False, components=[ui.stretch()], children=grey["children"]))
     return screen("BoxAdsScreen", [
-        obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60)], children=[
+        obj("Banner", components=[ui.rect((0.5, 0.76), size=(980, 230)), ui.image("#FFFFFFE6", 60), ui.fit_width()],
+            children=[
             ui.label("Title", key="Box.Locked", size=80, color=ui.NAVY, transform=ui.stretch(40))]),
         open_button,
-        ui.text_button(path + "/ButtonNoThanks", key="Box.NoThanks", transform=ui.rect((0.5, 0.125), size=(520, 140))),
+        ui.text_button(path + "/ButtonNoThanks", key="Box.NoThanks", transform=ui.way_out_rect()),
     ], [{"type": "BoxAdsScreen", "buttonOpen": ref(path + "/ButtonOpen"),
          "buttonNoThanks": ref(path + "/ButtonNoThanks"), "checkAds": ref(path + "/ButtonOpen")}], pop=True)
 
@@ -377,7 +378,8 @@ def box_reward_screen():
     path = BOX_REWARD_SCREEN
     # The title and the prize's own line above the prize, which stands in the middle of the screen.
     return screen("BoxRewardScreen", [
-        obj("Banner", components=[ui.rect((0.5, 0.8), size=(980, 300)), ui.image("#FFFFFFE6", 60)], children=[
+        obj("Banner", components=[ui.rect((0.5, 0.8), size=(980, 300)), ui.image("#FFFFFFE6", 60), ui.fit_width()],
+            children=[
             ui.label("Title", key="Box.Reward", size=72, color=ui.NAVY,
                      transform=ui.rect((0, 1), (1, 1), pivot=(0.5, 1), position=(0, -30), size=(-80, 110))),
             ui.label("Prize", value="", size=80, color="#FFC83D", outline="#B8770F",

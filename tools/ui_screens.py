@@ -43,11 +43,6 @@ TITLE_AT = 0.76
 LEVEL_AT = 0.70
 REWARD_AT = 0.53
 ACTION_AT = 0.17
-# The lose screen: the video offer where the main action sits on other screens, a little higher
-# so that "no thanks" fits under it.
-SECOND_CHANCE_AT = 0.22
-NO_THANKS_AT = 0.125
-NO_THANKS_SIZE = (520, 140)
 NO_THANKS_DELAY = 1.5  # real seconds after the screen before "no thanks" shows
 # The menu's shop / PLAY / missions row: the gap between buttons and the room kept at the sides.
 ACTION_ROW_GAP = 24
@@ -77,7 +72,7 @@ def banner(title_key, color=ui.NAVY, height=250):
     a narrow window rather than cut at its sides."""
     # The fitting scale sits on the outer rect, so a screen may still scale the ribbon itself
     # (the win screen pops it in).
-    return obj("Banner", components=[at(TITLE_AT, (980, height)), {"type": "FitInParent", "margin": vec(24, 0)}],
+    return obj("Banner", components=[at(TITLE_AT, (980, height)), ui.fit_width()],
                children=[obj("Ribbon", components=[ui.stretch(), ui.image(PANEL, 60)], children=[
                    ui.label("Title", key=title_key, size=96, color=color, transform=ui.stretch(40), wrap=False)])])
 
@@ -147,7 +142,7 @@ def lose_screen():
     """The violet second chance for a video (greyed, its play icon crossed, while no video is
     ready) and under it the plain "no thanks" that the screen shows a moment later."""
     chance = LOSE_SCREEN + "/ButtonSecondChance"
-    button = ui.button(chance, transform=at(SECOND_CHANCE_AT, ui.MAIN_BUTTON), style="video",
+    button = ui.button(chance, transform=ui.offer_rect(), style="video",
                        key="Lose.SecondChance", icon_sprite="Play")
     # The not-ready look: the same button drawn grey over the violet one's place.
     grey = ui.button(chance + "/NotReady", transform=ui.stretch(), style="unavailable",
@@ -158,7 +153,7 @@ def lose_screen():
         banner("Lose.Title", RED),
         button,
         ui.text_button(LOSE_SCREEN + "/ButtonNoThanks", key="Lose.NoThanks",
-                       transform=at(NO_THANKS_AT, NO_THANKS_SIZE)),
+                       transform=ui.way_out_rect()),
     ], [{"type": "LoseScreen", "buttonSecondChance": ref(chance), "buttonNoThanks": ref(LOSE_SCREEN + "/ButtonNoThanks"),
          "rewardAfterLevelScreen": ref(AFTER_LEVEL_SCREEN), "noThanksDelay": NO_THANKS_DELAY},
         {"type": "CheckAds", "availableObjects": [ref(chance + "/Edge"), ref(chance + "/Face")],

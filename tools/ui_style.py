@@ -211,6 +211,32 @@ def button(path, size=MAIN_BUTTON, transform=None, style="primary", key=None, va
     ])
 
 
+def fit_width(margin=30):
+    """Shrinks a wide element, keeping its shape, where the window is narrower than it (9:21)."""
+    return {"type": "FitInParent", "margin": vec(margin, 0)}
+
+
+# A video offer with its quiet way out under it ("no thanks", "later"): the way out sits at a
+# fraction of the screen's height and the offer a fixed step above it, so the two never meet
+# however short the screen is (a landscape window above its banner is half a phone's height).
+# The way out is 240 units up on the portrait reference and comes down faster than the screen
+# shrinks, so that in landscape the pair stays low, under what the middle of the screen shows.
+WAY_OUT_AT = 0.15
+WAY_OUT_LIFT = -48
+WAY_OUT_SIZE = (520, 140)
+OFFER_GAP = 17
+
+
+def way_out_rect():
+    return rect((0.5, WAY_OUT_AT), position=(0, WAY_OUT_LIFT), size=WAY_OUT_SIZE)
+
+
+def offer_rect(size=MAIN_BUTTON):
+    """The offer's place, `OFFER_GAP` units above the way out's."""
+    step = (WAY_OUT_SIZE[1] + size[1]) / 2 + OFFER_GAP
+    return rect((0.5, WAY_OUT_AT), position=(0, WAY_OUT_LIFT + step), size=size)
+
+
 def text_button(path, key, transform, size=BODY_SIZE + 4, color=WHITE, outline=NAVY):
     """A plain text button (a quiet way out): only its label, outlined so that it reads over the
     arena, with the whole rect as the touch target."""
@@ -285,10 +311,11 @@ def window(path, height, title_key, content, components=None, close=True, width=
                                                                        size=(CLOSE_DIAMETER, CLOSE_DIAMETER))))
         extra.append({"type": "UtilitCloseWindow", "buttonCloseWindow": ref(panel_path + "/ButtonClose")})
     # The body holds the panel with what sticks out of it (ribbon, close button) and shrinks to
-    # fit short windows, as in landscape.
+    # fit short windows, as in landscape, and narrow ones, as at 9:21.
     body_height = height + RIBBON_HEIGHT
+    body_width = width + 2 * (CLOSE_DIAMETER / 2 - 14)
     return obj(name, active=False, components=[stretch()] + pop_animation() + (components or []) + extra, children=[
-        obj("Body", components=[rect(position=(0, offset_y + RIBBON_HEIGHT / 2 - 30), size=(width + 60, body_height)),
+        obj("Body", components=[rect(position=(0, offset_y + RIBBON_HEIGHT / 2 - 30), size=(body_width, body_height)),
                                 {"type": "FitInParent", "margin": vec(16, 16)}], children=[
             obj("PanelShadow", components=[rect(position=(0, -RIBBON_HEIGHT / 2 - 14), size=(width, height)),
                                            image("#1F2A4433", WINDOW_RADIUS)]),

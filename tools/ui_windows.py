@@ -146,7 +146,9 @@ def ui_root(screens=(), main_screen=None, top_bar=None):
         children.append(top_bar)
     children += [
         ui.dim_layer(),
-        obj("Windows", components=[ui.stretch()], children=[pause_window(), settings_window(), login_window()]
+        # The windows shrink to fit what is left above the banner, by the same rule as the screens.
+        obj("Windows", components=[ui.stretch(), {"type": "BannerClearance", "freeBand": BANNER_FREE_BAND}],
+            children=[pause_window(), settings_window(), login_window()]
             + ui_rewards.windows(APPLICATION_ID)),
         ui_rewards.roulette_coins(),
         notification(),

@@ -10,6 +10,7 @@
 #include "engine/platform/AdNetworkSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FitInParent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -242,15 +243,23 @@ void AdOverlay::BuildFullScreen() {
     GameObject* badgeText = Stretched(world, "Text", badge);
     Write(*badgeText, "TEST AD", 56.0f, "#1F2A44");
 
-    GameObject* title = world.CreateObject("Title", root);
-    PlaceAt(*title, {0.5f, 0.80f}, {960.0f, 120.0f});
+    // The middle column is laid out for an upright phone and shrinks as a whole to fit a shorter
+    // window (landscape), so that its parts keep their order and never cover one another.
+    GameObject* body = world.CreateObject("Body", root);
+    PlaceAt(*body, {0.5f, 0.5f}, {960.0f, 1280.0f});
+    body->AddComponent<FitInParent>()->margin = {0.0f, 40.0f};
+    const auto column = [this, body](const char* name, float y, glm::vec2 size) {
+        GameObject* object = world.CreateObject(name, body);
+        Place(*object, {0.5f, 0.5f}, {0.5f, 0.5f}, glm::vec2(0.5f), {0.0f, y}, size);
+        return object;
+    };
+
+    GameObject* title = column("Title", 576.0f, {960.0f, 120.0f});
     Write(*title, "Test advertisement", 84.0f, "#FFFFFF");
-    GameObject* kind = world.CreateObject("Kind", root);
-    PlaceAt(*kind, {0.5f, 0.745f}, {960.0f, 80.0f});
+    GameObject* kind = column("Kind", 470.0f, {960.0f, 80.0f});
     full.kind.Reset(Write(*kind, "", 56.0f, "#B7C2D9"));
 
-    GameObject* screen = world.CreateObject("Picture", root);
-    PlaceAt(*screen, {0.5f, 0.56f}, {960.0f, 560.0f});
+    GameObject* screen = column("Picture", 115.0f, {960.0f, 560.0f});
     Fill(*screen, "#2B3A67", 36.0f);
     GameObject* ball = world.CreateObject("Ball", screen);
     full.picture.Reset(PlaceAt(*ball, {0.5f, 0.5f}, {180.0f, 180.0f}));
@@ -259,19 +268,16 @@ void AdOverlay::BuildFullScreen() {
     Place(*caption, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 24.0f}, {-60.0f, 70.0f});
     Write(*caption, "Your product here", 48.0f, "#DDE4F2");
 
-    GameObject* bar = world.CreateObject("Progress", root);
-    PlaceAt(*bar, {0.5f, 0.385f}, {900.0f, 32.0f});
+    GameObject* bar = column("Progress", -221.0f, {900.0f, 32.0f});
     Fill(*bar, "#3A4150", 16.0f);
     GameObject* fill = Stretched(world, "Fill", bar);
     full.progress.Reset(Fill(*fill, "#8E5CF7", 16.0f));
     full.progress->fillMethod = HORIZONTAL;
 
-    GameObject* countdown = world.CreateObject("Countdown", root);
-    PlaceAt(*countdown, {0.5f, 0.32f}, {960.0f, 100.0f});
+    GameObject* countdown = column("Countdown", -346.0f, {960.0f, 100.0f});
     full.countdown.Reset(Write(*countdown, "", 64.0f, "#FFFFFF"));
 
-    GameObject* note = world.CreateObject("Note", root);
-    PlaceAt(*note, {0.5f, 0.2f}, {960.0f, 70.0f});
+    GameObject* note = column("Note", -576.0f, {960.0f, 70.0f});
     Write(*note, "Local test network: nothing leaves this machine", 38.0f, "#8D97AB");
 
     GameObject* close = world.CreateObject(kCloseButtonName, root);

@@ -142,6 +142,50 @@ TEST(AdNetwork, ARewardedVideoEarnsOnlyWhenItRunsToItsEnd) {
     }
 }
 
+// On every window shape the full-screen ad's parts stay whole inside the window and apart:
+// the badge and close button in the top corners, the column of title, kind, picture, progress,
+// countdown and note under them in that order.
+TEST(AdNetwork, TheFullScreenAdKeepsItsPartsApartOnEveryWindowShape) {
+    for (const glm::vec2 window : {glm::vec2(540, 960), glm::vec2(450, 1050), glm::vec2(1280, 720),
+                                   glm::vec2(960, 540), glm::vec2(2560, 1080)}) {
+        SCOPED_TRACE(::testing::Message() << window.x << "x" << window.y);
+        NetworkWorld w(AdFillMode::ALWAYS);
+        UiSystem::Of(w.world)->SetWindowSize(window);
+        RewardedAd ad(*w.network, "unit");
+        ad.LoadAd(AdRequest{});
+        w.Seconds(0.1);
+        ASSERT_TRUE(ad.IsLoaded());
+        ad.Show();
+        w.Seconds(0.2);
+        GameObject* page = w.network->Overlay().FullScreenRoot();
+        ASSERT_NE(page, nullptr);
+        std::vector<std::pair<std::string, UiRect>> parts;
+        for (const char* path : {"Badge", AdOverlay::kCloseButtonName, "Body/Title", "Body/Kind",
+                                 "Body/Picture", "Body/Progress", "Body/Countdown", "Body/Note"}) {
+            const GameObject* part = page->FindPath(path);
+            ASSERT_NE(part, nullptr) << path;
+            parts.emplace_back(path, part->GetComponent<RectTransform>()->ScreenRect());
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const UiRect& a = parts[i].second;
+            EXPECT_GE(a.min.x, -0.5f) << parts[i].first;
+            EXPECT_LE(a.Max().x, window.x + 0.5f) << parts[i].first;
+            EXPECT_GE(a.min.y, -0.5f) << parts[i].first;
+            EXPECT_LE(a.Max().y, window.y + 0.5f) << parts[i].first;
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const UiRect& b = parts[j].second;
+                const glm::vec2 overlap = glm::min(a.Max(), b.Max()) - glm::max(a.min, b.min);
+                EXPECT_FALSE(overlap.x > 0.5f && overlap.y > 0.5f)
+                    << parts[i].first << " covers " << parts[j].first;
+            }
+        }
+        // The column reads from the top down.
+        for (size_t i = 3; i < parts.size(); ++i) {
+            EXPECT_LT(parts[i].second.Center().y, parts[i - 1].second.Center().y) << parts[i].first;
+        }
+    }
+}
+
 TEST(AdNetwork, AnInterstitialClosesOnlyAfterItsWaitAndOneAdShowsAtATime) {
     NetworkWorld w(AdFillMode::ALWAYS);
     InterstitialAd ad(*w.network, "unit");
