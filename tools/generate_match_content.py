@@ -67,10 +67,11 @@ BALL_RADIUS = 0.3
 BALL_SPEED = 12.0
 BALL_MIN_SPEED = 5.0
 BALL_MAX_SPEED = 25.0
-# Player catches that light the burning ball (the next catch puts it out): the bar fills over
-# two catches and the third burns, so the burning throw that gets past the bots standing in
-# front of their towers is a moment that comes every fourth catch, not every other throw.
-BALL_SUPER_TOUCHES = 3
+# Player catches that light the burning ball (the next catch puts it out). The level curve is
+# tuned with the burning ball on every other catch: it is the throw that gets past the bots in
+# front of their towers, and a rarer one (every third or fourth catch) drops the normal skill's
+# win rate by 15 to 40 points from level 3 on. Making it rarer means retuning the levels with it.
+BALL_SUPER_TOUCHES = 1
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
 # The player's ball lies well ahead of the pickup trigger (which reaches to z = -2.9 from the
 # character's start), so the player runs to it: the sublevel opens with a run, not a catch.
