@@ -594,7 +594,8 @@ bool PlayerAutopilot::UseMenu(engine::World& world, double now) {
         planBoxVideo = random.Range(0, 100) < kBoxVideoPercent;
         planShop = random.Range(0, 100) < kShopPercent;
     }
-    // A box whose timer has run out shows no timer: open it.
+    // A locked box counts down under it ("00:09:59"); one whose time has run out says it is ready
+    // instead (or shows nothing): open it.
     std::optional<ScreenButtons::Found> locked;
     for (int i = 0; i < kBoxSlots; ++i) {
         const auto slot = ScreenButtons::Find(world, "Slot" + std::to_string(i));
@@ -602,7 +603,9 @@ bool PlayerAutopilot::UseMenu(engine::World& world, double now) {
             continue;
         }
         const engine::GameObject* timer = slot->button->GetGameObject().FindChild("Timer");
-        if (!timer || !timer->ActiveInHierarchy()) {
+        const engine::Text* countdown = timer ? timer->GetComponent<engine::Text>() : nullptr;
+        if (!timer || !timer->ActiveInHierarchy() || !countdown ||
+            countdown->text.find(':') == std::string::npos) {
             Tap(world, slot->centre, now);
             return true;
         }
