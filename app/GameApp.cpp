@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
-#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -11,8 +10,10 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <span>
 
 #include "app/IconRenderer.h"
+#include "app/Platform.h"
 #include "app/ScreenOpener.h"
 #include "app/Window.h"
 #include "engine/audio/AudioBackend.h"
@@ -142,7 +143,7 @@ bool GameApp::Setup() {
     // Analytics lines go next to the store, so a run with --save keeps its files together.
     world->services.Set(std::make_unique<engine::AnalyticsService>(
         options.savePath.empty() ? dataFolder : savePath.parent_path()));
-    auto store = engine::SaveStore::Open(savePath);
+    auto store = platform::OpenSaveStore(savePath);
     if (store && !store->IsPersistent()) {
         spdlog::warn("Progress will not be kept after exit: the save store {} cannot be written",
                      savePath.string());
@@ -369,115 +370,155 @@ int GameApp::RunHeadless() {
     return 0;
 }
 
-int GameApp::RunWindowed() {
-    const auto processStarted = std::chrono::steady_clock::now();
+// What a windowed run keeps from one frame to the next.
+struct GameApp::WindowedRun {
+    using Clock = std::chrono::steady_clock;
+
+    WindowedRun(engine::World& world, int startLevel, const std::string& contentRoot)
+        : world(world),
+          governor(static_cast<int>(engine::RenderQuality::Levels().size()), startLevel),
+          uiPass(contentRoot) {}
+    // Both passes die with the run; the world must not call them afterwards.
+    ~WindowedRun() {
+        if (drawing) {
+            world.RemoveSystem(&uiPass);
+            world.RemoveSystem(&renderer);
+        }
+    }
+    void StartDrawing() {
+        world.AddSystem(&renderer);
+        // The UI is drawn over the 3D scene, so its pass comes after the renderer.
+        world.AddSystem(&uiPass);
+        drawing = true;
+    }
+
+    engine::World& world;
+    bool drawing = false;
+
+    Clock::time_point processStarted = Clock::now();
     Window window;
     engine::GLRenderer renderer;
-    if (!OpenView(options.width, options.height, window, renderer)) {
-        return 1;
-    }
-    std::string error;
-    const auto levels = engine::RenderQuality::Levels();
+    const std::span<const engine::RenderQuality> levels = engine::RenderQuality::Levels();
     // Start where the last run on this machine settled: a machine without a GPU then does not build
     // the costliest level's buffers and shaders at every launch, and the governor still moves.
-    engine::QualityGovernor governor(static_cast<int>(levels.size()),
-                                     SaveManager::GetKey(SaveKeys::kRenderQuality, 0));
-    const auto qualityLevel = [&] {
-        return std::clamp(options.quality.value_or(governor.Level()), 0, static_cast<int>(levels.size()) - 1);
-    };
-    renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
-    world->AddSystem(&renderer);
-    // The UI is drawn over the 3D scene, so its pass comes after the renderer.
-    engine::UiRenderPass uiPass(engine::ContentLibrary::Of(*world)->Root().string());
-    world->AddSystem(&uiPass);
-    // Both die with this frame loop; the world must not call them afterwards.
-    struct Unregister {
-        engine::World& world;
-        engine::FrameSystem& system;
-        ~Unregister() { world.RemoveSystem(&system); }
-    } unregisterRenderer{*world, renderer}, unregisterUi{*world, uiPass};
-    engine::UiSystem* ui = engine::UiSystem::Of(*world);
-    window.onTextInput = [ui](const std::string& text) {
+    engine::QualityGovernor governor;
+    engine::UiRenderPass uiPass;
+    engine::UiSystem* ui = nullptr;
+    int64_t trimAt = 60;  // after the first frames have built their shaders
+    int64_t frame = 0;
+    Clock::time_point last;
+    Clock::time_point started;
+    int status = 0;
+};
+
+int GameApp::RunWindowed() {
+    windowed = std::make_unique<WindowedRun>(*world, SaveManager::GetKey(SaveKeys::kRenderQuality, 0),
+                                             engine::ContentLibrary::Of(*world)->Root().string());
+    WindowedRun& run = *windowed;
+    if (!OpenView(options.width, options.height, run.window, run.renderer)) {
+        return 1;
+    }
+    run.renderer.SetQuality(run.levels[static_cast<size_t>(QualityLevel())]);
+    run.StartDrawing();
+    run.ui = engine::UiSystem::Of(*world);
+    run.window.onTextInput = [ui = run.ui](const std::string& text) {
         if (ui) {
             ui->OnTextInput(text);
         }
     };
+    platform::Attach(*world);
+    run.last = WindowedRun::Clock::now();
+    run.started = run.last;
+    return platform::RunFrameLoop([this] { return WindowedFrame(); },
+                                  [this] {
+                                      if (windowed->status == 0) {
+                                          if (runner) {
+                                              runner->PrintSummary();
+                                          }
+                                          PrintSummary("windowed");
+                                      }
+                                      return windowed->status;
+                                  });
+}
 
-    int64_t trimAt = 60;  // after the first frames have built their shaders
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    const auto started = last;
-    for (int64_t frame = 0;; ++frame) {
-        if (!window.PollEvents(world->input)) {
-            break;
-        }
-        if (runner) {
-            runner->BeforeFrame(*world);
-        }
-        const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (frame > 0 && !options.quality && governor.AddFrame(dt)) {
-            spdlog::info("Render quality level {} after frames of about {:.1f} ms", governor.Level(),
-                         dt * 1000.0);
-            renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
-            SaveManager::SetKey(SaveKeys::kRenderQuality, governor.Level());
-            trimAt = frame + 30;
-        }
-        if (frame == trimAt) {
-            // Shader builds in a software driver leave freed memory behind; hand it back.
-            malloc_trim(0);
-            trimAt = -1;
-        }
-        renderer.SetViewport(window.Width(), window.Height());
-        if (ui) {
-            ui->SetWindowSize({static_cast<float>(window.Width()), static_cast<float>(window.Height())});
-        }
-        if (auto* device = world->services.Get<engine::DeviceInfo>()) {
-            device->SetScreen({static_cast<float>(window.Width()), static_cast<float>(window.Height())},
-                              window.SafeArea());
-        }
-        world->Tick(dt);
-        if (ContentFailed()) {
-            ReportContentErrors();
-            return 2;
-        }
-        OpenAskedScreen();
-        if (runner) {
-            runner->AfterFrame(*world);
-        }
-        const bool lastFrame =
-            (options.frames && frame + 1 >= *options.frames) ||
-            (options.seconds && std::chrono::duration<double>(now - started).count() >= *options.seconds) ||
-            RunnerFinished();
-        if (lastFrame && !options.screenshotPath.empty()) {
-            if (!window.SaveScreenshot(options.screenshotPath.string(), error)) {
-                std::cerr << "towerball: cannot save the screenshot " << options.screenshotPath << ": "
-                          << error << "\n";
-                return 1;
-            }
-        }
-        if (auto* capture = world->services.Get<engine::ScreenCapture>()) {
-            if (const auto shot = capture->Take()) {
-                if (window.SaveScreenshot(shot->path.string(), error, shot->multiply)) {
-                    spdlog::info("Screenshot saved to {}", shot->path.string());
-                } else {
-                    spdlog::warn("Cannot save the screenshot {}: {}", shot->path.string(), error);
-                }
-            }
-        }
-        window.Present();
-        if (frame == 0) {
-            spdlog::debug("First frame presented {:.0f} ms after the window was asked for",
-                          std::chrono::duration<double, std::milli>(Clock::now() - processStarted).count());
-        }
-        if (lastFrame) {
-            break;
-        }
+int GameApp::QualityLevel() const {
+    const int count = static_cast<int>(windowed->levels.size());
+    return std::clamp(options.quality.value_or(windowed->governor.Level()), 0, count - 1);
+}
+
+bool GameApp::WindowedFrame() {
+    using Clock = WindowedRun::Clock;
+    WindowedRun& run = *windowed;
+    const int64_t frame = run.frame++;
+    std::string error;
+    if (!run.window.PollEvents(world->input)) {
+        return false;
     }
     if (runner) {
-        runner->PrintSummary();
+        runner->BeforeFrame(*world);
     }
-    PrintSummary("windowed");
-    return 0;
+    const auto now = Clock::now();
+    const double realDt = std::chrono::duration<double>(now - run.last).count();
+    run.last = now;
+    // With --frame-time the game steps as headless runs do, whatever the display's pace.
+    const double dt = options.frameTimeGiven ? options.frameTime : realDt;
+    if (frame > 0 && !options.quality && run.governor.AddFrame(realDt)) {
+        spdlog::info("Render quality level {} after frames of about {:.1f} ms", run.governor.Level(),
+                     realDt * 1000.0);
+        run.renderer.SetQuality(run.levels[static_cast<size_t>(QualityLevel())]);
+        SaveManager::SetKey(SaveKeys::kRenderQuality, run.governor.Level());
+        run.trimAt = frame + 30;
+    }
+    if (frame == run.trimAt) {
+        // Shader builds in a software driver leave freed memory behind; hand it back.
+        platform::ReturnFreedMemory();
+        run.trimAt = -1;
+    }
+    Window& window = run.window;
+    run.renderer.SetViewport(window.Width(), window.Height());
+    if (run.ui) {
+        run.ui->SetWindowSize({static_cast<float>(window.Width()), static_cast<float>(window.Height())});
+    }
+    if (auto* device = world->services.Get<engine::DeviceInfo>()) {
+        device->SetScreen({static_cast<float>(window.Width()), static_cast<float>(window.Height())},
+                          window.SafeArea());
+    }
+    world->Tick(dt);
+    if (ContentFailed()) {
+        ReportContentErrors();
+        run.status = 2;
+        return false;
+    }
+    OpenAskedScreen();
+    if (runner) {
+        runner->AfterFrame(*world);
+    }
+    const bool lastFrame =
+        (options.frames && frame + 1 >= *options.frames) ||
+        (options.seconds && std::chrono::duration<double>(now - run.started).count() >= *options.seconds) ||
+        RunnerFinished();
+    if (lastFrame && !options.screenshotPath.empty()) {
+        if (!window.SaveScreenshot(options.screenshotPath.string(), error)) {
+            std::cerr << "towerball: cannot save the screenshot " << options.screenshotPath << ": " << error
+                      << "\n";
+            run.status = 1;
+            return false;
+        }
+    }
+    if (auto* capture = world->services.Get<engine::ScreenCapture>()) {
+        if (const auto shot = capture->Take()) {
+            if (window.SaveScreenshot(shot->path.string(), error, shot->multiply)) {
+                spdlog::info("Screenshot saved to {}", shot->path.string());
+            } else {
+                spdlog::warn("Cannot save the screenshot {}: {}", shot->path.string(), error);
+            }
+        }
+    }
+    window.Present();
+    platform::AfterFrame(*world);
+    if (frame == 0) {
+        spdlog::debug("First frame presented {:.0f} ms after the window was asked for",
+                      std::chrono::duration<double, std::milli>(Clock::now() - run.processStarted).count());
+    }
+    return !lastFrame;
 }

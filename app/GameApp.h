@@ -32,6 +32,10 @@ private:
     // --render-icons: the shop icons from the loaded scene, in a window of their size.
     int RenderIcons();
     int RunWindowed();
+    struct WindowedRun;
+    // One frame of the windowed run; false once the run is over (its status is in the run).
+    bool WindowedFrame();
+    int QualityLevel() const;
     bool ContentFailed() const;
     void ReportContentErrors() const;
     void PrintSummary(const char* mode) const;
@@ -50,4 +54,6 @@ private:
     std::unique_ptr<LevelRunner> runner;
     bool screenOpened = false;
     bool screenUnderOpened = false;
+    // After the world, so that the window and its render passes go first.
+    std::unique_ptr<WindowedRun> windowed;
 };

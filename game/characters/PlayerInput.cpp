@@ -13,6 +13,7 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TakeBall.h"
 #include "game/characters/ViewTargetLine.h"
+#include "game/core/GameTrace.h"
 #include "game/core/Planar.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/GameManager.h"
@@ -202,6 +203,10 @@ void PlayerInput::StopAiming() {
         viewTargetLine->HideSpheres();
     }
     if (playerTakeBall) {
+        if (playerTakeBall->ball.Get()) {
+            // The person's own throw, which the trace tells apart from the other characters' kicks.
+            GameTrace("throw");
+        }
         playerTakeBall->PushBall();
     }
     if (CameraPosition* rig = CameraRig()) {
