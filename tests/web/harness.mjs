@@ -80,8 +80,13 @@ export class GamePage {
   events(name) {
     const out = [];
     for (const line of this.lines) {
-      if (line.startsWith('{"event":')) {
-        const event = JSON.parse(line);
+      if (line.startsWith('{') && line.includes('"event":')) {
+        let event = null;
+        try {
+          event = JSON.parse(line);
+        } catch {
+          continue;  // not a trace line
+        }
         if (!name || event.event === name) {
           out.push(event);
         }
