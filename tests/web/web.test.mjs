@@ -128,8 +128,9 @@ test('the autopilot plays two levels through the screens, and the same seed play
     runs.push(game.levelLines());
     await context.close();
   }
-  assert.ok(runs[0].length >= 2, `two levels give at least two sublevel lines: ${runs[0]}`);
-  assert.match(runs[0][runs[0].length - 1], /^level 2 /);
+  // Level lines count levels from 0.
+  const levels = new Set(runs[0].map((line) => line.split(' ')[1]));
+  assert.deepEqual([...levels], ['0', '1'], `two levels played: ${runs[0].join('\n')}`);
   assert.deepEqual(runs[1], runs[0]);
 });
 
@@ -187,13 +188,13 @@ test('a reload keeps the level and coins; cleared storage starts fresh; refused 
   let game = await open(context, autoplay(3, 1));
   await game.until(() => game.lines.some((l) => l.startsWith('summary sublevels')), 300, 'the summary');
   const balance = game.events('money').at(-1).balance;
-  assert.match(game.levelLines().at(-1), /^level 1 .* result win /);
+  assert.match(game.levelLines().at(-1), /^level 0 .* result win /);
   await game.storeSettled();
   await game.page.close();
 
   game = await open(context, autoplay(3, 1));
   await game.until(() => game.levelLines().length > 0 && game.events('money').length > 0, 120, 'a level line');
-  assert.match(game.levelLines()[0], /^level 2 sublevel 0 /);
+  assert.match(game.levelLines()[0], /^level 1 sublevel 0 /);
   const first = game.events('money')[0];
   assert.equal(first.balance - first.change, balance, 'the coins were kept');
   const origin = host.origin;
@@ -203,7 +204,7 @@ test('a reload keeps the level and coins; cleared storage starts fresh; refused 
 
   game = await open(context, autoplay(3, 1));
   await game.until(() => game.levelLines().length > 0, 120, 'a level line');
-  assert.match(game.levelLines()[0], /^level 1 sublevel 0 /);
+  assert.match(game.levelLines()[0], /^level 0 sublevel 0 /);
   assert.deepEqual(game.errors, []);
   await context.close();
 
