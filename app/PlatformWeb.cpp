@@ -9,6 +9,7 @@
 
 #include "app/Platform.h"
 #include "engine/core/World.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/SaveStore.h"
 #include "game/match/GameScreen.h"
 
@@ -157,6 +158,10 @@ std::unique_ptr<engine::SaveStore> OpenSaveStore(const std::filesystem::path& fi
 
 void Attach(engine::World& world) {
     ThePage().world = &world;
+    // A phone's notch and home bar reach the page as its safe-area insets.
+    if (auto* device = world.services.Get<engine::DeviceInfo>()) {
+        device->displayInsets = true;
+    }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
 }
 
