@@ -69,6 +69,23 @@ bool Window::Open(int w, int h, std::string& error) {
     return true;
 }
 
+bool Window::OpenWithContext(int w, int h, int position, Uint32 flags, std::string& error) {
+    window = SDL_CreateWindow("Towerball", position, position, w, h, SDL_WINDOW_OPENGL | flags);
+    if (window) {
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
+    }
+    if (!context) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    return true;
+}
+
 glm::vec2 Window::ToPixels(float x, float y) const {
     // Events count in the window's units, the game in the drawable's pixels from the bottom.
     const float sx = windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f;

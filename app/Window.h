@@ -39,6 +39,8 @@ public:
 
 private:
     bool CreateContext(int width, int height, std::string& error);
+    // The SDL window with its GL context made current, as the attributes set before it ask.
+    bool OpenWithContext(int width, int height, int position, Uint32 flags, std::string& error);
     // Reads the drawable's size (and in the browser fits the canvas to the page).
     void UpdateSize();
     glm::vec2 ToPixels(float x, float y) const;

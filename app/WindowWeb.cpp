@@ -47,20 +47,9 @@ bool Window::CreateContext(int w, int h, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     // Not resizable for SDL: the page sizes the canvas, and UpdateSize follows it.
-    window = SDL_CreateWindow("Towerball", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                              SDL_WINDOW_OPENGL);
-    if (window) {
-        context = SDL_GL_CreateContext(window);
-        if (!context) {
-            SDL_DestroyWindow(window);
-            window = nullptr;
-        }
-    }
-    if (!context) {
-        error = SDL_GetError();
+    if (!OpenWithContext(w, h, SDL_WINDOWPOS_UNDEFINED, 0, error)) {
         return false;
     }
-    SDL_GL_MakeCurrent(window, context);
     samples = 0;
     return true;
 }
