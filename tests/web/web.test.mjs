@@ -194,6 +194,7 @@ test('a reload keeps the level and coins; cleared storage starts fresh; refused 
 
   game = await open(context, autoplay(3, 1));
   await game.until(() => game.levelLines().length > 0 && game.events('money').length > 0, 120, 'a level line');
+  assert.equal(await game.page.evaluate(() => Module.storageRefused), '', 'the storage was refused');
   assert.match(game.levelLines()[0], /^level 1 sublevel 0 /);
   const first = game.events('money')[0];
   assert.equal(first.balance - first.change, balance, 'the coins were kept');
