@@ -185,8 +185,9 @@ test('touch: a tap starts a match, a drag runs, aims and throws; hiding the page
 
 test('a reload keeps the level and coins; cleared storage starts fresh; refused storage plays and says so', async () => {
   const context = await browser.newContext(small);
-  let game = await open(context, autoplay(3, 1));
-  await game.until(() => game.lines.some((l) => l.startsWith('summary sublevels')), 300, 'the summary');
+  // The won level counts once its win screen has passed, when the next level starts.
+  let game = await open(context, autoplay(3, 2));
+  await game.untilEvent('levelStart', 300, (e) => e.level === 1);
   const balance = game.events('money').at(-1).balance;
   assert.match(game.levelLines().at(-1), /^level 0 .* result win /);
   await game.storeSettled();
@@ -196,8 +197,10 @@ test('a reload keeps the level and coins; cleared storage starts fresh; refused 
   await game.until(() => game.levelLines().length > 0 && game.events('money').length > 0, 120, 'a level line');
   assert.equal(await game.page.evaluate(() => Module.storageRefused), '', 'the storage was refused');
   assert.match(game.levelLines()[0], /^level 1 sublevel 0 /);
+  // The first coin line is the stored balance being read, or the first change made to it.
   const first = game.events('money')[0];
-  assert.equal(first.balance - first.change, balance, 'the coins were kept');
+  assert.ok(first.balance === balance || first.balance - first.change === balance,
+            `the coins were not kept: ${balance} before, ${JSON.stringify(first)} after the reload`);
   const origin = host.origin;
   const cdp = await context.newCDPSession(game.page);
   await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'all' });
