@@ -4,6 +4,8 @@
 #include <spdlog/spdlog.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -43,8 +45,7 @@ struct Page {
     engine::World* world = nullptr;
     // What the store's folder looked like at the last write to the browser's storage.
     std::filesystem::path storeFolder;
-    std::filesystem::file_time_type lastWrite{};
-    std::uintmax_t lastSize = 0;
+    std::string written;
     bool hidden = false;
 };
 
@@ -53,31 +54,37 @@ Page& ThePage() {
     return page;
 }
 
-// The newest change and the total size of the store's folder: a commit rewrites the file there.
-std::pair<std::filesystem::file_time_type, std::uintmax_t> FolderState(const std::filesystem::path& folder) {
-    std::filesystem::file_time_type newest{};
-    std::uintmax_t size = 0;
+// What the store's folder holds, as far as a write changes it: each file's size and first bytes.
+// SQLite bumps the change counter in its file's header at every commit (the rollback journal
+// rewrites pages in place, so the size alone stays the same), and the analytics file only grows.
+// Modification times do not serve: the file system reports them in whole seconds.
+std::string FolderState(const std::filesystem::path& folder) {
+    std::string state;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) {
             continue;
         }
-        newest = std::max(newest, entry.last_write_time(ec));
-        size += entry.file_size(ec);
+        state += entry.path().filename().string();
+        state += ':' + std::to_string(entry.file_size(ec)) + ':';
+        std::ifstream file(entry.path(), std::ios::binary);
+        char head[32] = {};
+        file.read(head, sizeof(head));
+        state.append(head, static_cast<size_t>(file.gcount()));
+        state += '\n';
     }
-    return {newest, size};
+    return state;
 }
 
 void SyncStoreIfChanged(Page& page, bool force) {
     if (page.storeFolder.empty() || !towerball_storage_kept()) {
         return;
     }
-    const auto [newest, size] = FolderState(page.storeFolder);
-    if (!force && newest == page.lastWrite && size == page.lastSize) {
+    std::string state = FolderState(page.storeFolder);
+    if (!force && state == page.written) {
         return;
     }
-    page.lastWrite = newest;
-    page.lastSize = size;
+    page.written = std::move(state);
     towerball_store_sync();
 }
 
@@ -149,8 +156,7 @@ std::unique_ptr<engine::SaveStore> OpenSaveStore(const std::filesystem::path& fi
         towerball_progress_not_kept();
     }
     page.storeFolder = file.parent_path();
-    page.lastWrite = FolderState(page.storeFolder).first;
-    page.lastSize = FolderState(page.storeFolder).second;
+    page.written = FolderState(page.storeFolder);
     // A store made fresh (a first visit, a damaged file set aside) is written out at once.
     towerball_store_sync();
     return store;
