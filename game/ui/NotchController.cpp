@@ -33,14 +33,13 @@ std::optional<int> NotchController::ApiLevel(std::string_view operatingSystem) {
 }
 
 void NotchController::Start() {
-    const engine::DeviceInfo* device = GetWorld().services.Get<engine::DeviceInfo>();
-    follows = device && device->displayInsets;
     Fit();
 }
 
 void NotchController::LateUpdate() {
     const engine::DeviceInfo* device = GetWorld().services.Get<engine::DeviceInfo>();
-    if (follows && device && (device->safeArea != fittedArea || device->screenSize != fittedScreen)) {
+    if (device && device->displayInsets &&
+        (device->safeArea != fittedArea || device->screenSize != fittedScreen)) {
         Fit();
     }
 }

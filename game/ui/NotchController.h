@@ -31,7 +31,6 @@ public:
 private:
     void Fit();
 
-    bool follows = false;
     glm::vec4 fittedArea{0.0f};
     glm::vec2 fittedScreen{0.0f};
 };
