@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build play test bench format format-check clean
+.PHONY: deps configure build play test bench format format-check clean web-deps web web-serve web-test
 
 deps:
 	./scripts/install-deps
@@ -26,6 +26,19 @@ test: build format-check
 bench: build
 	./$(BUILD_DIR)/towerball_bench
 
+# The web build: a static site in build-web/site, played in a browser (see the README).
+web-deps:
+	./scripts/install-web-deps
+
+web: web-deps
+	JOBS=$(JOBS) ./scripts/web/build
+
+web-serve: web
+	./scripts/web/serve.py
+
+web-test: web
+	./scripts/web/test
+
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
@@ -33,4 +46,4 @@ format-check:
 	git ls-files '*.h' '*.cpp' | xargs -r clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-web

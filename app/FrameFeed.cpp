@@ -80,7 +80,12 @@ void ApplyFrame(engine::World& world, const engine::FrameReading& frame) {
     }
 }
 
-WindowFeed::WindowFeed(Window& w) : window(w), started(std::chrono::steady_clock::now()) {}
+WindowFeed::WindowFeed(Window& w, std::optional<double> fixedStep)
+    : window(w), started(std::chrono::steady_clock::now()) {
+    if (fixedStep) {
+        fixedTicks = std::max<int64_t>(1, std::llround(*fixedStep / engine::kReplayTimeUnit));
+    }
+}
 
 bool WindowFeed::Next(engine::FrameReading& frame) {
     frame.events.clear();
@@ -91,7 +96,9 @@ bool WindowFeed::Next(engine::FrameReading& frame) {
     // pace with real time and a replay has exactly these steps. Never a step of nothing.
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const auto ticks =
-        std::max(static_cast<int64_t>(std::llround(elapsed / engine::kReplayTimeUnit)), ticksRun + 1);
+        fixedTicks
+            ? ticksRun + *fixedTicks
+            : std::max(static_cast<int64_t>(std::llround(elapsed / engine::kReplayTimeUnit)), ticksRun + 1);
     frame.deltaTime = static_cast<double>(ticks - ticksRun) * engine::kReplayTimeUnit;
     ticksRun = ticks;
 

@@ -62,11 +62,14 @@ void ApplyFrame(engine::World& world, const engine::FrameReading& frame);
 // The window's events, the frame time measured on the steady clock and the system's wall clock.
 class WindowFeed final : public FrameFeed {
 public:
-    explicit WindowFeed(Window& window);
+    // With `fixedStep` every frame is that long (in whole replay time units) whatever the
+    // display's pace, so a run in a window repeats as a headless one does.
+    explicit WindowFeed(Window& window, std::optional<double> fixedStep = std::nullopt);
     bool Next(engine::FrameReading& frame) override;
 
 private:
     Window& window;
+    std::optional<int64_t> fixedTicks;
     std::chrono::steady_clock::time_point started;
     int64_t ticksRun = 0;  // frame time handed out so far, in replay time units
     glm::ivec2 size{0};

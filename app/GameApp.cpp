@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
-#include <malloc.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -12,9 +11,11 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <span>
 
 #include "app/FrameFeed.h"
 #include "app/IconRenderer.h"
+#include "app/Platform.h"
 #include "app/SanitizerReport.h"
 #include "app/ScreenOpener.h"
 #include "app/Window.h"
@@ -221,7 +222,7 @@ bool GameApp::Setup() {
         const std::filesystem::path saveFolder = savePath.parent_path();
         // Analytics lines go next to the store, so a run with --save keeps its files together.
         world->services.Set(std::make_unique<engine::AnalyticsService>(saveFolder));
-        auto store = engine::SaveStore::Open(savePath);
+        auto store = platform::OpenSaveStore(savePath);
         if (store && !store->IsPersistent()) {
             spdlog::warn("Progress will not be kept after exit: the save store {} cannot be written",
                          savePath.string());
@@ -601,130 +602,180 @@ constexpr double kLeastLoadSlice = 0.004;
 
 }  // namespace
 
-int GameApp::RunWindowed() {
-    const auto processStarted = std::chrono::steady_clock::now();
+// What a windowed run keeps from one frame to the next.
+struct GameApp::WindowedRun {
+    using Clock = std::chrono::steady_clock;
+
+    WindowedRun(engine::World& world, int startLevel, const std::string& contentRoot)
+        : world(world),
+          governor(static_cast<int>(engine::RenderQuality::Levels().size()), startLevel),
+          uiPass(contentRoot) {}
+    // Both passes die with the run; the world must not call them afterwards.
+    ~WindowedRun() {
+        if (drawing) {
+            world.RemoveSystem(&uiPass);
+            world.RemoveSystem(&renderer);
+        }
+    }
+    void StartDrawing() {
+        world.AddSystem(&renderer);
+        // The UI is drawn over the 3D scene, so its pass comes after the renderer.
+        world.AddSystem(&uiPass);
+        drawing = true;
+    }
+
+    engine::World& world;
+    bool drawing = false;
+
+    Clock::time_point processStarted = Clock::now();
     Window window;
     engine::GLRenderer renderer;
-    if (!OpenView(options.width, options.height, window, renderer)) {
-        return 1;
-    }
-    std::string error;
-    const auto levels = engine::RenderQuality::Levels();
+    const std::span<const engine::RenderQuality> levels = engine::RenderQuality::Levels();
     // Start where the last run on this machine settled: a machine without a GPU then does not build
     // the costliest level's buffers and shaders at every launch, and the governor still moves.
-    engine::QualityGovernor governor(static_cast<int>(levels.size()),
-                                     SaveManager::GetKey(SaveKeys::kRenderQuality, 0));
-    const auto qualityLevel = [&] {
-        return std::clamp(options.quality.value_or(governor.Level()), 0, static_cast<int>(levels.size()) - 1);
-    };
-    renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
-    world->AddSystem(&renderer);
-    // The UI is drawn over the 3D scene, so its pass comes after the renderer.
-    engine::UiRenderPass uiPass(engine::ContentLibrary::Of(*world)->Root().string());
-    if (replay) {
-        uiPass.SetMark("REPLAY");
-    }
-    world->AddSystem(&uiPass);
-    // Both die with this frame loop; the world must not call them afterwards.
-    struct Unregister {
-        engine::World& world;
-        engine::FrameSystem& system;
-        ~Unregister() { world.RemoveSystem(&system); }
-    } unregisterRenderer{*world, renderer}, unregisterUi{*world, uiPass};
-    WindowFeed windowFeed(window);
+    engine::QualityGovernor governor;
+    engine::UiRenderPass uiPass;
+    // Where the frames come from (the window, or a replay), and the recording of them.
+    std::optional<WindowFeed> windowFeed;
     std::optional<ReplayFeed> replayFeed;
-    if (replay) {
-        replayFeed.emplace(*replay, options.fast, &window, platformAnswers);
-    }
-    FrameFeed& source = replayFeed ? static_cast<FrameFeed&>(*replayFeed) : windowFeed;
     std::optional<RecordingFeed> recordingFeed;
-    if (recorder) {
-        recordingFeed.emplace(source, *recorder, platformAnswers);
-    }
-    FrameFeed& feed = recordingFeed ? static_cast<FrameFeed&>(*recordingFeed) : source;
-
-    int64_t trimAt = 60;  // after the first frames have built their shaders
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
+    FrameFeed* feed = nullptr;
     engine::FrameReading reading;
-    for (int64_t frame = 0;; ++frame) {
-        if (!feed.Next(reading)) {
-            break;
-        }
-        ApplyFrame(*world, reading);
-        if (replay) {
-            // The recorded frame's share of a background load, not the one this machine's clock gives.
-            world->SetSceneLoadBudgets(platformAnswers.LoadBudgets());
-        }
-        if (runner) {
-            runner->BeforeFrame(*world);
-        }
-        const double dt = reading.deltaTime;
-        if (frame > 0 && !options.quality && governor.AddFrame(dt)) {
-            spdlog::info("Render quality level {} after frames of about {:.1f} ms", governor.Level(),
-                         dt * 1000.0);
-            renderer.SetQuality(levels[static_cast<size_t>(qualityLevel())]);
-            SaveManager::SetKey(SaveKeys::kRenderQuality, governor.Level());
-            trimAt = frame + 30;
-        }
-        if (frame == trimAt) {
-            // Shader builds in a software driver leave freed memory behind; hand it back.
-            malloc_trim(0);
-            trimAt = -1;
-        }
-        renderer.SetViewport(window.Width(), window.Height());
-        // A background load takes what the last frame left of a 60 Hz frame (the load's own share
-        // of it counts as spare), and a slice at the least.
-        world->SetSceneLoadSeconds(
-            std::max(kLeastLoadSlice, kLoadFrameTarget - (dt - world->LastSceneLoadSeconds())));
-        world->Tick(dt);
-        if (recorder) {
-            platformAnswers.NoteLoadBudgets(world->LastSceneLoadBudgets());
-        }
-        if (ContentFailed()) {
-            ReportContentErrors();
-            return 2;
-        }
-        if (TraceFailed()) {
-            return 1;
-        }
-        OpenAskedScreen();
-        if (runner) {
-            runner->AfterFrame(*world);
-        }
-        const bool lastFrame =
-            (options.frames && frame + 1 >= *options.frames) ||
-            (options.seconds &&
-             std::chrono::duration<double>(Clock::now() - started).count() >= *options.seconds) ||
-            RunnerFinished() || feed.AtLastFrame();
-        if (lastFrame && !options.screenshotPath.empty()) {
-            if (!window.SaveScreenshot(options.screenshotPath.string(), error)) {
-                std::cerr << "towerball: cannot save the screenshot " << options.screenshotPath << ": "
-                          << error << "\n";
-                return 1;
-            }
-        }
-        if (auto* capture = world->services.Get<engine::ScreenCapture>()) {
-            if (const auto shot = capture->Take()) {
-                if (window.SaveScreenshot(shot->path.string(), error, shot->multiply)) {
-                    spdlog::info("Screenshot saved to {}", shot->path.string());
-                } else {
-                    spdlog::warn("Cannot save the screenshot {}: {}", shot->path.string(), error);
-                }
-            }
-        }
-        window.Present();
-        if (frame == 0) {
-            spdlog::info("First frame presented {:.0f} ms after the window was asked for",
-                         std::chrono::duration<double, std::milli>(Clock::now() - processStarted).count());
-        }
-        if (lastFrame) {
-            break;
-        }
+    int64_t trimAt = 60;  // after the first frames have built their shaders
+    int64_t frame = 0;
+    Clock::time_point started;
+    int status = 0;
+};
+
+int GameApp::RunWindowed() {
+    windowed = std::make_unique<WindowedRun>(*world, SaveManager::GetKey(SaveKeys::kRenderQuality, 0),
+                                             engine::ContentLibrary::Of(*world)->Root().string());
+    WindowedRun& run = *windowed;
+    if (!OpenView(options.width, options.height, run.window, run.renderer)) {
+        return 1;
+    }
+    run.renderer.SetQuality(run.levels[static_cast<size_t>(QualityLevel())]);
+    if (replay) {
+        run.uiPass.SetMark("REPLAY");
+    }
+    run.StartDrawing();
+    // With --frame-time the game steps as headless runs do, whatever the display's pace.
+    run.windowFeed.emplace(run.window,
+                           options.frameTimeGiven ? std::optional<double>(options.frameTime) : std::nullopt);
+    FrameFeed* source = &*run.windowFeed;
+    if (replay) {
+        run.replayFeed.emplace(*replay, options.fast, &run.window, platformAnswers);
+        source = &*run.replayFeed;
+    }
+    run.feed = source;
+    if (recorder) {
+        run.recordingFeed.emplace(*source, *recorder, platformAnswers);
+        run.feed = &*run.recordingFeed;
+    }
+    platform::Attach(*world);
+    run.started = WindowedRun::Clock::now();
+    return platform::RunFrameLoop([this] { return WindowedFrame(); },
+                                  [this] {
+                                      if (windowed->status == 0) {
+                                          if (runner) {
+                                              runner->PrintSummary();
+                                          }
+                                          PrintSummary("windowed");
+                                          if (TraceFailed()) {
+                                              windowed->status = 1;
+                                          }
+                                      }
+                                      return windowed->status;
+                                  });
+}
+
+int GameApp::QualityLevel() const {
+    const int count = static_cast<int>(windowed->levels.size());
+    return std::clamp(options.quality.value_or(windowed->governor.Level()), 0, count - 1);
+}
+
+bool GameApp::WindowedFrame() {
+    using Clock = WindowedRun::Clock;
+    WindowedRun& run = *windowed;
+    const int64_t frame = run.frame++;
+    std::string error;
+    engine::FrameReading& reading = run.reading;
+    if (!run.feed->Next(reading)) {
+        return false;
+    }
+    ApplyFrame(*world, reading);
+    if (replay) {
+        // The recorded frame's share of a background load, not the one this machine's clock gives.
+        world->SetSceneLoadBudgets(platformAnswers.LoadBudgets());
     }
     if (runner) {
-        runner->PrintSummary();
+        runner->BeforeFrame(*world);
     }
-    PrintSummary("windowed");
-    return TraceFailed() ? 1 : 0;
+    // The frame's time as the feed gives it: a replay's governor sees the recorded frames and
+    // steps as the recorded run did.
+    const double dt = reading.deltaTime;
+    if (frame > 0 && !options.quality && run.governor.AddFrame(dt)) {
+        spdlog::info("Render quality level {} after frames of about {:.1f} ms", run.governor.Level(),
+                     dt * 1000.0);
+        run.renderer.SetQuality(run.levels[static_cast<size_t>(QualityLevel())]);
+        SaveManager::SetKey(SaveKeys::kRenderQuality, run.governor.Level());
+        run.trimAt = frame + 30;
+    }
+    if (frame == run.trimAt) {
+        // Shader builds in a software driver leave freed memory behind; hand it back.
+        platform::ReturnFreedMemory();
+        run.trimAt = -1;
+    }
+    Window& window = run.window;
+    run.renderer.SetViewport(window.Width(), window.Height());
+    // A background load takes what the last frame left of a 60 Hz frame (the load's own share
+    // of it counts as spare), and a slice at the least.
+    world->SetSceneLoadSeconds(
+        std::max(kLeastLoadSlice, kLoadFrameTarget - (dt - world->LastSceneLoadSeconds())));
+    world->Tick(dt);
+    if (recorder) {
+        platformAnswers.NoteLoadBudgets(world->LastSceneLoadBudgets());
+    }
+    if (ContentFailed()) {
+        ReportContentErrors();
+        run.status = 2;
+        return false;
+    }
+    if (TraceFailed()) {
+        run.status = 1;
+        return false;
+    }
+    OpenAskedScreen();
+    if (runner) {
+        runner->AfterFrame(*world);
+    }
+    const bool lastFrame =
+        (options.frames && frame + 1 >= *options.frames) ||
+        (options.seconds &&
+         std::chrono::duration<double>(Clock::now() - run.started).count() >= *options.seconds) ||
+        RunnerFinished() || run.feed->AtLastFrame();
+    if (lastFrame && !options.screenshotPath.empty()) {
+        if (!window.SaveScreenshot(options.screenshotPath.string(), error)) {
+            std::cerr << "towerball: cannot save the screenshot " << options.screenshotPath << ": " << error
+                      << "\n";
+            run.status = 1;
+            return false;
+        }
+    }
+    if (auto* capture = world->services.Get<engine::ScreenCapture>()) {
+        if (const auto shot = capture->Take()) {
+            if (window.SaveScreenshot(shot->path.string(), error, shot->multiply)) {
+                spdlog::info("Screenshot saved to {}", shot->path.string());
+            } else {
+                spdlog::warn("Cannot save the screenshot {}: {}", shot->path.string(), error);
+            }
+        }
+    }
+    window.Present();
+    platform::AfterFrame(*world);
+    if (frame == 0) {
+        spdlog::info("First frame presented {:.0f} ms after the window was asked for",
+                     std::chrono::duration<double, std::milli>(Clock::now() - run.processStarted).count());
+    }
+    return !lastFrame;
 }

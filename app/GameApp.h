@@ -48,6 +48,10 @@ private:
     // --render-icons: the shop icons from the loaded scene, in a window of their size.
     int RenderIcons();
     int RunWindowed();
+    struct WindowedRun;
+    // One frame of the windowed run; false once the run is over (its status is in the run).
+    bool WindowedFrame();
+    int QualityLevel() const;
     bool ContentFailed() const;
     // Every content error once, or the scene's load error when the library holds none.
     void ReportContentErrors() const;
@@ -76,4 +80,6 @@ private:
     std::unique_ptr<engine::ReplayWriter> recorder;
     std::filesystem::path keepRecordingAs;  // a --levels run's: where a replay worth keeping goes
     std::filesystem::path replayScratch;    // a replay's analytics and screenshots, removed at the end
+    // After the world, so that the window and its render passes go first.
+    std::unique_ptr<WindowedRun> windowed;
 };

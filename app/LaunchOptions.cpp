@@ -154,8 +154,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& option
            "--frame-time",
            [&](const std::string& text) {
                options.frameTime = ParseReal("--frame-time", text, 0.001, 0.333);
+               options.frameTimeGiven = true;
            },
-           "Seconds per frame of the headless virtual clock (0.001 to 0.333, default 1/60)")
+           "Seconds per frame of the virtual clock (0.001 to 0.333, default 1/60); in a window, each "
+           "frame then advances the game by exactly this, so a run repeats")
         ->type_name("SECONDS");
     auto* trace = cli.add_flag("--trace", options.trace, "Print game events as JSON lines");
     cli.add_option("--trace-file", options.tracePath,

@@ -17,6 +17,7 @@ struct LaunchOptions {
     std::optional<int> frames;
     std::optional<double> seconds;
     double frameTime = 1.0 / 60.0;  // virtual clock step in headless runs
+    bool frameTimeGiven = false;    // --frame-time: windowed runs step by it too
     bool trace = false;
     std::filesystem::path tracePath;  // empty: standard output
     int width = 540;

@@ -1,7 +1,8 @@
 #include "app/Window.h"
 
 #include <SDL2/SDL_image.h>
-#include <epoxy/gl.h>
+
+#include "engine/render/GL.h"
 
 #include <vector>
 
@@ -59,18 +60,18 @@ bool Window::Open(int w, int h, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // No depth and no multisamples on the window: the renderer draws the 3D pass into a buffer of
-    // its own (as the quality level it runs at asks) and brings it into the window, and
-    // the UI over it needs neither.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    window = SDL_CreateWindow("Towerball", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Fingers are read as fingers: SDL's copies of them as mouse events would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (!CreateContext(w, h, error)) {
+        return false;
+    }
+    error.clear();
+    UpdateSize();
+    return true;
+}
+
+bool Window::OpenWithContext(int w, int h, int position, Uint32 flags, std::string& error) {
+    window = SDL_CreateWindow("Towerball", position, position, w, h, SDL_WINDOW_OPENGL | flags);
     if (window) {
         context = SDL_GL_CreateContext(window);
         if (!context) {
@@ -82,28 +83,32 @@ bool Window::Open(int w, int h, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    error.clear();
     SDL_GL_MakeCurrent(window, context);
-    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) != 0) {
-        samples = 0;
-    }
-    if (samples > 1) {
-        glEnable(GL_MULTISAMPLE);
-    }
-    SDL_GL_SetSwapInterval(1);
-    SDL_GL_GetDrawableSize(window, &width, &height);
     return true;
+}
+
+glm::vec2 Window::ToPixels(float x, float y) const {
+    // Events count in the window's units, the game in the drawable's pixels from the bottom.
+    const float sx = windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f;
+    const float sy = windowHeight > 0 ? static_cast<float>(height) / static_cast<float>(windowHeight) : 1.0f;
+    return {x * sx, static_cast<float>(height) - y * sy};
+}
+
+glm::vec2 Window::FingerPixels(float x, float y) const {
+    // Fingers count from 0 to 1 across the window, from the top.
+    return {x * static_cast<float>(width), static_cast<float>(height) * (1.0f - y)};
 }
 
 bool Window::PollEvents(std::vector<engine::InputEvent>& events) {
     using Kind = engine::InputEvent::Kind;
-    const auto pointer = [&](Kind kind, int x, int y) {
+    UpdateSize();
+    const auto pointer = [&](Kind kind, glm::vec2 at) {
         if (kind == Kind::PointerMove && !events.empty() && events.back().kind == Kind::PointerMove) {
             events.pop_back();
         }
         engine::InputEvent event;
         event.kind = kind;
-        event.position = {x, height - y};
+        event.position = glm::ivec2(glm::round(at));
         events.push_back(event);
     };
     const auto key = [&](Kind kind, int code) {
@@ -112,6 +117,7 @@ bool Window::PollEvents(std::vector<engine::InputEvent>& events) {
         event.key = code;
         events.push_back(event);
     };
+    const auto mouse = [&](float x, float y) { return ToPixels(x, y); };
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event)) {
@@ -121,28 +127,55 @@ bool Window::PollEvents(std::vector<engine::InputEvent>& events) {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    SDL_GL_GetDrawableSize(window, &width, &height);
+                    UpdateSize();
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     key(Kind::Focus, event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0);
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!event.key.repeat) {
+                if (event.key.repeat == 0) {
                     key(Kind::KeyDown, static_cast<int>(ToKey(event.key.keysym.sym)));
                 }
                 break;
             case SDL_KEYUP:
                 key(Kind::KeyUp, static_cast<int>(ToKey(event.key.keysym.sym)));
                 break;
+            // A finger's copy as a mouse event is left out: the finger itself is read below.
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT) {
-                    pointer(Kind::PointerDown, event.button.x, event.button.y);
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    pointer(Kind::PointerDown,
+                            mouse(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT) {
-                    pointer(Kind::PointerUp, event.button.x, event.button.y);
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    pointer(Kind::PointerUp,
+                            mouse(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                    pointer(Kind::PointerMove,
+                            mouse(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                }
+                break;
+            // The first finger down is the pointer until it lifts; other fingers change nothing.
+            case SDL_FINGERDOWN:
+                if (!finger) {
+                    finger = event.tfinger.fingerId;
+                    pointer(Kind::PointerDown, FingerPixels(event.tfinger.x, event.tfinger.y));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (finger == event.tfinger.fingerId) {
+                    pointer(Kind::PointerMove, FingerPixels(event.tfinger.x, event.tfinger.y));
+                }
+                break;
+            case SDL_FINGERUP:
+                if (finger == event.tfinger.fingerId) {
+                    pointer(Kind::PointerUp, FingerPixels(event.tfinger.x, event.tfinger.y));
+                    finger.reset();
                 }
                 break;
             case SDL_TEXTINPUT: {
@@ -152,9 +185,6 @@ bool Window::PollEvents(std::vector<engine::InputEvent>& events) {
                 events.push_back(std::move(text));
                 break;
             }
-            case SDL_MOUSEMOTION:
-                pointer(Kind::PointerMove, event.motion.x, event.motion.y);
-                break;
             default:
                 break;
         }
@@ -175,30 +205,6 @@ void Window::Present() {
     // second at a high frame rate.
     glFlush();
     SDL_GL_SwapWindow(window);
-}
-
-glm::vec4 Window::SafeArea() const {
-    const glm::vec4 whole(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-    SDL_Rect usable;
-    const int display = window ? SDL_GetWindowDisplayIndex(window) : -1;
-    // A display smaller than the window (an offscreen one, say) tells nothing about what covers it.
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w < width ||
-        usable.h < height) {
-        return whole;
-    }
-    int x = 0;
-    int y = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    const SDL_Rect placed{x, y, width, height};
-    SDL_Rect inside;
-    if (!SDL_IntersectRect(&placed, &usable, &inside)) {
-        return whole;
-    }
-    // SDL counts down from the top; the safe area counts up from the bottom.
-    const int left = inside.x - x;
-    const int bottom = (y + height) - (inside.y + inside.h);
-    return {static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(inside.w),
-            static_cast<float>(inside.h)};
 }
 
 bool Window::SaveScreenshot(const std::string& path, std::string& error, int multiply) const {

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+const std::type_info& GameObject::TypeOf(const Component& c) {
+    return typeid(c);
+}
+
 GameObject::GameObject(World& owner, std::string objectName) : name(std::move(objectName)), world(&owner) {}
 
 GameObject::~GameObject() {

@@ -142,6 +142,9 @@ private:
             return dynamic_cast<T*>(c);  // an interface beside Component: a cross cast
         }
     }
+    // The dynamic type of a component, worked out where Component is complete (clang checks a
+    // typeid in a template at once, not when it is instantiated).
+    static const std::type_info& TypeOf(const Component& c);
     template <class T>
     static bool IsA(const Component& c) {
         struct Known {
@@ -151,7 +154,7 @@ private:
         // More classes than meet one T in a game; when full, answers are worked out each time.
         constexpr size_t kSlots = 64;
         thread_local Known known[kSlots] = {};
-        const std::type_info* type = &typeid(c);
+        const std::type_info* type = &TypeOf(c);
         size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
         for (size_t probe = 0; probe < kSlots / 4; ++probe, slot = (slot + 1) % kSlots) {
             if (known[slot].type == type) {

@@ -14,6 +14,9 @@ public:
     static std::string DescribeOperatingSystem();
 
     std::string operatingSystem = DescribeOperatingSystem();
+    // The safe area comes from the display's cutouts and bars (a phone's browser), whatever the
+    // operating system's description says; it may change with the device's rotation.
+    bool displayInsets = false;
     glm::vec2 screenSize{1080.0f, 1920.0f};  // window pixels
     // x, y (from the bottom-left corner), width, height, in window pixels.
     glm::vec4 safeArea{0.0f, 0.0f, 1080.0f, 1920.0f};

@@ -153,7 +153,7 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
     SetSurfaceSampling();
 
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    copyImage = gl::HasCopyImage();
     shadowSize = std::max(quality.shadowMapSize, 1);
     for (auto [map, fbo] :
          {std::pair{&shadowMap, &shadowFbo}, std::pair{&staticShadowMap, &staticShadowFbo}}) {
@@ -170,7 +170,9 @@ bool GLRenderer::Init(const std::filesystem::path& root, std::string& error) {
         glGenFramebuffers(1, fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
-        glDrawBuffer(GL_NONE);
+        // Depth only: glDrawBuffers is the form both desktop GL and GL ES have.
+        const GLenum noColour = GL_NONE;
+        glDrawBuffers(1, &noColour);
         glReadBuffer(GL_NONE);
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -507,7 +509,7 @@ void GLRenderer::ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool c
     glDepthFunc(GL_LEQUAL);
     // A caster nearer the light than the map's range (a ball in the air above a cached map's
     // frame) still casts: its depth is clamped to the nearest.
-    glEnable(GL_DEPTH_CLAMP);
+    gl::SetDepthClamp(true);
     // Both faces write depth: thin walls and planes cast shadows from either side.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -524,7 +526,7 @@ void GLRenderer::ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool c
         ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_DEPTH_CLAMP);
+    gl::SetDepthClamp(false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, viewportWidth, viewportHeight);
 }

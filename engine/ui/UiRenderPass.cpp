@@ -2,8 +2,8 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
+#include "engine/render/GL.h"
 
 #include <algorithm>
 #include <cmath>

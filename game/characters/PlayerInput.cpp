@@ -14,6 +14,7 @@
 #include "game/characters/TakeBall.h"
 #include "game/characters/TutorialManager.h"
 #include "game/characters/ViewTargetLine.h"
+#include "game/core/GameTrace.h"
 #include "game/core/Planar.h"
 #include "game/match/CameraPosition.h"
 #include "game/match/GameManager.h"
@@ -208,6 +209,10 @@ void PlayerInput::StopAiming() {
         viewTargetLine->HideSpheres();
     }
     if (playerTakeBall) {
+        if (playerTakeBall->ball.Get()) {
+            // The person's own throw, which the trace tells apart from the other characters' kicks.
+            GameTrace("throw");
+        }
         playerTakeBall->PushBall();
     }
     if (CameraPosition* rig = CameraRig()) {

@@ -20,6 +20,22 @@ void GameScreen::Start() {
 
 void GameScreen::ButtonPause() {
     SoundManager::Play("tap");
+    PauseMatch();
+}
+
+void GameScreen::OnApplicationPause(bool paused) {
+    // Sent to the background mid-match (a phone locked, a tab hidden), the match waits behind the
+    // pause window, as if its button had been pressed; a match already stopped is left as it is.
+    const UIManager* ui = UIManager::Find();
+    const engine::GameObject* window = pauseWindow.Get();
+    if (!paused || !ui || ui->CurrentScreen() != &GetGameObject() || !window || window->ActiveInHierarchy() ||
+        GetWorld().time.TimeScale() <= 0.0f) {
+        return;
+    }
+    PauseMatch();
+}
+
+void GameScreen::PauseMatch() {
     engine::GameObject* window = pauseWindow.Get();
     UIManager::ShowWindow(window);
     // A resume still easing time back in must not undo the pause.

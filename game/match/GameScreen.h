@@ -9,7 +9,8 @@ class Button;
 class GameObject;
 }  // namespace engine
 
-// Over the match: the pause button, which opens the pause window and stops game time.
+// Over the match: the pause button, which opens the pause window and stops game time; going to
+// the background does the same.
 class GameScreen : public engine::Component {
 public:
     static void Describe(engine::Schema<GameScreen>& s);
@@ -20,4 +21,8 @@ public:
     void ButtonPause();
 
     void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void PauseMatch();
 };

@@ -33,6 +33,18 @@ std::optional<int> NotchController::ApiLevel(std::string_view operatingSystem) {
 }
 
 void NotchController::Start() {
+    Fit();
+}
+
+void NotchController::LateUpdate() {
+    const engine::DeviceInfo* device = GetWorld().services.Get<engine::DeviceInfo>();
+    if (device && device->displayInsets &&
+        (device->safeArea != fittedArea || device->screenSize != fittedScreen)) {
+        Fit();
+    }
+}
+
+void NotchController::Fit() {
     engine::RectTransform* rect =
         panel.Get() ? panel.Get() : GetGameObject().GetComponent<engine::RectTransform>();
     const engine::DeviceInfo* device = GetWorld().services.Get<engine::DeviceInfo>();
@@ -40,13 +52,15 @@ void NotchController::Start() {
         return;
     }
     const std::optional<int> api = ApiLevel(device->operatingSystem);
-    if (!api) {
+    if (!api && !device->displayInsets) {
         return;
     }
     const glm::vec4 safe = device->safeArea;
     const glm::vec2 screen = glm::max(device->screenSize, glm::vec2(1.0f));
+    fittedArea = safe;
+    fittedScreen = device->screenSize;
     // Those two versions draw the status bar over the top 5 % of the safe area.
-    const float top = *api == 26 || *api == 27 ? 0.95f : 1.0f;
+    const float top = api && (*api == 26 || *api == 27) ? 0.95f : 1.0f;
     rect->anchorMin = glm::vec2(safe.x / screen.x, safe.y / screen.y);
     rect->anchorMax = glm::vec2((safe.x + safe.z) / screen.x, top * (safe.y + safe.w) / screen.y);
 }

@@ -1,5 +1,5 @@
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include "engine/render/GL.h"
 
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>

@@ -1,8 +1,8 @@
 #include "engine/ui/UiRenderPass.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include "engine/render/GL.h"
 
 #include <algorithm>
 #include <array>

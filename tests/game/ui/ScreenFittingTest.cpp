@@ -65,6 +65,31 @@ TEST(NotchController, FitsThePanelToTheSafeAreaWithTheTopCutOnApi26And27) {
     }
 }
 
+TEST(NotchController, WithDisplayInsetsFitsOnAnySystemAndFollowsTheTurnedScreen) {
+    engine::World world;
+    auto* device = world.services.Set(std::make_unique<engine::DeviceInfo>());
+    device->operatingSystem = "Emscripten 3.1.6";
+    device->displayInsets = true;
+    // Portrait 1000 x 2000 with a notch at the top (100) and a home bar at the bottom (60).
+    device->SetScreen({1000.0f, 2000.0f}, {0.0f, 60.0f, 1000.0f, 1840.0f});
+    world.BeginBatch();
+    engine::GameObject* panel = world.CreateObject("Panel");
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    panel->AddComponent<NotchController>();
+    world.EndBatch();
+    world.Tick(kFrame);
+    EXPECT_NEAR(rect->anchorMin.y, 0.03f, 1e-5f);
+    EXPECT_NEAR(rect->anchorMax.y, 0.95f, 1e-5f);
+    EXPECT_NEAR(rect->anchorMax.x, 1.0f, 1e-5f);
+    // Turned to landscape the notch is on the left, the bar still at the bottom.
+    device->SetScreen({2000.0f, 1000.0f}, {100.0f, 40.0f, 1800.0f, 960.0f});
+    world.Tick(kFrame);
+    EXPECT_NEAR(rect->anchorMin.x, 0.05f, 1e-5f);
+    EXPECT_NEAR(rect->anchorMax.x, 0.95f, 1e-5f);
+    EXPECT_NEAR(rect->anchorMin.y, 0.04f, 1e-5f);
+    EXPECT_NEAR(rect->anchorMax.y, 1.0f, 1e-5f);
+}
+
 TEST(FPSDisplay, SizesItsLabelFromTheScreenHeightAndFormatsTimeAndRate) {
     engine::World world;
     engine::UiSystem::Install(world)->SetWindowSize({1080.0f, 1920.0f});
