@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -235,15 +234,25 @@ std::string ContentDigest(const fs::path& root) {
     return fmt::format("{:016x}", hash);
 }
 
+// The same bits as another type of the same size (std::bit_cast is missing from the web
+// target's C++ library).
+template <typename To, typename From>
+To SameBits(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof(To));
+    return to;
+}
+
 // A frame time as the chunk stores it: whole replay units, or the double's own bits when it is
 // not a whole number of them (a headless run's 1/60 s).
 int64_t TimeCode(double seconds, bool inUnits) {
     return inUnits ? static_cast<int64_t>(std::llround(seconds / kReplayTimeUnit))
-                   : std::bit_cast<int64_t>(seconds);
+                   : SameBits<int64_t>(seconds);
 }
 
 double TimeFromCode(int64_t code, bool inUnits) {
-    return inUnits ? static_cast<double>(code) * kReplayTimeUnit : std::bit_cast<double>(code);
+    return inUnits ? static_cast<double>(code) * kReplayTimeUnit : SameBits<double>(code);
 }
 
 std::string EncodeFrames(uint64_t firstFrame, const std::vector<FrameReading>& frames) {
