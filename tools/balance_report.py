@@ -52,17 +52,24 @@ TARGETS = {
 }
 
 
-def run_one(binary, content, skill, seed, plays, folder):
+def run_one(binary, content, skill, seed, plays, folder, replays):
     trace = os.path.join(folder, "%s-%d.trace" % (skill, seed))
     save = os.path.join(folder, "%s-%d.db" % (skill, seed))
     command = [binary, "--headless", "--autoplay", skill, "--seed", str(seed), "--levels", str(plays),
                "--save", save, "--content", content, "--trace", "--trace-file", trace]
+    # The game records every --levels run and keeps the replay of one that went wrong in its
+    # temporary folder: one folder a skill, so the same seed at two skills keeps both.
+    kept_in = os.path.join(replays, skill)
+    os.makedirs(kept_in, exist_ok=True)
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          check=False)
+                          check=False, env=dict(os.environ, TMPDIR=kept_in))
     with open(trace, encoding="utf-8") as f:
         events = [json.loads(line) for line in f if line.startswith("{")]
     os.remove(trace)
-    return parse_run(skill, seed, done.returncode, done.stdout, events)
+    run = parse_run(skill, seed, done.returncode, done.stdout, events)
+    run["replay"] = next((line[len("summary replay "):] for line in done.stdout.splitlines()
+                          if line.startswith("summary replay ")), None)
+    return run
 
 
 def parse_run(skill, seed, status, output, events):
@@ -433,6 +440,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=6, help="runs at once (default 6)")
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--output", default="-", help="Markdown file to write (default: standard output)")
+    parser.add_argument("--replays", default=os.path.join(tempfile.gettempdir(), "towerball-balance-replays"),
+                        help="where the replays of runs that went wrong are kept, a folder a skill")
     args = parser.parse_args()
     if not os.access(args.binary, os.X_OK):
         sys.exit("balance_report: no game binary at %s (build first)" % args.binary)
@@ -448,7 +457,7 @@ def main():
     failed = []
     with tempfile.TemporaryDirectory(prefix="balance-") as folder:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            futures = [pool.submit(run_one, args.binary, args.content, s, seed, args.plays, folder)
+            futures = [pool.submit(run_one, args.binary, args.content, s, seed, args.plays, folder, args.replays)
                        for s, seed in jobs]
             for future in concurrent.futures.as_completed(futures):
                 run = future.result()
@@ -459,6 +468,10 @@ def main():
     out = report(ordered, args.levels, args.seeds, args.plays, coin_catalogue(args.content), [])
     if failed:
         out += ["Runs that did not end with status 0: " + ", ".join(failed), ""]
+    kept = sorted(r["replay"] for runs in results.values() for r in runs if r["replay"])
+    if kept:
+        out += ["Replays kept of the runs with a stuck sublevel or screen or an error "
+                "(`towerball --replay FILE` plays one back): %d, in %s" % (len(kept), args.replays), ""]
     text = "\n".join(out) + "\n"
     if args.output == "-":
         sys.stdout.write(text)
