@@ -76,7 +76,10 @@ function(towerball_web_site target)
     # SDL's audio calls these from its JavaScript; nothing else would pull them in.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-functions.json"
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ENV']")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
+  # The content is packed at link time: a changed content file links the site again.
+  file(GLOB_RECURSE packed_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site}
+                                             LINK_DEPENDS "${packed_content}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DSITE=${site} -DPREFIX=${TOWERBALL_WEB_PREFIX}
             -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake

@@ -194,7 +194,8 @@ def top_bar():
     """The settings gear at the top left, the white coin pill at the top right with the green "+"
     that opens the coins-for-a-video window."""
     money = TOP_BAR + "/Money"
-    return obj("TopBar", components=[ui.stretch(), {
+    # The corner buttons keep out of a phone's notch and home bar where the device reports them.
+    return obj("TopBar", components=[ui.stretch(), {"type": "NotchController"}, {
         "type": "UpBarManager", "buttonSettings": ref(TOP_BAR + "/ButtonSettings"),
         "settingsWindow": ref(SETTINGS_WINDOW), "moneyParent": ref(money),
         "textCountMoney": ref(money + "/Pill/Balance"), "textCountAddMoney": ref(money + "/Added"),

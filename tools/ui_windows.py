@@ -136,7 +136,8 @@ def ui_root(screens=(), main_screen=None, top_bar=None):
             ui.stretch(), ui.image("#FFFFFF", sprite="sprites/BackgroundSky.png"), ui.canvas_group(0.0)]),
         # Every screen is laid out above the ad banner, however tall it is on this window: upright,
         # the screens keep the bottom 8.5 % free (the lowest control, "no thanks", starts above it).
-        obj("Screens", components=[ui.stretch(), {"type": "BannerClearance", "freeBand": BANNER_FREE_BAND}],
+        obj("Screens", components=[ui.stretch(), {"type": "NotchController"},
+                                   {"type": "BannerClearance", "freeBand": BANNER_FREE_BAND}],
             children=list(screens)),
         # The banner's place, for the camera's framing of the field to keep out of.
         obj(BANNER_AREA.rsplit("/", 1)[-1], components=[ui.rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 0)),

@@ -229,9 +229,7 @@ test('a reload keeps the level and coins; cleared storage starts fresh; refused 
 test('a phone-sized page in portrait and landscape, with safe-area insets, draws the main screen whole', async () => {
   const cases = [
     { name: 'portrait', viewport: { width: 390, height: 844 }, inset: [47, 0, 34, 0] },
-    // Without the test banner: in a wide window its leaderboard size covers the menu's buttons,
-    // on the desktop as here (a layout matter of the banner, not of the page).
-    { name: 'landscape', viewport: { width: 844, height: 390 }, inset: [0, 47, 21, 47], query: '&ads=never' },
+    { name: 'landscape', viewport: { width: 844, height: 390 }, inset: [0, 47, 21, 47] },
   ];
   for (const { name, viewport, inset, query = '' } of cases) {
     const context = await browser.newContext({ ...phone, viewport });
