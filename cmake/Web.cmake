@@ -11,7 +11,7 @@ set(TOWERBALL_PLATFORM_LIBS "")
 # Exceptions stay on: content parsing and the command line catch the libraries' own.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# Its C++ library keeps coroutines under their Technical Specification's names; see web-compat/.
+# Its C++ library keeps coroutines in std::experimental, as before C++20; see web-compat/.
 add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine)
 # clang's warning on typeid of a dereference, which g++ does not have: the engine's are intended.
 add_compile_options(-Wno-potentially-evaluated-expression)
