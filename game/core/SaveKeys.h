@@ -43,6 +43,8 @@
 // | Music                     | integer | 1                                     | SoundManager           |
 // | Vibrate                   | integer | 1                                     | VibrateManager         |
 // | RateUs                    | bool    | false                                 | RateManager            |
+// | RateWaitsForWin           | bool    | false (set by a loss the prompt fell  | RateManager            |
+// |                           |         | due on, deleted by the next win)      |                        |
 // | RenderQuality             | integer | 0 (the best; out of range: nearest)   | windowed app           |
 //
 // clang-format on
@@ -61,6 +63,7 @@ inline constexpr const char* kSound = "Sound";
 inline constexpr const char* kMusic = "Music";
 inline constexpr const char* kVibrate = "Vibrate";
 inline constexpr const char* kRateUs = "RateUs";
+inline constexpr const char* kRateWaitsForWin = "RateWaitsForWin";
 inline constexpr const char* kRenderQuality = "RenderQuality";
 
 inline std::string ShopItem(std::string_view tabPrefix, int index) {

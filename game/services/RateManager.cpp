@@ -23,21 +23,29 @@ bool RateManager::AfterLevel(bool won) {
 bool RateManager::AfterLevelLocal(bool won) {
     const GameManager* game = GameManager::Find();
     const bool due = IsDue(game ? game->Level() : 0);
+    const bool waiting = IsWaitingForWin();
     if (!won) {
         // Asking right after a loss catches the player at their worst moment.
-        waitingForWin = waitingForWin || due;
-        return false;
-    }
-    if (waitingForWin && !SaveManager::GetKey(SaveKeys::kRateUs, false)) {
-        waitingForWin = false;
-        if (androidRateWindow) {
-            UIManager::ShowWindow(androidRateWindow.Get());
-            return true;
+        if (due && !waiting) {
+            SaveManager::SetKey(SaveKeys::kRateWaitsForWin, true);
         }
         return false;
     }
-    waitingForWin = false;
+    if (waiting) {
+        SaveManager::DeleteKey(SaveKeys::kRateWaitsForWin);
+        if (!SaveManager::GetKey(SaveKeys::kRateUs, false)) {
+            if (androidRateWindow) {
+                UIManager::ShowWindow(androidRateWindow.Get());
+                return true;
+            }
+            return false;
+        }
+    }
     return ShowRateWindowLocal();
+}
+
+bool RateManager::IsWaitingForWin() {
+    return SaveManager::GetKey(SaveKeys::kRateWaitsForWin, false);
 }
 
 bool RateManager::IsDue(int level) const {

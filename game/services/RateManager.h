@@ -12,7 +12,8 @@ class GameObject;
 
 // Decides when to ask for a rating: on the listed levels and on every level divisible by
 // dividerLevel, until the player has rated once ("RateUs"). It asks only after a won level: a
-// prompt that falls due on a lost one waits for the next win.
+// prompt that falls due on a lost one waits for the next win, in the store ("RateWaitsForWin"),
+// so quitting between the loss and the win does not drop it.
 class RateManager : public Singleton<RateManager> {
 public:
     static void Describe(engine::Schema<RateManager>& s);
@@ -29,8 +30,5 @@ public:
     // Whether the prompt is due on `level` (the player has not rated yet).
     bool IsDue(int level) const;
     // A prompt fell due on a lost level and waits for a win.
-    bool IsWaitingForWin() const { return waitingForWin; }
-
-private:
-    bool waitingForWin = false;
+    static bool IsWaitingForWin();
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -48,13 +53,15 @@ TEST(RateManager, ThePromptIsDueOnListedAndDivisibleLevelsUntilThePlayerHasRated
 }
 
 // The prompt opens only as a won level's after-level screen closes; one that fell due on a lost
-// level waits, across further losses, for the next win, and is dropped once the player rated.
+// level waits, across further losses and a quit of the game, for the next win, and is dropped
+// once the player rated. A quit is a new world and manager on the same save file.
 TEST(RateManager, ItAsksAfterAWinAndCarriesAPromptDueOnALossToTheNextWin) {
     struct Step {
         bool won;
         bool due;  // whether the level's number calls for the prompt
         bool ratedBefore = false;
         bool asks = false;
+        bool quitBefore = false;
     };
     struct Case {
         const char* name;
@@ -66,14 +73,30 @@ TEST(RateManager, ItAsksAfterAWinAndCarriesAPromptDueOnALossToTheNextWin) {
         {"waits across losses", {{false, true}, {false, false}, {false, true}, {true, false, false, true}}},
         {"nothing due", {{false, false}, {true, false}}},
         {"rated while waiting", {{false, true}, {true, false, true}}},
+        {"waits across a quit",
+         {{false, true}, {true, false, false, true, true}, {true, false, false, false, true}}},
+        {"a quit after a loss with nothing due", {{false, false}, {true, false, false, false, true}}},
+        {"rated, then quit while waiting", {{false, true}, {true, false, true, false, true}}},
     };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("towerball-rate-" + std::to_string(::getpid()) + ".db");
     for (const Case& c : cases) {
-        engine::World world;
-        world.services.Set(engine::SaveStore::OpenInMemory());
-        RateManager* manager = world.CreateObject("Rate")->AddComponent<RateManager>();
-        manager->androidRateWindow = engine::Handle(world.CreateObject("RateWindow"));
+        std::filesystem::remove(file);
+        std::unique_ptr<engine::World> world;
+        RateManager* manager = nullptr;
+        const auto start = [&] {
+            world.reset();
+            world = std::make_unique<engine::World>();
+            world->services.Set(engine::SaveStore::Open(file));
+            manager = world->CreateObject("Rate")->AddComponent<RateManager>();
+            manager->androidRateWindow = engine::Handle(world->CreateObject("RateWindow"));
+        };
+        start();
         int index = 0;
         for (const Step& step : c.steps) {
+            if (step.quitBefore) {
+                start();
+            }
             // No game manager: every check is on level 0, which any divider divides and which
             // no listed level names with only the listed levels counting.
             manager->dividerLevel = step.due ? 1 : 0;
@@ -83,7 +106,9 @@ TEST(RateManager, ItAsksAfterAWinAndCarriesAPromptDueOnALossToTheNextWin) {
             EXPECT_EQ(RateManager::AfterLevel(step.won), step.asks) << c.name << ", step " << index;
             ++index;
         }
+        world.reset();
     }
+    std::filesystem::remove(file);
 }
 
 TEST(IosRateWindow, ItsRateButtonRecordsTheRatingSoThePromptIsNoLongerDue) {
