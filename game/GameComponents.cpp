@@ -52,6 +52,7 @@
 #include "game/match/RewardAfterLevelScreen.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
+#include "game/match/ViewLens.h"
 #include "game/match/WinScreen.h"
 #include "game/missions/MissionChestAnimation.h"
 #include "game/missions/MissionData.h"
@@ -120,6 +121,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ColorsManager>("ColorsManager");
     registry.Register<CameraPosition>("CameraPosition");
     registry.Register<CameraFraming>("CameraFraming");
+    registry.Register<ViewLens>("ViewLens");
     registry.Register<GoalCelebration>("GoalCelebration");
     registry.Register<GoalReveal>("GoalReveal");
     registry.Register<ProgressLevel>("ProgressLevel");

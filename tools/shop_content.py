@@ -37,8 +37,17 @@ BOX_SLOTS = [(-3.1, -5.3), (0.0, -2.2), (3.1, -5.3)]
 # (in front of it stands the player). In metres, so it keeps clear on every window shape.
 BOX_TIMER_OFFSETS = [(0, 0, -1.25), (0, 1.1, 0), (0, 0, -1.25)]
 BOX_SIZE = 0.9
-# The ball on show stands beside the player's character (at the start spot, z -5), not over its head.
-DISPLAY_BALL_AT = (1.3, 1.05, -5.2)
+# The ball on show floats at the hip of the player's character (at the start spot, z -5), as deep
+# as it stands so it reads at a ball's size beside it, a little larger than the match's ball, and
+# above the grid's panel, which covers the character's feet on a phone held upright.
+DISPLAY_BALL_RADIUS = BALL_RADIUS * 2.5  # the template's size: a box's prize, seen from the box view
+SHOWCASE_BALL_SCALE = 1.6 / 2.5  # the shop shows it at 1.6 times the match's ball
+DISPLAY_BALL_AT = (1.05, 1.0, -5.0)
+# Where a wide window shows the showcase (normalised device units) and the box view.
+SHOWCASE_WIDE_SHIFT, SHOWCASE_WIDE_ZOOM = (-0.5, -0.12), 0.8
+ARENA_WIDE_SHIFT, ARENA_WIDE_ZOOM = (-0.5, 0.0), 1.7  # the whole arena on show, under the tabs
+BOX_WIDE_SHIFT = (0.0, 0.19)
+BOX_WIDE_ZOOM = 1.7
 BOX_VIEW_Z = -7.9  # the box z the box camera pose is set for; it follows a box at another z
 CHARACTER_PRIZE_DROP = 1.15  # half the prize figure's height: the figure stands centred in the box's frame
 
@@ -143,7 +152,7 @@ def resources(out):
     out.resource("Materials/Coin", {"material": {"color": "#FFC83D", "emission": "#3A2800"}})
 
     out.resource("Shop/DisplayBall", obj("DisplayBall", components=[
-        {"type": "MeshRenderer", "mesh": {"primitive": "sphere", "radius": BALL_RADIUS * 2.5, "segments": 32},
+        {"type": "MeshRenderer", "mesh": {"primitive": "sphere", "radius": DISPLAY_BALL_RADIUS, "segments": 32},
          "materials": ["Materials/Shop/Ball0"]}]),
         comment="The ball on show in the shop and in an opened box.")
     out.resource("Shop/CoinPile", obj("CoinPile", children=[
@@ -196,11 +205,16 @@ def box_model(index, x, z):
 def camera_views():
     """Showcase poses: the display ball beside the player's character, the player turned to face the
     camera, the arena from high up; and the pose that looks at a box (shifted by its x)."""
+    # On a wide window the shop's grid takes the right half: the showcase moves into the left.
+    # The box view's offer buttons stand under the box there: the box rises into the space above.
+    showcase = [{"type": "ViewLens", "wideShift": vec(*SHOWCASE_WIDE_SHIFT), "wideZoom": SHOWCASE_WIDE_ZOOM}]
     return [
-        obj("ShopBall", position=(0, 3.6, -16.0), rotation=(12, 0, 0)),
-        obj("ShopCharacter", position=(0, 3.0, -15.0), rotation=(14, 0, 0)),
-        obj("ShopArea", position=(0, 16, -14), rotation=(48, 0, 0)),
-        obj("BoxView", position=(0, 23.0, -14.0), rotation=(33, 0, 0)),
+        obj("ShopBall", position=(0, 3.6, -16.0), rotation=(12, 0, 0), components=showcase),
+        obj("ShopCharacter", position=(0, 3.0, -15.0), rotation=(14, 0, 0), components=showcase),
+        obj("ShopArea", position=(0, 16, -14), rotation=(48, 0, 0),
+            components=[{"type": "ViewLens", "wideShift": vec(*ARENA_WIDE_SHIFT), "wideZoom": ARENA_WIDE_ZOOM}]),
+        obj("BoxView", position=(0, 23.0, -14.0), rotation=(33, 0, 0),
+            components=[{"type": "ViewLens", "wideShift": vec(*BOX_WIDE_SHIFT), "wideZoom": BOX_WIDE_ZOOM}]),
     ]
 
 
@@ -212,6 +226,7 @@ def scene_objects(player_path, gate_goal_paths):
             "ballData": {"cameraPosition": ref("CameraViews/ShopBall"), "savePrefix": BALL_PREFIX,
                          "items": ["Shop/Balls/Ball%d" % i for i in range(len(BALLS))]},
             "ballTemplate": "Shop/DisplayBall", "spawnPosition": vec(*DISPLAY_BALL_AT),
+            "spawnScale": SHOWCASE_BALL_SCALE,
             "characterData": {"cameraPosition": ref("CameraViews/ShopCharacter"), "savePrefix": CHARACTER_PREFIX,
                               "items": ["Shop/Characters/Character%d" % i for i in range(len(CHARACTERS))]},
             "player": ref(player_path), "playerSkin": ref(player_path),
@@ -309,8 +324,14 @@ def shop_page():
     grid = (GRID_COLUMNS * CELL[0] + (GRID_COLUMNS - 1) * 24, GRID_ROWS * CELL[1] + (GRID_ROWS - 1) * 24)
     return obj(path, components=[ui.rect((0, 0), (0, 1), pivot=(0, 0.5), size=(1080, 0)),
                                  {"type": "ShopGroup", "elements": [ref("Grid/Cell%d" % i) for i in range(8)]}],
-               children=[obj("Grid", components=[ui.rect(size=grid), {"type": "FitInParent", "margin": vec(24, 8)}],
+               children=[obj("Grid", components=[ui.rect(size=grid), {"type": "FitInParent", "margin": vec(24, 24)}],
                              children=[shop_cell("Grid", i) for i in range(8)])])
+
+
+def landscape_rect(anchor_min, anchor_max, pivot, position, size):
+    """An element's second placement, taken while the window is wider than tall."""
+    return {"type": "LandscapeRect", "anchorMin": vec(*anchor_min), "anchorMax": vec(*anchor_max),
+            "pivot": vec(*pivot), "anchoredPosition": vec(*position), "sizeDelta": vec(*size)}
 
 
 def shop_screen():
@@ -329,19 +350,23 @@ def shop_screen():
                      "plateOn": ui.WHITE, "plateOff": "#FFFFFF80"})
     panel = path + "/Panel"
     return screen("ShopScreen", [
-        # In landscape the row moves to the top left, under the home button, off the character.
+        # In landscape the row moves up beside the home button, over the showcase's half.
         obj("Tabs", components=[ui.rect((0.5, 1), pivot=(0.5, 1), position=(0, -300), size=(720, 200)),
-                                {"type": "LandscapeRect", "anchorMin": vec(0, 1), "anchorMax": vec(0, 1),
-                                 "pivot": vec(0, 1), "anchoredPosition": vec(20, -320), "sizeDelta": vec(720, 200)}],
+                                landscape_rect((0, 1), (0, 1), (0, 1), (210, -125), (720, 200))],
             children=tab_buttons),
+        # In landscape the grid takes the right half from under the coin pill down, the showcase
+        # the left half (its camera views' lens); the pages there are the column's width.
         obj("Panel", components=[ui.rect((0, 0), (1, 0.44), pivot=(0.5, 0), position=(0, 0), size=(0, 0)),
+                                 landscape_rect((0.5, 0), (1, 1), (0.5, 0), (0, 0), (0, -300)),
                                  ui.image("#1F2A44B3")], children=[
             obj("Scroll", components=[ui.rect((0, 0), (1, 1), position=(0, 40), size=(0, -200)),
+                                      landscape_rect((0, 0), (1, 1), (0.5, 0.5), (0, 30), (0, -60)),
                                       ui.image("#FFFFFF00", raycast=True),
                                       {"type": "ScrollRect", "content": ref(panel + "/Scroll/Content")},
                                       {"type": "ScrollViewAlign"}], children=[
                 obj("Content", components=[ui.rect((0, 0), (0, 1), pivot=(0, 0.5), size=(1080, 0))])]),
             obj("Points", components=[ui.rect((0.5, 0), pivot=(0.5, 0), position=(0, 170), size=(400, 40)),
+                                      landscape_rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 12), (400, 40)),
                                       {"type": "PagePoints", "pointTemplate": "UI/PagePoint",
                                        "content": ref(panel + "/Scroll/Content"), "spacing": 60}]),
         ]),

@@ -389,7 +389,7 @@ void Box::MoveUp() {
     if (manager && camera) {
         if (const engine::Transform* pose = manager->boxCameraPosition.Get()) {
             const glm::vec3 offset(self.Position().x, 0.0f, self.Position().z - manager->boxViewZ);
-            camera->MoveTo(pose->Position() + offset, pose->EulerAngles());
+            camera->MoveToView(*pose, offset);
         }
     }
 }

@@ -40,6 +40,10 @@ void CameraFraming::SetFramed(bool framed) {
     target = framed ? 1.0f : 0.0f;
 }
 
+void CameraFraming::Compose(glm::vec2 wideShift, float wideZoom) {
+    wideComposition = {wideShift, wideZoom > 0.0f ? wideZoom : 1.0f};
+}
+
 void CameraFraming::Awake() {
     camera = GetGameObject().GetComponent<engine::Camera>();
 }
@@ -92,14 +96,20 @@ void CameraFraming::LateUpdate() {
     weight = target > weight ? std::min(target, weight + step) : std::max(target, weight - step);
     const engine::UiSystem* ui = engine::UiSystem::Of(GetWorld());
     const glm::vec2 viewport = ui ? ui->WindowSize() : glm::vec2(0.0f);
+    // The composition glides at one unit (of shift, or of zoom) per blend time.
+    const bool wide = viewport.x > viewport.y;
+    const glm::vec3 goal = wide ? wideComposition : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 towards = goal - composed;
+    const float distance = glm::length(towards);
+    composed = distance <= step ? goal : composed + towards * (step / distance);
     if (weight <= 0.0f || viewport.x <= 0.0f || viewport.y <= 0.0f) {
-        camera->zoom = 1.0f;
-        camera->lensShift = glm::vec2(0.0f);
+        camera->zoom = composed.z;
+        camera->lensShift = glm::vec2(composed);
         return;
     }
     const Fit fit = Measure(*camera, viewport);
     // Smooth in and out of a framed pose, eased so the glide does not jolt.
     const float w = weight * weight * (3.0f - 2.0f * weight);
-    camera->zoom = 1.0f + (fit.zoom - 1.0f) * w;
-    camera->lensShift = glm::vec2(0.0f, fit.shift * w);
+    camera->zoom = composed.z + (fit.zoom - composed.z) * w;
+    camera->lensShift = glm::vec2(composed) * (1.0f - w) + glm::vec2(0.0f, fit.shift) * w;
 }

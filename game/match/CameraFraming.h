@@ -18,8 +18,9 @@ class RectTransform;
 // window (less `margin`) and below the HUD rects of the upper half (above those of the lower
 // half). The rig's pose is what gets framed, so a camera shake still moves the picture.
 //
-// Close-ups and the menu are composed by hand: `SetActive(false)` blends the picture back to
-// the camera's own over `blendTime`.
+// Close-ups and the menu are composed by hand: `SetFramed(false)` blends the picture back to
+// the camera's own over `blendTime`. A hand-composed view may move and widen its picture on a
+// wide window (`Compose`, from the viewpoint's ViewLens), blended in over the same time.
 class CameraFraming : public engine::Component {
 public:
     static void Describe(engine::Schema<CameraFraming>& s);
@@ -42,6 +43,11 @@ public:
     // Whether the picture is framed (blends over blendTime). Starts unframed.
     void SetFramed(bool framed);
     bool IsFramed() const { return target > 0.5f; }
+    // The unframed picture's shift and zoom while the window is wider than tall (as ViewLens);
+    // an upright window, or (0, 1), shows the camera's own picture.
+    void Compose(glm::vec2 wideShift, float wideZoom);
+    // The shift (x, y) and zoom (z) the unframed picture has now.
+    glm::vec3 Composition() const { return composed; }
 
     void Awake() override;
     void LateUpdate() override;
@@ -54,4 +60,6 @@ private:
     std::vector<glm::vec2> projected;              // scratch of Measure, kept so frames allocate nothing
     float weight = 0.0f;
     float target = 0.0f;
+    glm::vec3 wideComposition{0.0f, 0.0f, 1.0f};  // shift x, y and zoom asked for a wide window
+    glm::vec3 composed{0.0f, 0.0f, 1.0f};         // where the blend towards it stands
 };

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterMove.h"
 #include "game/match/CameraFraming.h"
 #include "game/match/Tower.h"
+#include "game/match/ViewLens.h"
 
 void CameraPosition::Describe(engine::Schema<CameraPosition>& s) {
     s.Field("timeAnimation", &CameraPosition::timeAnimation, engine::FieldRange::Between(0.0, 60.0));
@@ -42,6 +43,15 @@ void CameraPosition::Frame(bool framed) {
     }
 }
 
+void CameraPosition::Compose(const engine::Transform* viewpoint) {
+    CameraFraming* framing = cam ? cam->GetGameObject().GetComponent<CameraFraming>() : nullptr;
+    if (!framing) {
+        return;
+    }
+    const ViewLens* lens = viewpoint ? viewpoint->GetGameObject().GetComponent<ViewLens>() : nullptr;
+    framing->Compose(lens ? lens->wideShift : glm::vec2(0.0f), lens ? lens->wideZoom : 1.0f);
+}
+
 void CameraPosition::SetPosition(const engine::Transform* targetPos) {
     if (targetPos) {
         GetTransform().SetPositionAndRotation(targetPos->Position(), targetPos->Rotation());
@@ -54,9 +64,14 @@ void CameraPosition::MoveTo(const glm::vec3& pos, const glm::vec3& rot) {
     engine::Tweens::Rotate(rig, rot, timeAnimation, engine::EnRotateMode::FAST).SetEase(typeAnimation);
 }
 
+void CameraPosition::MoveToView(const engine::Transform& viewpoint, const glm::vec3& offset) {
+    Compose(&viewpoint);
+    MoveTo(viewpoint.Position() + offset, viewpoint.EulerAngles());
+}
+
 void CameraPosition::MoveToViewpoint(const engine::Transform* viewpoint) {
     if (viewpoint) {
-        MoveTo(viewpoint->Position(), viewpoint->EulerAngles());
+        MoveToView(*viewpoint);
     }
 }
 
@@ -114,6 +129,7 @@ void CameraPosition::MoveToPlayer() {
         return;
     }
     Frame(false);
+    Compose(nullptr);
     const glm::vec3 at = player->Position();
     std::vector<Blocker> blockers;
     for (const Tower* tower : GetWorld().FindObjectsOfType<Tower>()) {

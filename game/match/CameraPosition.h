@@ -47,6 +47,9 @@ public:
 
     // Glides to a world position and Euler rotation; running glides are left to run.
     void MoveTo(const glm::vec3& pos, const glm::vec3& rot);
+    // Glides to a hand-composed viewpoint (moved by `offset`), its picture placed on a wide
+    // window as its ViewLens says.
+    void MoveToView(const engine::Transform& viewpoint, const glm::vec3& offset = glm::vec3(0.0f));
     void MoveToMenuPosition();
     void MoveToGamePosition();
     void MoveToAimPosition();
@@ -63,6 +66,8 @@ private:
     void MoveToViewpoint(const engine::Transform* viewpoint);
     // Field views keep the arena clear of the HUD; the menu and close-ups are composed as authored.
     void Frame(bool framed);
+    // The picture's place on a wide window for a viewpoint (none: as the camera sees it).
+    void Compose(const engine::Transform* viewpoint);
 
     glm::vec3 camRestPosition{0.0f};  // the camera's place relative to the rig
 };

@@ -27,6 +27,7 @@ void ShopManager::Describe(engine::Schema<ShopManager>& s) {
     s.Field("ballData", &ShopManager::ballData);
     s.Field("ballTemplate", &ShopManager::ballTemplate);
     s.Field("spawnPosition", &ShopManager::spawnPosition);
+    s.Field("spawnScale", &ShopManager::spawnScale, engine::FieldRange::Above(0.0));
     s.Field("characterData", &ShopManager::characterData);
     s.Field("player", &ShopManager::player);
     s.Field("playerSkin", &ShopManager::playerSkin);
@@ -226,12 +227,12 @@ void ShopManager::ShowOffPurchase() {
         engine::Transform& shown = spawnedBall->GetTransform();
         at = shown.Position();
         engine::Tweens::Kill(shown);
-        shown.SetLocalScale(glm::vec3(1.0f));
+        shown.SetLocalScale(glm::vec3(spawnScale));
         engine::Tweens::NewSequence()
-            .Append(engine::Tweens::Scale(shown, 1.3f, 0.15f).SetEase(engine::EnEase::OUT_QUAD))
+            .Append(engine::Tweens::Scale(shown, 1.3f * spawnScale, 0.15f).SetEase(engine::EnEase::OUT_QUAD))
             .Join(engine::Tweens::LocalRotate(shown, shown.LocalEulerAngles() + glm::vec3(0.0f, 360.0f, 0.0f),
                                               0.6f, engine::EnRotateMode::FAST_BEYOND_360))
-            .Append(engine::Tweens::Scale(shown, 1.0f, 0.45f).SetEase(engine::EnEase::OUT_BOUNCE))
+            .Append(engine::Tweens::Scale(shown, spawnScale, 0.45f).SetEase(engine::EnEase::OUT_BOUNCE))
             .SetTarget(shown);
     } else if (engine::Transform* character = player.Get()) {
         at = character->Position() + glm::vec3(0.0f, 1.2f, 0.0f);
@@ -252,7 +253,7 @@ void ShopManager::MoveCameraTo(const TabData& data) {
     CameraPosition* camera = cameraPosition.Get();
     const engine::Transform* pose = data.cameraPosition.Get();
     if (camera && pose) {
-        camera->MoveTo(pose->Position(), pose->EulerAngles());
+        camera->MoveToView(*pose);
     }
 }
 
@@ -265,6 +266,7 @@ void ShopManager::SelectBallTab() {
             ballTemplate->Instantiate(GetWorld(), spawnPosition, glm::quat(1, 0, 0, 0));
         spawnedBall.Reset(ball);
         if (ball) {
+            ball->GetTransform().SetLocalScale(glm::vec3(spawnScale));
             LoadBallItem(ball->GetComponentInChildren<engine::MeshRenderer>());
         }
     }

@@ -41,6 +41,8 @@ public:
     TabDataOf<BallItem> ballData;
     engine::Asset<engine::Prefab> ballTemplate;
     glm::vec3 spawnPosition{0.0f};
+    // The ball on show at this scale of the template, which is also a box's prize, seen from afar.
+    float spawnScale = 1.0f;
     engine::Handle<engine::GameObject> spawnedBall;
     TabDataOf<CharacterItem> characterData;
     engine::Handle<engine::Transform> player;

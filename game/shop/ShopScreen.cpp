@@ -68,17 +68,51 @@ std::string ShopScreen::GetPrefix(int indexTab) {
 }
 
 float ShopScreen::PageWidth() const {
-    const engine::RectTransform* rect = GetComponent<engine::RectTransform>();
+    const engine::ScrollViewAlign* align = scrollViewAlign.Get();
+    const engine::RectTransform* rect =
+        align ? align->GetComponent<engine::RectTransform>() : GetComponent<engine::RectTransform>();
     return rect ? rect->LocalRect().size.x : 1080.0f;
+}
+
+void ShopScreen::LateUpdate() {
+    const float width = PageWidth();
+    if (width == laidOutWidth || width <= 0.0f) {
+        return;
+    }
+    const engine::RectTransform* content = contentParent.Get();
+    const int page = content && laidOutWidth > 0.0f
+                         ? -engine::ScrollViewAlign::NearestPage(content->anchoredPosition.x, laidOutWidth)
+                         : 0;
+    LayOutPages(width, page);
+}
+
+void ShopScreen::LayOutPages(float width, int page) {
+    laidOutWidth = width;
+    if (engine::ScrollViewAlign* align = scrollViewAlign.Get()) {
+        align->SetWidthPage(width);
+    }
+    const int pages = static_cast<int>(currentGroups.size());
+    for (int g = 0; g < pages; ++g) {
+        if (ShopGroup* group = currentGroups[static_cast<size_t>(g)].Get()) {
+            if (auto* rect = group->GetComponent<engine::RectTransform>()) {
+                rect->sizeDelta.x = width;
+                rect->anchoredPosition.x = width * static_cast<float>(g);
+            }
+        }
+    }
+    if (engine::RectTransform* content = contentParent.Get()) {
+        content->sizeDelta.x = width * static_cast<float>(pages);
+        content->anchoredPosition = {-width * static_cast<float>(page), 0.0f};
+    }
+    if (engine::PagePoints* points = pagePoints.Get()) {
+        points->Init(pages, width);
+    }
 }
 
 void ShopScreen::Start() {
     started = true;
     if (engine::Button* button = buttonBack.Get()) {
         button->onClick.Subscribe([this] { ButtonBack(); });
-    }
-    if (engine::ScrollViewAlign* align = scrollViewAlign.Get()) {
-        align->SetWidthPage(PageWidth());
     }
     // The showcase follows the tabs: balls, characters, arenas.
     for (size_t i = 0; i < tabs.size(); ++i) {
@@ -205,25 +239,15 @@ void ShopScreen::CreateContentView(int indexSelected) {
         }
     }
     currentGroups.clear();
-    const float width = PageWidth();
     const int count = static_cast<int>(data->Count());
     const int pages = (count + countElementsInGroup - 1) / countElementsInGroup;
     for (int g = 0; g < pages && shopGroupTemplate; ++g) {
         engine::GameObject* page = shopGroupTemplate->Instantiate(GetWorld(), &content->GetGameObject());
-        if (!page) {
-            continue;
+        if (page) {
+            currentGroups.emplace_back(page->GetComponent<ShopGroup>());
         }
-        if (auto* rect = page->GetComponent<engine::RectTransform>()) {
-            rect->sizeDelta.x = width;
-            rect->anchoredPosition.x = width * static_cast<float>(g);
-        }
-        currentGroups.emplace_back(page->GetComponent<ShopGroup>());
     }
-    content->sizeDelta.x = width * static_cast<float>(pages);
-    content->anchoredPosition = {-width * static_cast<float>(indexSelected / countElementsInGroup), 0.0f};
-    if (engine::PagePoints* points = pagePoints.Get()) {
-        points->Init(pages, width);
-    }
+    LayOutPages(PageWidth(), indexSelected / countElementsInGroup);
 }
 
 void ShopScreen::UpdateSelectedInAllElements() {

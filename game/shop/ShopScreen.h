@@ -57,17 +57,23 @@ public:
     void ButtonBack();
     static std::string GetPrefix(int indexTab);
     void UpdateSelectedInAllElements();
-    // The width W of a page: the rect that holds the screen.
+    // The width W of a page: the scroll view's (the screen's width on a phone held upright, the
+    // grid's column on a wide window).
     float PageWidth() const;
 
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    // The scroll view changes width as the window turns: the pages follow it.
+    void LateUpdate() override;
 
 private:
     void UpdateTabView(int index);
     void CreateContentView(int indexSelected);
+    // Places the pages side by side at `width` each, showing `page`.
+    void LayOutPages(float width, int page);
     void ScaleTowers(float scale);
 
     bool started = false;
+    float laidOutWidth = 0.0f;
 };

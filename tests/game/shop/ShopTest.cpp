@@ -202,7 +202,8 @@ TEST_F(ShopTest, APurchasePopsAndAnUnaffordableTapShakesAndPointsAtTheCoins) {
     const size_t particlesBefore = world.FindObjectsOfType<engine::ParticleSystem>().size();
     bought->Tap();
     float cellLargest = 1.0f;
-    float ballLargest = 1.0f;
+    const float ballAtRest = shop->spawnScale;  // the ball on show is the prize ball scaled down
+    float ballLargest = ballAtRest;
     bool burst = false;
     for (int i = 0; i < 90; ++i) {
         Frames(1);
@@ -211,10 +212,10 @@ TEST_F(ShopTest, APurchasePopsAndAnUnaffordableTapShakesAndPointsAtTheCoins) {
         burst = burst || world.FindObjectsOfType<engine::ParticleSystem>().size() > particlesBefore;
     }
     EXPECT_GT(cellLargest, 1.1f);
-    EXPECT_GT(ballLargest, 1.1f);
+    EXPECT_GT(ballLargest, 1.1f * ballAtRest);
     EXPECT_TRUE(burst);
     EXPECT_FLOAT_EQ(bought->GetTransform().LocalScale().x, 1.0f) << "and settles";
-    EXPECT_FLOAT_EQ(ball.LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(ball.LocalScale().x, ballAtRest);
 
     money->SetMoney(0);
     ShopElement* dear = Cell(3);

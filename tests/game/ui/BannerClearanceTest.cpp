@@ -2,16 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/boxes/Box.h"
+#include "game/boxes/BoxAdsScreen.h"
+#include "game/boxes/BoxesManager.h"
+#include "game/match/MainScreen.h"
 #include "game/services/AdMob.h"
+#include "game/shop/ShopElement.h"
+#include "game/shop/ShopManager.h"
+#include "game/shop/ShopScreen.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
 
@@ -46,8 +57,18 @@ protected:
         return found;
     }
 
+    // A world point on the window, in pixels from the bottom-left, as the main camera shows it.
+    glm::vec2 OnScreen(const glm::vec3& point) {
+        const engine::Camera* camera = engine::Camera::Main(world);
+        return camera ? glm::vec2(camera->WorldToScreenPoint(point, GetParam())) : glm::vec2(-1.0f);
+    }
+
     engine::AdNetwork* network = nullptr;
 };
+
+bool Inside(const engine::UiRect& r, glm::vec2 p) {
+    return p.x >= r.min.x && p.x <= r.Max().x && p.y >= r.min.y && p.y <= r.Max().y;
+}
 
 // The banner sits on the bottom edge, no wider than the window; every button of the menu stays
 // above it and the camera's framing is given its place.
@@ -153,6 +174,142 @@ TEST_P(BannerClearanceScene, ButtonsStayApartInsideTheWindowAndAboveTheBanner) {
         }
         Frames(30);
     }
+}
+
+// The shop on every tab: the open page's cells lie whole inside the window and above the banner,
+// are no smaller than a finger's target, overlap neither each other nor the tabs and the home
+// button, and leave the showcase (the character's body, the ball on show) uncovered.
+TEST_P(BannerClearanceScene, TheShopGridFitsTheWindowBesideTheShowcase) {
+    Frames(120);
+    ASSERT_TRUE(network->Overlay().BannerVisible());
+    const glm::vec2 window = GetParam();
+    const float banner = AdMob::Instance()->GetBannerSize().y;
+    constexpr float kSlack = 0.5f;
+    constexpr float kFingerTarget = 140.0f;  // canvas units
+    MainScreen* main = world.FindObjectOfType<MainScreen>(true);
+    ASSERT_NE(main, nullptr);
+    main->ButtonShop();
+    Frames(90);
+    engine::GameObject* screen = world.Find("/UI/Screens/ShopScreen");
+    ASSERT_NE(screen, nullptr);
+    ShopScreen* shop = screen->GetComponent<ShopScreen>();
+    const ShopManager* manager = ShopManager::Find();
+    ASSERT_TRUE(shop && manager && manager->player);
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        shop->ButtonTab(tab);
+        Frames(60);
+        // The cells of the page on show: those inside the window's width.
+        std::vector<std::pair<std::string, engine::UiRect>> cells;
+        std::vector<std::pair<std::string, engine::UiRect>> controls;
+        for (const auto& [name, r] : ShownButtons(screen)) {
+            const engine::GameObject* object = world.Find(name);
+            if (object && object->GetComponent<ShopElement>()) {
+                if (r.Center().x > 0.0f && r.Center().x < window.x) {
+                    cells.emplace_back(name, r);
+                }
+            } else {
+                controls.emplace_back(name, r);
+            }
+        }
+        ASSERT_GE(cells.size(), 4u);
+        ASSERT_GE(controls.size(), 4u);  // home and the three tabs
+        const float scale = screen->GetComponent<engine::RectTransform>()->RootCanvas()->ScaleFactor();
+        for (const auto& [name, r] : cells) {
+            EXPECT_GE(r.min.x, -kSlack) << name << " leaves the window on the left";
+            EXPECT_LE(r.Max().x, window.x + kSlack) << name << " leaves the window on the right";
+            EXPECT_LE(r.Max().y, window.y + kSlack) << name << " leaves the window at the top";
+            EXPECT_GE(r.min.y, banner - kSlack) << name << " reaches under the banner";
+            EXPECT_GE(std::min(r.size.x, r.size.y) / scale, kFingerTarget)
+                << name << " is smaller than a finger";
+            for (const auto& [other, o] : controls) {
+                const glm::vec2 overlap = glm::min(r.Max(), o.Max()) - glm::max(r.min, o.min);
+                EXPECT_FALSE(overlap.x > kSlack && overlap.y > kSlack) << name << " overlaps " << other;
+            }
+        }
+        std::vector<std::pair<const char*, glm::vec3>> showcase;
+        if (tab != 2) {  // the arena tab shows the arena from high up
+            const glm::vec3 feet = manager->player->Position();
+            showcase.emplace_back("the character's chest", feet + glm::vec3(0.0f, 1.1f, 0.0f));
+        }
+        if (tab == 0) {
+            ASSERT_TRUE(manager->spawnedBall);
+            showcase.emplace_back("the ball on show", manager->spawnedBall->GetTransform().Position());
+        }
+        for (const auto& [what, point] : showcase) {
+            const glm::vec2 at = OnScreen(point);
+            EXPECT_TRUE(at.x > 0.0f && at.x < window.x && at.y > banner && at.y < window.y)
+                << what << " is off screen";
+            for (const auto& [name, r] : cells) {
+                EXPECT_FALSE(Inside(r, at)) << name << " covers " << what;
+            }
+            for (const auto& [name, r] : controls) {
+                EXPECT_FALSE(Inside(r, at)) << name << " covers " << what;
+            }
+        }
+    }
+    // Turned the other way round, the pages follow the scroll view's new width: what shows of
+    // them is one page, centred in it.
+    engine::UiSystem::Of(world)->SetWindowSize({window.y, window.x});
+    Frames(30);
+    const engine::UiRect view = world.Find("/UI/Screens/ShopScreen/Panel/Scroll")
+                                    ->GetComponent<engine::RectTransform>()
+                                    ->ScreenRect();
+    size_t shown = 0;
+    float left = window.y;
+    float right = 0.0f;
+    for (const auto& [name, r] : ShownButtons(screen)) {
+        const engine::GameObject* object = world.Find(name);
+        if (object && object->GetComponent<ShopElement>() && r.Center().x > 0.0f && r.Center().x < window.y) {
+            ++shown;
+            left = std::min(left, r.min.x);
+            right = std::max(right, r.Max().x);
+            EXPECT_TRUE(Inside(view, r.Center())) << name << " shows outside the scroll view once turned";
+        }
+    }
+    ASSERT_GE(shown, 4u);
+    EXPECT_LE(shown, 8u);
+    EXPECT_NEAR((left + right) * 0.5f, view.Center().x, 0.02f * window.y);
+    // Back in the menu the picture is the menu camera's own again.
+    shop->ButtonBack();
+    Frames(60);
+    const engine::Camera* camera = engine::Camera::Main(world);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->lensShift, glm::vec2(0.0f));
+    EXPECT_FLOAT_EQ(camera->zoom, 1.0f);
+}
+
+// The locked box's video offer: the box stands whole between the title and the offer's button.
+TEST_P(BannerClearanceScene, TheLockedBoxStandsAboveItsOffer) {
+    Frames(120);
+    BoxesManager* boxes = BoxesManager::Find();
+    ASSERT_NE(boxes, nullptr);
+    while (boxes->CanAddBox()) {
+        boxes->AddBox();
+    }
+    Frames(60);
+    ASSERT_GT(boxes->boxes.size(), 1u);
+    Box* box = boxes->boxes[1].Get();
+    ASSERT_NE(box, nullptr);
+    box->Tap();
+    Frames(150);
+    const engine::GameObject* screen = world.Find("/UI/Screens/BoxAdsScreen");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->ActiveInHierarchy());
+    const BoxAdsScreen* offer = screen->GetComponent<BoxAdsScreen>();
+    ASSERT_TRUE(offer && offer->buttonOpen);
+    const engine::UiRect button = offer->buttonOpen->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::GameObject* ribbon = screen->FindChild("Banner");
+    ASSERT_NE(ribbon, nullptr);
+    const engine::UiRect title = ribbon->GetComponent<engine::RectTransform>()->ScreenRect();
+    // The box (0.9 m, its lid on top, turned a corner to the camera): its nearest bottom corner
+    // and the far edge of its lid, where it stands now.
+    const glm::vec3 centre = box->GetTransform().Position();
+    const float bottom = OnScreen(centre + glm::vec3(0.0f, -0.45f, -0.64f)).y;
+    const float top = OnScreen(centre + glm::vec3(0.0f, 0.59f, 0.71f)).y;
+    EXPECT_GT(bottom, button.Max().y)
+        << "the offer's button covers the box: " << bottom << " " << button.Max().y;
+    EXPECT_LT(top, title.min.y) << "the title covers the box: " << top << " " << title.min.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BannerClearanceScene,
