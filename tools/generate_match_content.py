@@ -991,7 +991,9 @@ def camera_rig(camera_position, pitch):
             "margin": 0.015}]),
     ])
     views = obj("CameraViews", children=[
-        obj("MenuPosition", position=menu_position, rotation=(menu_pitch, 0, 0)),
+        # In landscape the menu's button row stands over the near box slots: the field rises above it.
+        obj("MenuPosition", position=menu_position, rotation=(menu_pitch, 0, 0),
+            components=[{"type": "ViewLens", "wideShift": vec(0, 0.12), "wideZoom": 1.2}]),
         obj("GamePosition", position=camera_position, rotation=(pitch, 0, 0)),
         obj("AimPosition", position=aim_position, rotation=(pitch + 4.0, 0, 0)),
         *shop_content.camera_views(),

@@ -35,6 +35,7 @@ void CameraPosition::Start() {
     }
     SetPosition(menuPosition.Get());
     Frame(false);
+    Compose(menuPosition.Get());
 }
 
 void CameraPosition::Frame(bool framed) {

@@ -19,6 +19,7 @@
 #include "game/boxes/BoxAdsScreen.h"
 #include "game/boxes/BoxesManager.h"
 #include "game/match/MainScreen.h"
+#include "game/match/ViewLens.h"
 #include "game/services/AdMob.h"
 #include "game/shop/ShopElement.h"
 #include "game/shop/ShopManager.h"
@@ -270,13 +271,18 @@ TEST_P(BannerClearanceScene, TheShopGridFitsTheWindowBesideTheShowcase) {
     ASSERT_GE(shown, 4u);
     EXPECT_LE(shown, 8u);
     EXPECT_NEAR((left + right) * 0.5f, view.Center().x, 0.02f * window.y);
-    // Back in the menu the picture is the menu camera's own again.
+    // Back in the menu the picture is the menu view's again (on the turned window).
     shop->ButtonBack();
     Frames(60);
     const engine::Camera* camera = engine::Camera::Main(world);
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->lensShift, glm::vec2(0.0f));
-    EXPECT_FLOAT_EQ(camera->zoom, 1.0f);
+    const engine::GameObject* menuView = world.Find("/CameraViews/MenuPosition");
+    ASSERT_TRUE(camera && menuView);
+    const ViewLens* lens = menuView->GetComponent<ViewLens>();
+    const bool wide = window.y > window.x;
+    const glm::vec2 shift = wide && lens ? lens->wideShift : glm::vec2(0.0f);
+    EXPECT_NEAR(camera->lensShift.x, shift.x, 1e-4f);
+    EXPECT_NEAR(camera->lensShift.y, shift.y, 1e-4f);
+    EXPECT_NEAR(camera->zoom, wide && lens ? lens->wideZoom : 1.0f, 1e-4f);
 }
 
 // The locked box's video offer: the box stands whole between the title and the offer's button.
