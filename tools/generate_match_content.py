@@ -993,7 +993,7 @@ def camera_rig(camera_position, pitch):
     views = obj("CameraViews", children=[
         # In landscape the menu's button row stands over the near box slots: the field rises above it.
         obj("MenuPosition", position=menu_position, rotation=(menu_pitch, 0, 0),
-            components=[{"type": "ViewLens", "wideShift": vec(0, 0.12), "wideZoom": 1.2}]),
+            components=[{"type": "ViewLens", "wideShift": vec(0, 0.07), "wideZoom": 1.25}]),
         obj("GamePosition", position=camera_position, rotation=(pitch, 0, 0)),
         obj("AimPosition", position=aim_position, rotation=(pitch + 4.0, 0, 0)),
         *shop_content.camera_views(),
