@@ -982,7 +982,9 @@ def camera_rig(camera_position, pitch):
         # figure's own width beside a block's), or from so far out
         # that a wall or a goal stands in the way (over the low side walls is fine).
         "closeUpBounds": vec(HALF_WIDTH + 1.5, HALF_LENGTH + 2.5), "closeUpClearance": 1.5,
-        "closeUpFacing": 135}], children=[  # the game manager's turn for the player at a finish
+        # On a wide window the close-up stands in the left part, beside the screens' centred title
+        # and buttons, which would cover the figure's middle.
+        "closeUpFacing": 135, "closeUpWideShift": vec(-0.58, 0.0), "closeUpWideZoom": 1.1}], children=[  # the game manager's turn for the player at a finish
         obj("MainCamera", tag="MainCamera", components=[{
             "type": "Camera", "fieldOfView": SCENE_CAMERA["fieldOfView"], "nearPlane": 1.0, "farPlane": 80,
             "clearFlags": "GRADIENT", "gradientTop": "#8FD0FF", "gradientBottom": "#F4F9FF", "vignette": 0.18,

@@ -25,6 +25,8 @@ void CameraPosition::Describe(engine::Schema<CameraPosition>& s) {
     s.Field("closeUpBounds", &CameraPosition::closeUpBounds, engine::FieldRange::Between(0.0, 1000.0));
     s.Field("closeUpClearance", &CameraPosition::closeUpClearance, engine::FieldRange::Between(0.0, 100.0));
     s.Field("closeUpFacing", &CameraPosition::closeUpFacing, engine::FieldRange::Degrees());
+    s.Field("closeUpWideShift", &CameraPosition::closeUpWideShift, engine::FieldRange::Between(-2.0, 2.0));
+    s.Field("closeUpWideZoom", &CameraPosition::closeUpWideZoom, engine::FieldRange::Between(0.25, 4.0));
 }
 
 void CameraPosition::Start() {
@@ -45,12 +47,14 @@ void CameraPosition::Frame(bool framed) {
 }
 
 void CameraPosition::Compose(const engine::Transform* viewpoint) {
-    CameraFraming* framing = cam ? cam->GetGameObject().GetComponent<CameraFraming>() : nullptr;
-    if (!framing) {
-        return;
-    }
     const ViewLens* lens = viewpoint ? viewpoint->GetGameObject().GetComponent<ViewLens>() : nullptr;
-    framing->Compose(lens ? lens->wideShift : glm::vec2(0.0f), lens ? lens->wideZoom : 1.0f);
+    Compose(lens ? lens->wideShift : glm::vec2(0.0f), lens ? lens->wideZoom : 1.0f);
+}
+
+void CameraPosition::Compose(glm::vec2 wideShift, float wideZoom) {
+    if (CameraFraming* framing = cam ? cam->GetGameObject().GetComponent<CameraFraming>() : nullptr) {
+        framing->Compose(wideShift, wideZoom);
+    }
 }
 
 void CameraPosition::SetPosition(const engine::Transform* targetPos) {
@@ -130,7 +134,7 @@ void CameraPosition::MoveToPlayer() {
         return;
     }
     Frame(false);
-    Compose(nullptr);
+    Compose(closeUpWideShift, closeUpWideZoom);
     const glm::vec3 at = player->Position();
     std::vector<Blocker> blockers;
     for (const Tower* tower : GetWorld().FindObjectsOfType<Tower>()) {

@@ -31,6 +31,9 @@ public:
     glm::vec2 closeUpBounds{0.0f};
     float closeUpClearance = 0.9f;
     float closeUpFacing = 135.0f;  // the player's turn (degrees) for the close-up from behind
+    // The close-up's picture on a wide window, as a viewpoint's ViewLens would place it.
+    glm::vec2 closeUpWideShift{0.0f};
+    float closeUpWideZoom = 1.0f;
     engine::Handle<engine::Transform> cam;
 
     // A tower's place on the floor and how far the lens keeps from it.
@@ -68,6 +71,7 @@ private:
     void Frame(bool framed);
     // The picture's place on a wide window for a viewpoint (none: as the camera sees it).
     void Compose(const engine::Transform* viewpoint);
+    void Compose(glm::vec2 wideShift, float wideZoom);
 
     glm::vec3 camRestPosition{0.0f};  // the camera's place relative to the rig
 };
