@@ -45,16 +45,18 @@ void ScreenRectMemo::Follow(const RectTransform& rect) {
     }
 }
 
-UiRect ScreenRectMemo::ScreenRect(const RectTransform& rect) {
+UiRect ScreenRectMemo::Answer(const RectTransform& rect, bool local) {
     const uint64_t tree = rect.GetWorld().HierarchyChanges();
-    bool same = of == &rect && hierarchy == tree;
+    const bool sameQuestion = of == &rect && ofLocal == local;
+    bool same = sameQuestion && hierarchy == tree;
     if (!same) {
         // Most tree changes are elsewhere: a chain followed anew to the same rects and canvas
         // keeps the values it took, and the answer stands if they still compare equal.
-        const bool sameElement = of == &rect;
+        const bool sameElement = sameQuestion;
         const Canvas* previousRoot = root;
         std::swap(chain, previous);
         of = &rect;
+        ofLocal = local;
         hierarchy = tree;
         Follow(rect);
         same = sameElement && root == previousRoot &&
@@ -74,7 +76,7 @@ UiRect ScreenRectMemo::ScreenRect(const RectTransform& rect) {
         for (Link& link : chain) {
             link.Take();
         }
-        answer = rect.ScreenRect();
+        answer = local ? rect.LocalRect() : rect.ScreenRect();
     }
     return answer;
 }
