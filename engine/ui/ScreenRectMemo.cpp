@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SameBits.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -10,19 +11,13 @@
 
 namespace engine {
 
-bool ScreenRectMemo::Link::Unchanged() const {
-    return rect->anchorMin == anchorMin && rect->anchorMax == anchorMax && rect->pivot == pivot &&
-           rect->anchoredPosition == anchoredPosition && rect->sizeDelta == sizeDelta &&
-           transform->LocalScale() == scale;
+ScreenRectMemo::Inputs ScreenRectMemo::Link::Now() const {
+    return {rect->anchorMin,        rect->anchorMax, rect->pivot,
+            rect->anchoredPosition, rect->sizeDelta, transform->LocalScale()};
 }
 
-void ScreenRectMemo::Link::Take() {
-    anchorMin = rect->anchorMin;
-    anchorMax = rect->anchorMax;
-    pivot = rect->pivot;
-    anchoredPosition = rect->anchoredPosition;
-    sizeDelta = rect->sizeDelta;
-    scale = transform->LocalScale();
+bool ScreenRectMemo::Link::Unchanged() const {
+    return SameBits(Now(), taken);
 }
 
 ScreenRectMemo::CanvasInputs ScreenRectMemo::InputsOf(const Canvas* c) {
@@ -35,7 +30,7 @@ void ScreenRectMemo::Follow(const RectTransform& rect) {
     chain.clear();
     root = rect.RootCanvas();
     for (const RectTransform* r = &rect; r;) {
-        chain.push_back({r, &r->GetTransform()});
+        chain.push_back({r, &r->GetTransform(), Inputs{}});
         const GameObject& object = r->GetGameObject();
         if (root && &root->GetGameObject() == &object) {
             break;

@@ -23,18 +23,24 @@ public:
     UiRect LocalRect(const RectTransform& rect) { return Answer(rect, true); }
 
 private:
-    struct Link {
-        const RectTransform* rect = nullptr;
-        const Transform* transform = nullptr;
+    // What the placement reads of one rect of the chain, compared bit for bit: a change that
+    // == would miss (a zero's sign) only costs a fresh answer.
+    struct Inputs {
         glm::vec2 anchorMin{0.0f};
         glm::vec2 anchorMax{0.0f};
         glm::vec2 pivot{0.0f};
         glm::vec2 anchoredPosition{0.0f};
         glm::vec2 sizeDelta{0.0f};
         glm::vec3 scale{0.0f};
+    };
+    struct Link {
+        const RectTransform* rect = nullptr;
+        const Transform* transform = nullptr;
+        Inputs taken;
 
+        Inputs Now() const;
         bool Unchanged() const;
-        void Take();
+        void Take() { taken = Now(); }
     };
     struct CanvasInputs {
         glm::vec2 window{0.0f};
