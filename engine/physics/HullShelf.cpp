@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/SameBits.h"
@@ -18,10 +19,11 @@ bool SamePoints(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b
 }  // namespace
 
 std::shared_ptr<btCollisionShape> HullShelf::Find(const std::vector<glm::vec3>& points,
-                                                  const glm::vec3& scale) const {
-    for (const Entry& e : kept) {
-        if (SameBits(e.scale, scale) && SamePoints(e.points, points)) {
-            return e.hull;
+                                                  const glm::vec3& scale) {
+    for (auto e = kept.begin(); e != kept.end(); ++e) {
+        if (SameBits(e->scale, scale) && SamePoints(e->points, points)) {
+            std::rotate(e, e + 1, kept.end());
+            return kept.back().hull;
         }
     }
     return nullptr;

@@ -51,17 +51,22 @@ TEST(HullShelf, AnswersOnlyForTheSameBits) {
     }
 }
 
-TEST(HullShelf, DropsTheOldestWhenFull) {
+TEST(HullShelf, DropsTheHullUnusedLongestWhenFull) {
     HullShelf shelf;
     std::vector<std::shared_ptr<btCollisionShape>> hulls;
-    for (size_t i = 0; i <= HullShelf::kMaxKept; ++i) {
+    const auto pointsOf = [](size_t i) { return std::vector<glm::vec3>{glm::vec3(static_cast<float>(i))}; };
+    for (size_t i = 0; i < HullShelf::kMaxKept; ++i) {
         hulls.push_back(AnyHull());
-        shelf.Keep({glm::vec3(static_cast<float>(i))}, glm::vec3(1), hulls.back());
+        shelf.Keep(pointsOf(i), glm::vec3(1), hulls.back());
     }
+    ASSERT_EQ(shelf.Find(pointsOf(0), glm::vec3(1)), hulls[0]);  // the first, used again
+    hulls.push_back(AnyHull());
+    shelf.Keep(pointsOf(HullShelf::kMaxKept), glm::vec3(1), hulls.back());
     EXPECT_EQ(shelf.Size(), HullShelf::kMaxKept);
-    EXPECT_EQ(shelf.Find({glm::vec3(0.0f)}, glm::vec3(1)), nullptr);
-    EXPECT_EQ(shelf.Find({glm::vec3(1.0f)}, glm::vec3(1)), hulls[1]);
-    EXPECT_EQ(shelf.Find({glm::vec3(static_cast<float>(HullShelf::kMaxKept))}, glm::vec3(1)), hulls.back());
+    EXPECT_EQ(shelf.Find(pointsOf(1), glm::vec3(1)), nullptr);  // unused longest
+    EXPECT_EQ(shelf.Find(pointsOf(0), glm::vec3(1)), hulls[0]);
+    EXPECT_EQ(shelf.Find(pointsOf(2), glm::vec3(1)), hulls[2]);
+    EXPECT_EQ(shelf.Find(pointsOf(HullShelf::kMaxKept), glm::vec3(1)), hulls.back());
 }
 
 // A hull built once and used by several colliders must act for each as its own would: after its
