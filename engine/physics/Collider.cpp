@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
@@ -33,6 +35,11 @@ void Collider::OnDisable() {
     if (physics) {
         physics->RemoveCollider(*this);
     }
+}
+
+std::shared_ptr<btCollisionShape> Collider::SharedShape(HullShelf& /*hulls*/, const glm::vec3& scale,
+                                                        bool convexOnly) const {
+    return CreateShape(scale, convexOnly);
 }
 
 }  // namespace engine

@@ -12,6 +12,10 @@
 class btCollisionShape;
 
 namespace engine {
+class HullShelf;
+}
+
+namespace engine {
 
 class Rigidbody;
 
@@ -50,6 +54,9 @@ protected:
     // The shape at world scale `scale`, around the collider's centre; null for none. A shape for a
     // moving body must be convex.
     virtual std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool convexOnly) const = 0;
+    // The same shape, or one already built from the same values and kept in `hulls`.
+    virtual std::shared_ptr<btCollisionShape> SharedShape(HullShelf& hulls, const glm::vec3& scale,
+                                                          bool convexOnly) const;
 
 private:
     friend class PhysicsWorld;

@@ -9,6 +9,7 @@
 #include "engine/content/Schema.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/HullFeatures.h"
+#include "engine/physics/HullShelf.h"
 
 namespace engine {
 
@@ -43,6 +44,19 @@ public:
 private:
     HullFeatures features;
 };
+
+std::unique_ptr<btCollisionShape> BuildHull(const std::vector<glm::vec3>& points, const glm::vec3& scale) {
+    auto hull = std::make_unique<FeaturedHullShape>();
+    for (const glm::vec3& p : points) {
+        const glm::vec3 scaled = p * scale;
+        hull->addPoint(btVector3(scaled.x, scaled.y, scaled.z), false);
+    }
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    hull->setMargin(kHullMargin);
+    hull->Finish();
+    return hull;
+}
 
 void AddQuad(std::vector<uint32_t>& out, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     out.insert(out.end(), {a, b, c, a, c, d});
@@ -94,20 +108,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& sca
         return nullptr;
     }
     if (convex || convexOnly) {
-        if (!convex) {
-            spdlog::warn("MeshCollider on '{}' moves with a dynamic body: using its convex hull",
-                         GetGameObject().PathName());
-        }
-        auto hull = std::make_unique<FeaturedHullShape>();
-        for (const glm::vec3& p : v) {
-            const glm::vec3 scaled = p * scale;
-            hull->addPoint(btVector3(scaled.x, scaled.y, scaled.z), false);
-        }
-        hull->recalcLocalAabb();
-        hull->optimizeConvexHull();
-        hull->setMargin(kHullMargin);
-        hull->Finish();
-        return hull;
+        WarnOfHull(convex);
+        return BuildHull(v, scale);
     }
     auto triangles = std::make_unique<btTriangleMesh>();
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
@@ -125,6 +127,36 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& sca
         return nullptr;
     }
     return std::make_unique<OwnedMeshShape>(std::move(triangles));
+}
+
+std::shared_ptr<btCollisionShape> MeshCollider::SharedShape(HullShelf& hulls, const glm::vec3& scale,
+                                                            bool convexOnly) const {
+    if (!convex && !convexOnly) {
+        return CreateShape(scale, convexOnly);  // triangle meshes are not shared
+    }
+    std::vector<glm::vec3> generatedVertices;
+    std::vector<uint32_t> generatedIndices;
+    if (primitive != EnPrimitiveMesh::NONE) {
+        BuildPrimitive(primitive, generatedVertices, generatedIndices);
+    }
+    const auto& v = primitive != EnPrimitiveMesh::NONE ? generatedVertices : vertices;
+    if (v.empty()) {
+        return nullptr;
+    }
+    WarnOfHull(convex);
+    if (auto kept = hulls.Find(v, scale)) {
+        return kept;
+    }
+    std::shared_ptr<btCollisionShape> hull = BuildHull(v, scale);
+    hulls.Keep(v, scale, hull);
+    return hull;
+}
+
+void MeshCollider::WarnOfHull(bool asked) const {
+    if (!asked) {
+        spdlog::warn("MeshCollider on '{}' moves with a dynamic body: using its convex hull",
+                     GetGameObject().PathName());
+    }
 }
 
 void MeshCollider::BuildPrimitive(EnPrimitiveMesh kind, std::vector<glm::vec3>& out,

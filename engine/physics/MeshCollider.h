@@ -46,8 +46,13 @@ public:
 protected:
     ShapeSignature Signature() const override;
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool convexOnly) const override;
+    std::shared_ptr<btCollisionShape> SharedShape(HullShelf& hulls, const glm::vec3& scale,
+                                                  bool convexOnly) const override;
 
 private:
+    // A hull used on a body for a mesh not marked convex is worth a warning.
+    void WarnOfHull(bool asked) const;
+
     uint64_t revision = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/PhysicsService.h"
+#include "engine/physics/HullShelf.h"
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionDispatcher;
@@ -185,6 +186,7 @@ private:
     // refreshed for a query.
     bool boundsStale = true;
 
+    HullShelf hulls;  // shared by the colliders built from the same points, across sublevel loads
     std::vector<PointRef> points;             // scratch for CollectContacts
     std::vector<const btDbvtNode*> rayStack;  // scratch for Raycast
     // Objects joining or leaving the broadphase, counted, so the lone candidates below know when

@@ -59,7 +59,7 @@ void PhysicsWorld::BuildCollider(ColliderState& c) {
     c.owner = c.body;
     c.kind = c.body ? c.body->kind : BodyKind::Static;
     const bool shapeOfBody = c.body && c.body->Dynamic() && !c.trigger;
-    c.shape = collider.CreateShape(c.scale, shapeOfBody);
+    c.shape = collider.SharedShape(hulls, c.scale, shapeOfBody);
     c.rays.Forget();
     if (!c.shape) {
         c.seenVersion = t.Version();

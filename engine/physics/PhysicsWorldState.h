@@ -106,7 +106,7 @@ struct PhysicsWorld::ColliderState : Proxy {
     uint64_t seq = 0;
     BodyState* body = nullptr;  // the rigid body it moves with; null: static
     bool built = false;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // a hull may be shared with other colliders
     // Its own Bullet object: static and kinematic colliders and every trigger. A solid collider of
     // a dynamic body is a shape of the body's object instead.
     std::unique_ptr<btCollisionObject> object;

@@ -49,13 +49,16 @@ void BannerView::Destroy() {
 }
 
 float BannerView::GetWidthInPixels() const {
-    const AdNetworkSettings& s = network.Settings();
-    return network.BannerPixels(size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize).x;
+    return GetSizeInPixels().x;
 }
 
 float BannerView::GetHeightInPixels() const {
+    return GetSizeInPixels().y;
+}
+
+glm::vec2 BannerView::GetSizeInPixels() const {
     const AdNetworkSettings& s = network.Settings();
-    return network.BannerPixels(size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize).y;
+    return network.BannerPixels(size == EnSize::LEADERBOARD ? s.leaderboardSize : s.bannerSize);
 }
 
 void BannerView::Refresh() {

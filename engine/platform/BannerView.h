@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -29,6 +30,8 @@ public:
     EnSize Size() const { return size; }
     float GetWidthInPixels() const;
     float GetHeightInPixels() const;
+    // Both at once, for a caller that wants the pair.
+    glm::vec2 GetSizeInPixels() const;
 
 private:
     void Refresh();

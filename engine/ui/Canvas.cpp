@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SameBits.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
 
@@ -33,7 +34,16 @@ float Canvas::ScaleFactorFor(const glm::vec2& window, const glm::vec2& reference
 }
 
 float Canvas::ScaleFactor() const {
-    return ScaleFactorFor(WindowSize(), referenceResolution, matchWidthOrHeight);
+    const glm::vec2 window = WindowSize();
+    if (!scaleKnown || !SameBits(window, scaleWindow) || !SameBits(referenceResolution, scaleReference) ||
+        !SameBits(matchWidthOrHeight, scaleMatch)) {
+        scale = ScaleFactorFor(window, referenceResolution, matchWidthOrHeight);
+        scaleWindow = window;
+        scaleReference = referenceResolution;
+        scaleMatch = matchWidthOrHeight;
+        scaleKnown = true;
+    }
+    return scale;
 }
 
 glm::vec2 Canvas::Size() const {

@@ -33,6 +33,14 @@ public:
     static Canvas* RootOf(const GameObject& object);
     // The highest sort order of an active root canvas that covers the screen, if any.
     static std::optional<int> CoveringSortOrder(const World& world);
+
+private:
+    // The last scale worked out and its inputs: most frames ask it again for the same window.
+    mutable bool scaleKnown = false;
+    mutable glm::vec2 scaleWindow{0.0f};
+    mutable glm::vec2 scaleReference{0.0f};
+    mutable float scaleMatch = 0.0f;
+    mutable float scale = 1.0f;
 };
 
 }  // namespace engine

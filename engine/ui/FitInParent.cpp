@@ -19,12 +19,12 @@ float FitInParent::FittingScale() const {
     if (!rect || !parentRect) {
         return 1.0f;
     }
-    const glm::vec2 own = rect->LocalRect().size;
-    const glm::vec2 room = parentRect->LocalRect().size - 2.0f * margin;
-    if (own.x <= 0.0f || own.y <= 0.0f || room.x <= 0.0f || room.y <= 0.0f) {
+    const glm::vec2 size = own.LocalRect(*rect).size;
+    const glm::vec2 space = room.LocalRect(*parentRect).size - 2.0f * margin;
+    if (size.x <= 0.0f || size.y <= 0.0f || space.x <= 0.0f || space.y <= 0.0f) {
         return 1.0f;
     }
-    return std::min({1.0f, room.x / own.x, room.y / own.y});
+    return std::min({1.0f, space.x / size.x, space.y / size.y});
 }
 
 void FitInParent::LateUpdate() {

@@ -4,6 +4,7 @@
 
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
+#include "engine/ui/ScreenRectMemo.h"
 
 namespace engine {
 
@@ -20,6 +21,11 @@ public:
     float FittingScale() const;
 
     void LateUpdate() override;
+
+private:
+    // The two rects it compares, asked again every frame but rarely changed.
+    mutable ScreenRectMemo own;
+    mutable ScreenRectMemo room;
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ void FollowWorldPoint::LateUpdate() {
     RectTransform* rect = GetComponent<RectTransform>();
     const Camera* camera = MainCamera();
     const UiSystem* ui = UiSystem::Of(GetWorld());
-    const Canvas* canvas = Canvas::RootOf(GetGameObject());
+    const Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
     if (!point || !rect || !camera || !ui || !canvas) {
         return;
     }

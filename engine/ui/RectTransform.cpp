@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -21,7 +22,13 @@ void RectTransform::Stretch() {
 }
 
 Canvas* RectTransform::RootCanvas() const {
-    return Canvas::RootOf(GetGameObject());
+    const uint64_t tree = GetWorld().HierarchyChanges();
+    if (!rootCanvasKnown || rootCanvasAt != tree) {
+        rootCanvas = Canvas::RootOf(GetGameObject());
+        rootCanvasAt = tree;
+        rootCanvasKnown = true;
+    }
+    return rootCanvas;
 }
 
 RectTransform::Placement RectTransform::Place(const Canvas* root) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/content/Schema.h"
@@ -51,6 +52,12 @@ private:
     // is looked up once per question, not again at every level up.
     Placement Place(const Canvas* root) const;
     UiRect CanvasRect(const Canvas* root) const;
+
+    // The root canvas as of a state of the world's tree (World::HierarchyChanges): parents,
+    // components and their destruction all move it, and nothing else changes the answer.
+    mutable Canvas* rootCanvas = nullptr;
+    mutable uint64_t rootCanvasAt = 0;
+    mutable bool rootCanvasKnown = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SameBits.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -10,19 +11,13 @@
 
 namespace engine {
 
-bool ScreenRectMemo::Link::Unchanged() const {
-    return rect->anchorMin == anchorMin && rect->anchorMax == anchorMax && rect->pivot == pivot &&
-           rect->anchoredPosition == anchoredPosition && rect->sizeDelta == sizeDelta &&
-           transform->LocalScale() == scale;
+ScreenRectMemo::Inputs ScreenRectMemo::Link::Now() const {
+    return {rect->anchorMin,        rect->anchorMax, rect->pivot,
+            rect->anchoredPosition, rect->sizeDelta, transform->LocalScale()};
 }
 
-void ScreenRectMemo::Link::Take() {
-    anchorMin = rect->anchorMin;
-    anchorMax = rect->anchorMax;
-    pivot = rect->pivot;
-    anchoredPosition = rect->anchoredPosition;
-    sizeDelta = rect->sizeDelta;
-    scale = transform->LocalScale();
+bool ScreenRectMemo::Link::Unchanged() const {
+    return SameBits(Now(), taken);
 }
 
 ScreenRectMemo::CanvasInputs ScreenRectMemo::InputsOf(const Canvas* c) {
@@ -35,7 +30,7 @@ void ScreenRectMemo::Follow(const RectTransform& rect) {
     chain.clear();
     root = rect.RootCanvas();
     for (const RectTransform* r = &rect; r;) {
-        chain.push_back({r, &r->GetTransform()});
+        chain.push_back({r, &r->GetTransform(), Inputs{}});
         const GameObject& object = r->GetGameObject();
         if (root && &root->GetGameObject() == &object) {
             break;
@@ -45,16 +40,18 @@ void ScreenRectMemo::Follow(const RectTransform& rect) {
     }
 }
 
-UiRect ScreenRectMemo::ScreenRect(const RectTransform& rect) {
+UiRect ScreenRectMemo::Answer(const RectTransform& rect, bool local) {
     const uint64_t tree = rect.GetWorld().HierarchyChanges();
-    bool same = of == &rect && hierarchy == tree;
+    const bool sameQuestion = of == &rect && ofLocal == local;
+    bool same = sameQuestion && hierarchy == tree;
     if (!same) {
         // Most tree changes are elsewhere: a chain followed anew to the same rects and canvas
         // keeps the values it took, and the answer stands if they still compare equal.
-        const bool sameElement = of == &rect;
+        const bool sameElement = sameQuestion;
         const Canvas* previousRoot = root;
         std::swap(chain, previous);
         of = &rect;
+        ofLocal = local;
         hierarchy = tree;
         Follow(rect);
         same = sameElement && root == previousRoot &&
@@ -74,7 +71,7 @@ UiRect ScreenRectMemo::ScreenRect(const RectTransform& rect) {
         for (Link& link : chain) {
             link.Take();
         }
-        answer = rect.ScreenRect();
+        answer = local ? rect.LocalRect() : rect.ScreenRect();
     }
     return answer;
 }

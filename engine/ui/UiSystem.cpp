@@ -55,7 +55,7 @@ void Collect(const GameObject& object, const glm::vec2& pixel, size_t& order, st
             return;
         }
         const RectTransform* rect = g.Rect();
-        const Canvas* canvas = Canvas::RootOf(object);
+        const Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
         if (!rect || !canvas || !canvas->IsActiveAndEnabled()) {
             return;
         }

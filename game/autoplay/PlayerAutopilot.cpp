@@ -515,8 +515,17 @@ bool PlayerAutopilot::UseScreens(engine::World& world, const GameManager& manage
     return true;
 }
 
+const MissionScreen* PlayerAutopilot::FindMissionScreen(const engine::World& world) {
+    if (missionScreenWorld != &world || missionScreenAt != world.HierarchyChanges()) {
+        missionScreen = world.FindObjectOfType<MissionScreen>();
+        missionScreenWorld = &world;
+        missionScreenAt = world.HierarchyChanges();
+    }
+    return missionScreen;
+}
+
 bool PlayerAutopilot::UseMissions(engine::World& world, double now) {
-    const MissionScreen* screen = world.FindObjectOfType<MissionScreen>();
+    const MissionScreen* screen = FindMissionScreen(world);
     if (!screen || !screen->GetGameObject().ActiveInHierarchy()) {
         return false;
     }

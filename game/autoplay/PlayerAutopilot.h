@@ -14,6 +14,7 @@ class World;
 class Ball;
 class GameManager;
 class GateMove;
+class MissionScreen;
 class PlayerInput;
 
 // Plays the game the way a person does, through the window's input only: it taps the buttons it
@@ -90,9 +91,14 @@ private:
 
     bool OnScreen(glm::vec3 screen, glm::vec2 window) const;
     void Release(engine::World& world);
+    // The mission screen, looked for across the tree again only once the tree has changed.
+    const MissionScreen* FindMissionScreen(const engine::World& world);
 
     AutopilotSkill skill;
     engine::Random random;
+    const engine::World* missionScreenWorld = nullptr;
+    uint64_t missionScreenAt = 0;
+    const MissionScreen* missionScreen = nullptr;
     Arena arena;
     engine::Handle<engine::Camera> mainCamera;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SameBits.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -54,20 +55,7 @@ CameraFraming::Fit CameraFraming::Measure(const engine::Camera& cam, glm::vec2 v
     const float tanH = tanV * aspect;
     const engine::Transform* parent = cam.GetTransform().Parent();
     const engine::Transform& pose = parent ? *parent : cam.GetTransform();
-    const glm::vec3 eye = pose.Position();
-    const glm::vec3 forward = pose.Forward();
-    const glm::vec3 right = pose.Right();
-    const glm::vec3 up = pose.Up();
 
-    projected.clear();
-    for (const glm::vec3& p : area) {
-        const glm::vec3 d = p - eye;
-        const float depth = glm::dot(d, forward);
-        if (depth <= cam.nearPlane) {
-            continue;  // behind the lens: no zoom brings it in
-        }
-        projected.emplace_back(glm::dot(d, right) / (depth * tanH), glm::dot(d, up) / (depth * tanV));
-    }
     const float edgeX = 2.0f * margin;
     const float edgeY = 2.0f * margin;
     float top = 1.0f - edgeY;
@@ -85,7 +73,35 @@ CameraFraming::Fit CameraFraming::Measure(const engine::Camera& cam, glm::vec2 v
             bottom = std::max(bottom, r.Max().y / viewport.y * 2.0f - 1.0f + edgeY);
         }
     }
-    return Solve(projected, bottom, top, 1.0f - edgeX, minZoom);
+    const float side = 1.0f - edgeX;
+    const uint64_t poseVersion = pose.Version();
+    if (measured && measured->pose == &pose && measured->poseVersion == poseVersion &&
+        engine::SameBits(measured->tanV, tanV) && engine::SameBits(measured->aspect, aspect) &&
+        engine::SameBits(measured->nearPlane, cam.nearPlane) && engine::SameBits(measured->top, top) &&
+        engine::SameBits(measured->bottom, bottom) && engine::SameBits(measured->side, side) &&
+        engine::SameBits(measured->minZoom, minZoom) && measured->area.size() == area.size() &&
+        std::equal(area.begin(), area.end(), measured->area.begin(),
+                   [](const glm::vec3& a, const glm::vec3& b) { return engine::SameBits(a, b); })) {
+        return measured->fit;
+    }
+
+    const glm::vec3 eye = pose.Position();
+    const glm::vec3 forward = pose.Forward();
+    const glm::vec3 right = pose.Right();
+    const glm::vec3 up = pose.Up();
+    projected.clear();
+    for (const glm::vec3& p : area) {
+        const glm::vec3 d = p - eye;
+        const float depth = glm::dot(d, forward);
+        if (depth <= cam.nearPlane) {
+            continue;  // behind the lens: no zoom brings it in
+        }
+        projected.emplace_back(glm::dot(d, right) / (depth * tanH), glm::dot(d, up) / (depth * tanV));
+    }
+    const Fit fit = Solve(projected, bottom, top, side, minZoom);
+    measured =
+        Measured{&pose, poseVersion, tanV, aspect, cam.nearPlane, top, bottom, side, minZoom, area, fit};
+    return fit;
 }
 
 void CameraFraming::LateUpdate() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/content/Schema.h"
@@ -11,6 +13,7 @@
 namespace engine {
 class Camera;
 class RectTransform;
+class Transform;
 }  // namespace engine
 
 // Sits on the main camera and keeps the field in the part of the screen the HUD leaves free:
@@ -58,6 +61,22 @@ private:
     engine::Camera* camera = nullptr;
     std::vector<engine::ScreenRectMemo> hudRects;  // one per `hud` entry: the HUD rarely moves
     std::vector<glm::vec2> projected;              // scratch of Measure, kept so frames allocate nothing
+    // The last fit and everything it was worked out from: a still rig over an unchanged HUD
+    // gets the same fit again.
+    struct Measured {
+        const engine::Transform* pose = nullptr;
+        uint64_t poseVersion = 0;
+        float tanV = 0.0f;
+        float aspect = 0.0f;
+        float nearPlane = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+        float side = 0.0f;
+        float minZoom = 0.0f;
+        std::vector<glm::vec3> area;
+        Fit fit;
+    };
+    std::optional<Measured> measured;
     float weight = 0.0f;
     float target = 0.0f;
     glm::vec3 wideComposition{0.0f, 0.0f, 1.0f};  // shift x, y and zoom asked for a wide window

@@ -399,7 +399,7 @@ glm::vec2 AdMob::GetBannerSize() const {
     if (!bannerView) {
         return glm::vec2(0.0f);
     }
-    return {bannerView->GetWidthInPixels(), bannerView->GetHeightInPixels()};
+    return bannerView->GetSizeInPixels();
 }
 
 void AdMob::DisableAds() {

@@ -111,6 +111,32 @@ TEST(RectTransformTest, RootCanvasCoversWindowInCanvasUnits) {
     ExpectRect(root->CanvasRect(), {{0, 0}, {1080, 1920}});
 }
 
+// The root canvas and its scale are remembered between questions; every change of the tree or of
+// the canvas's settings must still be seen at the next one.
+TEST(RectTransformTest, RootCanvasAndScaleFollowTheTree) {
+    UiTestScene scene({540, 960});
+    GameObject* inner = scene.AddCanvas();
+    RectTransform* element = scene.AddRect(inner, "Element", {0, 0}, {100, 100});
+    EXPECT_EQ(element->RootCanvas(), inner->GetComponent<Canvas>());
+    EXPECT_NEAR(element->ScreenRect().size.x, 50.0f, 0.01f);
+
+    GameObject* outer = scene.AddCanvas();
+    inner->GetTransform().SetParent(&outer->GetTransform(), false);
+    EXPECT_EQ(element->RootCanvas(), outer->GetComponent<Canvas>());
+
+    // The outer canvas's settings now apply: matching width on a wider reference halves it again.
+    Canvas* outerCanvas = outer->GetComponent<Canvas>();
+    outerCanvas->referenceResolution = {2160, 3840};
+    EXPECT_NEAR(element->ScreenRect().size.x, 25.0f, 0.01f);
+
+    scene.world.Destroy(outerCanvas);
+    EXPECT_EQ(element->RootCanvas(), inner->GetComponent<Canvas>());
+    EXPECT_NEAR(element->ScreenRect().size.x, 50.0f, 0.01f);
+
+    element->GetTransform().SetParent(nullptr, false);
+    EXPECT_EQ(element->RootCanvas(), nullptr);
+}
+
 // Elements under different, scaled parents share one world frame: putting one element on
 // another's world position makes their pivots meet on the canvas.
 TEST(RectTransformTest, WorldPositionIsSharedAcrossParentsAndScales) {

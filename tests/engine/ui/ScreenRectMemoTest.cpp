@@ -36,15 +36,19 @@ void PrintTo(const ChangeCase& c, std::ostream* os) {
 
 class ScreenRectMemoChanges : public testing::TestWithParam<ChangeCase> {};
 
-// Whatever changes up the chain, the memo answers what the rect itself says now.
+// Whatever changes up the chain, the memo answers what the rect itself says now, for either
+// question.
 TEST_P(ScreenRectMemoChanges, AnswersAsTheRectDoesAfterTheChange) {
     MemoScene s;
     ScreenRectMemo memo;
+    ScreenRectMemo local;
     const UiRect before = memo.ScreenRect(*s.button);
     ASSERT_TRUE(Same(before, s.button->ScreenRect()));
+    ASSERT_TRUE(Same(local.LocalRect(*s.button), s.button->LocalRect()));
     GetParam().change(s);
     const UiRect fresh = s.button->ScreenRect();
     EXPECT_TRUE(Same(memo.ScreenRect(*s.button), fresh));
+    EXPECT_TRUE(Same(local.LocalRect(*s.button), s.button->LocalRect()));
     EXPECT_EQ(!Same(fresh, before), GetParam().moves) << "the case should test what it says";
 }
 
@@ -99,6 +103,10 @@ TEST(ScreenRectMemo, FollowsTheElementItIsAskedAbout) {
     ScreenRectMemo memo;
     memo.ScreenRect(*s.button);
     EXPECT_TRUE(Same(memo.ScreenRect(*s.panel), s.panel->ScreenRect()));
+    EXPECT_TRUE(Same(memo.ScreenRect(*s.button), s.button->ScreenRect()));
+    // The same element asked the other question: its rect before the scales, not after.
+    s.panel->GetTransform().SetLocalScale(glm::vec3(0.5f));
+    EXPECT_TRUE(Same(memo.LocalRect(*s.button), s.button->LocalRect()));
     EXPECT_TRUE(Same(memo.ScreenRect(*s.button), s.button->ScreenRect()));
 }
 
