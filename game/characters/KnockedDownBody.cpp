@@ -29,7 +29,7 @@ constexpr int kLyingSamples = 5;  // points along the lying body checked against
 // Whether a body lying from `from` to `to` stays on the field side of both gate lines: a sliding
 // goal's blockers sweep along the line and would drag a body lying across it.
 bool InFrontOfGates(glm::vec3 from, glm::vec3 to, float radius) {
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Find();
     if (!manager) {
         return true;
     }

@@ -9,10 +9,16 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/tween/Tweens.h"
+#include "game/characters/CharacterMove.h"
+#include "game/match/GameManager.h"
 
 namespace {
 
 constexpr int kPushOutPasses = 3;  // neighbouring sweeps may push a point into each other
+// A character's body as a post sees it, and how fast the post shoves it off its foot: a bump of
+// a tenth of a second, not a jump.
+constexpr float kBodyRadius = 0.35f;
+constexpr float kShoveSpeed = 8.0f;  // metres per second
 
 glm::vec2 Planar(const glm::vec3& v) {
     return {v.x, v.z};
@@ -63,6 +69,42 @@ void Obstacles::Start() {
                                engine::EnRotateMode::FAST_BEYOND_360)
             .SetEase(engine::EnEase::LINEAR)
             .SetLoops(-1, engine::EnLoopType::INCREMENTAL);
+    }
+}
+
+void Obstacles::Update() {
+    // A sliding or spinning obstacle pushes bodies itself; one that comes up from below meets them
+    // from underneath, where nothing pushes sideways, and would stand in whoever waits on its foot.
+    if (!canMoveY || canMoveXZ || canRotate) {
+        return;
+    }
+    const engine::BoxCollider* box = GetGameObject().GetComponent<engine::BoxCollider>();
+    const GameManager* manager = GameManager::Find();
+    if (!box || !manager) {
+        return;
+    }
+    if (GetTransform().Position().y + box->center.y + 0.5f * box->size.y <= 0.0f) {
+        return;  // still under the floor
+    }
+    const float step = kShoveSpeed * GetWorld().time.deltaTime;
+    auto shove = [&](CharacterMove* character) {
+        if (!character) {
+            return;
+        }
+        engine::Transform& body = character->GetTransform();
+        const glm::vec3 at = body.Position();
+        const glm::vec2 out = NearestOutside({at.x, at.z}, kBodyRadius);
+        const glm::vec2 away = out - glm::vec2(at.x, at.z);
+        const float distance = glm::length(away);
+        if (distance <= 0.0f || step <= 0.0f) {
+            return;
+        }
+        const glm::vec2 move = distance <= step ? away : away / distance * step;
+        body.SetPosition({at.x + move.x, at.y, at.z + move.y});
+    };
+    shove(manager->playerCharacterMove.Get());
+    for (const GameManager::BotInfo& bot : manager->bots) {
+        shove(bot.characterMove.Get());
     }
 }
 

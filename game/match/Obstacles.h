@@ -30,6 +30,8 @@ public:
     bool isInvertRotate = false;
 
     void Start() override;
+    // A post coming up through the floor shoves the characters standing on its foot aside.
+    void Update() override;
 
     // The floor its motions sweep, grown by `margin`: the whole run of a slide, the circle of a
     // spin, the foot of a bob that rises above the floor. A still obstacle sweeps nothing (rays

@@ -11,6 +11,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/characters/GoalkeeperInput.h"
+#include "game/characters/IBot.h"
 #include "game/match/Gate.h"
 #include "game/match/Obstacles.h"
 #include "game/match/SideManager.h"
@@ -417,6 +418,26 @@ TEST(BotInputNavigation, NeverHeadsOntoTheFloorAMovingObstacleSweeps) {
     s.scene.Frames(1);
     EXPECT_FALSE(bar->Sweeps(s.input->targetPosition, 0.35f));
     EXPECT_NEAR(s.input->targetPosition.x, 1.0f + s.input->randomOffsetHit.x, 0.5f);
+}
+
+// A post coming up under a bot that stands on its foot (it caught the ball there and aims) shoves
+// the bot aside instead of standing in it.
+TEST(BotInputNavigation, APostRisingUnderABotShovesItAside) {
+    BotScene s;
+    s.scene.manager->bots.push_back(
+        {engine::InterfaceRef<IBot>::FirstOn(*s.bot.root), engine::Handle<CharacterMove>(s.bot.move)});
+    const Obstacles* post = AddObstacle(s.scene, {0.0f, 0.0f}, {1.0f, 0.8f, 1.0f}, [](Obstacles& o) {
+        o.canMoveY = true;
+        o.downPoint = -1.0f;
+        o.upPoint = kHeight;
+        o.moveYTime = 0.5f;
+    });
+    s.scene.Frames(1);
+    ASSERT_TRUE(post->Sweeps(Planar(s.bot.root->GetTransform().Position()), 0.3f));
+    s.scene.Frames(25);  // up
+    const glm::vec2 at = Planar(s.bot.root->GetTransform().Position());
+    EXPECT_FALSE(post->Sweeps(at, 0.3f));
+    EXPECT_LT(glm::length(at), 1.0f);  // off the foot, not across the field
 }
 
 // A bar sliding through where a knocked-out bot lies (it came after the fall, which would have
