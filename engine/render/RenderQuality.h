@@ -7,7 +7,7 @@ namespace engine {
 // What the renderer spends on one frame. Levels run from the full look (0) down to the cheapest.
 struct RenderQuality {
     int shadowMapSize = 1024;  // texels a side; 0 draws no shadows
-    int shadowTaps = 9;        // comparisons per lit pixel: 9 soft, 4 softer-cheap, 1 hard
+    int shadowTaps = 4;        // comparisons per lit pixel: 4 soft, 1 hard
     int samples = 0;           // multisamples of the 3D pass; 0 or 1: none
     // Side of the 3D pass's buffer as a share of the window's, scaled up on the copy into it
     // (only without multisamples). The UI is drawn over it at full size, so texts stay sharp.
