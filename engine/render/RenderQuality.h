@@ -24,8 +24,9 @@ struct RenderQuality {
     // The shipped levels, best first. The best smooths the picture's edges in one pass over it
     // rather than multisampling: in a software rasteriser four samples cost more time than that
     // pass, and they hold four colours and depths of every pixel (some 12 MB at 540 x 960, where
-    // the pass needs the picture alone). The smoothing goes first; the soft shadow edge stays
-    // until the third level, which draws the 3D pass at three quarters of the window's
+    // the pass needs the picture alone). The smoothing goes first, and the second level keeps the
+    // best one's soft shadow edge and its shaders, so stepping between them builds none; the soft
+    // edge stays until the third level, which draws the 3D pass at three quarters of the window's
     // side, since every lit pixel's shadow lookup costs a software driver more than its shading.
     // The last draws it at 0.6 of the side with the same shaders, so stepping down to it builds
     // none, and leaves moving casters to their contact shadows: drawing them over a copy of the
