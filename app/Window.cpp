@@ -47,6 +47,9 @@ engine::KeyCode ToKey(SDL_Keycode key) {
 
 Window::~Window() {
     if (context) {
+        if (frameInFlight) {
+            glDeleteSync(frameInFlight);
+        }
         SDL_GL_DeleteContext(context);
     }
     if (window) {
@@ -205,6 +208,16 @@ void Window::Present() {
     // second at a high frame rate.
     glFlush();
     SDL_GL_SwapWindow(window);
+    // A flush does not wait: a software driver queues each frame's work and its memory, and a
+    // frame loop that runs ahead of the rasteriser (its threads short of cores) piles up frames
+    // and their memory. So the frame before this one must be finished before the next is built:
+    // one frame drawn while the next is made, as a GPU's frames in flight.
+    GLsync finished = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (frameInFlight) {
+        WaitForFrame(frameInFlight);
+        glDeleteSync(frameInFlight);
+    }
+    frameInFlight = finished;
 }
 
 bool Window::SaveScreenshot(const std::string& path, std::string& error, int multiply) const {

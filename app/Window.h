@@ -44,6 +44,9 @@ private:
     bool OpenWithContext(int width, int height, int position, Uint32 flags, std::string& error);
     // Reads the drawable's size (and in the browser fits the canvas to the page).
     void UpdateSize();
+    // Waits (a bounded while) until the GPU has done the work before `frame`, where the target
+    // may block.
+    static void WaitForFrame(struct __GLsync* frame);
     glm::vec2 ToPixels(float x, float y) const;
     glm::vec2 FingerPixels(float x, float y) const;
 
@@ -56,4 +59,5 @@ private:
     int windowWidth = 0;
     int windowHeight = 0;
     std::optional<SDL_FingerID> finger;
+    struct __GLsync* frameInFlight = nullptr;  // the last presented frame's fence
 };

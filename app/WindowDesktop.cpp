@@ -30,6 +30,12 @@ bool Window::CreateContext(int w, int h, std::string& error) {
     return true;
 }
 
+void Window::WaitForFrame(GLsync frame) {
+    // A second is far beyond any frame; past it the game goes on rather than hang on a driver.
+    constexpr GLuint64 kLongestWait = 1'000'000'000;
+    glClientWaitSync(frame, GL_SYNC_FLUSH_COMMANDS_BIT, kLongestWait);
+}
+
 void Window::UpdateSize() {
     SDL_GL_GetDrawableSize(window, &width, &height);
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);

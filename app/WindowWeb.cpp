@@ -54,6 +54,10 @@ bool Window::CreateContext(int w, int h, std::string& error) {
     return true;
 }
 
+void Window::WaitForFrame(GLsync) {
+    // WebGL may not block on a fence; the browser paces the frames and holds the queue itself.
+}
+
 void Window::UpdateSize() {
     double cssWidth = 0.0;
     double cssHeight = 0.0;

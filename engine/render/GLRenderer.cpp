@@ -498,7 +498,7 @@ void GLRenderer::DrawBackground(const Camera* camera) {
     glDepthFunc(GL_LESS);
 }
 
-void GLRenderer::ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool clear,
+void GLRenderer::ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool clear, bool movingOnly,
                             const glm::mat4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, shadowSize, shadowSize);
@@ -510,8 +510,16 @@ void GLRenderer::ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool c
     // A caster nearer the light than the map's range (a ball in the air above a cached map's
     // frame) still casts: its depth is clamped to the nearest.
     gl::SetDepthClamp(true);
-    // Both faces write depth: thin walls and planes cast shadows from either side.
-    glDisable(GL_CULL_FACE);
+    if (movingOnly) {
+        // Characters, balls and flying blocks are closed: the faces towards the light hold the
+        // nearest depth, so the ones facing away need not be drawn every frame.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+    } else {
+        // Both faces write depth: thin walls and planes cast shadows from either side.
+        glDisable(GL_CULL_FACE);
+    }
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depthProgram);
@@ -565,7 +573,7 @@ GLuint GLRenderer::BuildShadowMap(const std::vector<Draw>& casters, const std::v
     if (!shadowCache.AnyStill()) {
         // Everything moves (or has just appeared): one map, drawn as a whole.
         staticLightViewProjection = LightViewProjection(light, sceneBounds, staticShadowDepthRange);
-        ShadowPass(casters, shadowFbo, true, staticLightViewProjection);
+        ShadowPass(casters, shadowFbo, true, false, staticLightViewProjection);
         return shadowMap;
     }
     // Only the casters a pass will draw are gathered: the still ones when the cached map is
@@ -583,7 +591,7 @@ GLuint GLRenderer::BuildShadowMap(const std::vector<Draw>& casters, const std::v
         // The light's frame is kept with the cached map, so moving casters land on the same texels.
         gather(true, stillCasters);
         staticLightViewProjection = LightViewProjection(light, sceneBounds, staticShadowDepthRange);
-        ShadowPass(stillCasters, staticShadowFbo, true, staticLightViewProjection);
+        ShadowPass(stillCasters, staticShadowFbo, true, false, staticLightViewProjection);
         shadowCache.MarkDrawn();
     } else {
         stats.shadowMapCached = true;
@@ -601,7 +609,7 @@ GLuint GLRenderer::BuildShadowMap(const std::vector<Draw>& casters, const std::v
         glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
                           GL_NEAREST);
     }
-    ShadowPass(movingCasters, shadowFbo, false, staticLightViewProjection);
+    ShadowPass(movingCasters, shadowFbo, false, true, staticLightViewProjection);
     return shadowMap;
 }
 

@@ -100,8 +100,9 @@ private:
     GLuint TextureFor(const std::string& path);
     void DrawBackground(const Camera* camera);
     void SetVignette(GLuint program, const Camera* camera);
-    // Draws `casters` into the depth map behind `fbo`, cleared first or kept as it is.
-    void ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool clear,
+    // Draws `casters` into the depth map behind `fbo`, cleared first or kept as it is; the moving
+    // casters alone (closed shapes) draw only their faces towards the light.
+    void ShadowPass(const std::vector<Draw>& casters, GLuint fbo, bool clear, bool movingOnly,
                     const glm::mat4& lightViewProjection);
     // The shadow map for this frame: still casters come from the cached map, moving ones are
     // drawn over a copy of it. Returns the texture the surfaces sample.

@@ -26,7 +26,7 @@ void main() {
 }
 )";
 
-// Built with SHADOW_TAPS defined as 0 (no shadow map), 1 (hard), 4 or 9 (soft) and TEXTURED as 0 or 1:
+// Built with SHADOW_TAPS defined as 0 (no shadow map), 1 (hard) or 4 (soft) and TEXTURED as 0 or 1:
 // a software rasteriser runs every branch of a shader, so a variant per filter pays only for its own.
 // Colours arrive linear (the renderer squares the authored ones); gamma 2 keeps decode and encode
 // to a multiply and a square root per pixel.
@@ -73,22 +73,15 @@ float Shadow() {
     float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
 #if SHADOW_TAPS == 1
     float lit = texture(uShadowMap, p);
-#elif SHADOW_TAPS == 4
-    // Four bilinear comparisons on the corners of a texel square: soft edges at half the cost.
-    vec2 o = uShadowTexel * 0.9;
+#else
+    // Four bilinear comparisons, each blending four texels, on the corners of a square 2.5 texels
+    // wide: an edge as soft as nine comparisons on a 1.5-texel grid give (the width a shadow
+    // texel covers about a pixel of the field), at under half their cost in a software sampler.
+    vec2 o = uShadowTexel * 1.25;
     float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
                         texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
                         texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
                         texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z)));
-#else
-    // Nine bilinear comparisons, each already blending four texels: a soft edge at a low cost.
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z));
-        }
-    }
-    lit /= 9.0;
 #endif
     return mix(1.0, lit, inside * float(uShadowMode != 0));
 #endif
@@ -173,13 +166,18 @@ uniform sampler2D uPicture;
 uniform vec2 uTexel;  // one pixel of the picture, in texture units
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The neighbourhood is read texel by texel: a fetch skips the filtering a software sampler would
+// pay for at every pixel, and at the window's size it reads what a filtered lookup would.
+vec3 Texel(ivec2 at, ivec2 last) { return texelFetch(uPicture, clamp(at, ivec2(0), last), 0).rgb; }
 void main() {
-    vec3 centre = texture(uPicture, vUv).rgb;
+    ivec2 last = textureSize(uPicture, 0) - 1;
+    ivec2 at = ivec2(vUv * vec2(last + 1));
+    vec3 centre = Texel(at, last);
     float m = Luma(centre);
-    float nw = Luma(textureOffset(uPicture, vUv, ivec2(-1, 1)).rgb);
-    float ne = Luma(textureOffset(uPicture, vUv, ivec2(1, 1)).rgb);
-    float sw = Luma(textureOffset(uPicture, vUv, ivec2(-1, -1)).rgb);
-    float se = Luma(textureOffset(uPicture, vUv, ivec2(1, -1)).rgb);
+    float nw = Luma(Texel(at + ivec2(-1, 1), last));
+    float ne = Luma(Texel(at + ivec2(1, 1), last));
+    float sw = Luma(Texel(at + ivec2(-1, -1), last));
+    float se = Luma(Texel(at + ivec2(1, -1), last));
     float low = min(m, min(min(nw, ne), min(sw, se)));
     float high = max(m, max(max(nw, ne), max(sw, se)));
     if (high - low < max(0.06, high * 0.16)) {

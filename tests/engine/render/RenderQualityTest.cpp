@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using engine::RenderQuality;
@@ -25,6 +27,19 @@ TEST(RenderQuality, EveryLevelSpendsNoMoreThanTheOneBefore) {
         EXPECT_LE(cheaper.movingShadows, better.movingShadows) << i;
         EXPECT_GT(cheaper.renderScale, 0.5f) << "level " << i << " would blur the field past reading";
     }
+}
+
+// A software driver keeps every shader build it makes, and each shadow filter is a build of the
+// surface shader of its own: the levels share two filters, soft and hard, so that the governor's
+// steps (best to second, or down from them) build no third.
+TEST(RenderQuality, LevelsShareTwoShadowFilters) {
+    std::set<int> filters;
+    for (const RenderQuality& level : RenderQuality::Levels()) {
+        filters.insert(level.shadowTaps);
+    }
+    EXPECT_LE(filters.size(), 2u);
+    const auto levels = RenderQuality::Levels();
+    EXPECT_EQ(levels[0].shadowTaps, levels[1].shadowTaps) << "the two best levels draw the same soft edge";
 }
 
 }  // namespace
