@@ -24,6 +24,7 @@
 #include "engine/render/SideRing.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SceneCover.h"
 
 namespace engine {
 
@@ -988,8 +989,9 @@ void GLRenderer::Render(World& world) {
     ++frame;
     stats = {};
     const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
-    if (Canvas::CoveringSortOrder(world)) {
-        // A full-screen UI (an ad) hides the scene: the UI pass draws the whole frame.
+    if (Canvas::CoveringSortOrder(world) || SceneCover::Hidden(world)) {
+        // A full-screen UI (an ad, an opaque screen) hides the scene: the UI pass draws the whole
+        // frame.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
