@@ -985,6 +985,30 @@ void GLRenderer::Evict() {
     }
 }
 
+void GLRenderer::HideUnderOpaqueUi(const World& world) {
+    const std::span<const glm::vec4> rects = SceneCover::HiddenRects(world);
+    if (rects.empty()) {
+        return;
+    }
+    // Nearest depth there: the scene's pixels fail the depth test before they are shaded. Kept
+    // off the rect's edge by what the way into the window reads around a pixel (the scale-up's
+    // filter, the edge smoothing).
+    constexpr float kMargin = 4.0f;
+    const glm::vec2 scale(static_cast<float>(sceneWidth) / static_cast<float>(viewportWidth),
+                          static_cast<float>(sceneHeight) / static_cast<float>(viewportHeight));
+    constexpr GLfloat kNearest = 0.0f;
+    glEnable(GL_SCISSOR_TEST);
+    for (const glm::vec4& rect : rects) {
+        const glm::ivec2 low(glm::ceil((glm::vec2(rect.x, rect.y) + kMargin) * scale));
+        const glm::ivec2 high(glm::floor((glm::vec2(rect.z, rect.w) - kMargin) * scale));
+        if (high.x > low.x && high.y > low.y) {
+            glScissor(low.x, low.y, high.x - low.x, high.y - low.y);
+            glClearBufferfv(GL_DEPTH, 0, &kNearest);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void GLRenderer::Render(World& world) {
     ++frame;
     stats = {};
@@ -1062,6 +1086,7 @@ void GLRenderer::Render(World& world) {
     // The shadow map is drawn first, so the window's pass is drawn in one go.
     BeginScenePass();
     glClear(GL_DEPTH_BUFFER_BIT);
+    HideUnderOpaqueUi(world);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

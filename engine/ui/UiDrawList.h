@@ -122,6 +122,8 @@ public:
     glm::vec2 Viewport() const { return viewport; }
     // Whether an opaque quad of the last Build covers the whole window.
     bool HidesScene() const { return hidesScene; }
+    // Window rects (min.xy, max.xy) the last Build paints opaque, largest first.
+    const std::vector<glm::vec4>& OpaqueRects() const { return occluders; }
     // Window pixels the quads of the last Build cover (overdraw counts each layer).
     float Pixels() const;
 

@@ -296,8 +296,17 @@ void UiRenderPass::BeforeRender(World& world) {
     if (!mark.empty()) {
         drawList.AddMark(mark, *this);
     }
-    // Before the 3D pass draws, so that it can leave out a scene the UI hides whole.
-    SceneCover::Set(world, drawList.HidesScene());
+    // Before the 3D pass draws, so that it can leave out what the UI hides: the large opaque
+    // rects (a window's panel), or the whole scene.
+    const std::vector<glm::vec4>& opaque = drawList.OpaqueRects();
+    const glm::vec2 window = drawList.Viewport();
+    const float large = window.x * window.y * kLargeOpaqueShare;
+    size_t count = 0;
+    while (count < std::min(opaque.size(), kMostHiddenRects) &&
+           (opaque[count].z - opaque[count].x) * (opaque[count].w - opaque[count].y) >= large) {
+        ++count;
+    }
+    SceneCover::Set(world, drawList.HidesScene(), std::span<const glm::vec4>(opaque.data(), count));
 }
 
 void UiRenderPass::Render(World& world) {

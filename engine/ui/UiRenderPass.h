@@ -49,6 +49,10 @@ public:
     // Sprites go once unused for this many frames (a closed screen's icons), and load again
     // when they are drawn again.
     static constexpr uint64_t kSpriteFrames = 120;
+    // Opaque rects of at least this share of the window, up to this many, are told to the 3D pass
+    // as hidden (`SceneCover`); smaller ones would save less than they cost it.
+    static constexpr float kLargeOpaqueShare = 1.0f / 64.0f;
+    static constexpr size_t kMostHiddenRects = 12;
     // The side, in texels, of the sprite's texture as uploaded (0 when it is not loaded).
     int SpriteSide(const std::string& path) const;
 

@@ -135,8 +135,12 @@ TEST_F(UiRenderPassTest, APanelOverItsShadowAndADimLayerLooksAsDrawnWhole) {
 // knows in the same frame whether the UI hides it whole.
 TEST_F(UiRenderPassTest, SaysBeforeTheSceneDrawsWhetherTheUiHidesIt) {
     struct Probe final : FrameSystem {
-        void Render(World& world) override { hidden.push_back(SceneCover::Hidden(world)); }
+        void Render(World& world) override {
+            hidden.push_back(SceneCover::Hidden(world));
+            rects.push_back(SceneCover::HiddenRects(world).size());
+        }
         std::vector<bool> hidden;
+        std::vector<size_t> rects;
     } probe;
     Image* sky = Fill(canvas, "Sky", {0, 0}, {kSize, kSize}, Color{0, 0, 1, 1});
     scene.world.AddSystem(&probe);
@@ -150,6 +154,8 @@ TEST_F(UiRenderPassTest, SaysBeforeTheSceneDrawsWhetherTheUiHidesIt) {
     scene.world.RemoveSystem(&probe);
     // Without the pass nothing speaks for the frame: the scene is drawn.
     EXPECT_EQ(probe.hidden, (std::vector<bool>{true, false, false}));
+    // While it is opaque it is also a rect the scene need not shade under.
+    EXPECT_EQ(probe.rects, (std::vector<size_t>{1, 0, 0}));
 }
 
 TEST_F(UiRenderPassTest, TurnedElementsTurnAboutTheirPivot) {
