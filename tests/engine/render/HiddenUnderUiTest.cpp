@@ -2,20 +2,15 @@
 #include "engine/render/GL.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/ui/SceneCover.h"
 #include "tests/engine/render/OffscreenGl.h"
+#include "tests/engine/render/UnlitCard.h"
 
 namespace {
 
@@ -36,20 +31,7 @@ TEST(HiddenUnderUi, TheSceneIsNotDrawnUnderWhatTheUiPaintsOpaque) {
         GTEST_SKIP() << "the offscreen video driver gives no OpenGL 3.3 context: " << gl.problem;
     }
     engine::World world;
-    engine::GameObject* eye = world.CreateObject("Camera");
-    eye->tag = "MainCamera";
-    auto* camera = eye->AddComponent<engine::Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 1.0f;
-    camera->backgroundColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
-    eye->GetTransform().SetPosition({0.0f, 0.0f, -5.0f});
-    engine::GameObject* card = world.CreateObject("Card");
-    auto* renderer = card->AddComponent<engine::MeshRenderer>();
-    renderer->SetMesh(std::make_shared<const engine::Mesh>(engine::Mesh::Box({4.0f, 4.0f, 0.05f})));
-    engine::Material::Settings white;
-    white.color = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
-    white.unlit = true;
-    renderer->SetSharedMaterial(engine::Material::CreateRuntime(white));
+    AddUnlitCard(world, 4.0f, 0.0f);
 
     engine::GLRenderer gpu;
     std::string error;
