@@ -222,18 +222,19 @@ unsigned Upload(const TextBitmap& bitmap) {
 UiRenderPass::UiRenderPass(std::string contentRoot) : contentRoot(std::move(contentRoot)) {}
 
 UiRenderPass::~UiRenderPass() {
-    // Without a vertex array no GL object was ever made (and there may be no context).
-    if (!vao) {
-        return;
-    }
+    // Only what was made is let go: without any GL object there may be no context either.
     for (auto& [path, t] : sprites) {
-        glDeleteTextures(1, &t.id);
+        if (t.id) {
+            glDeleteTextures(1, &t.id);
+        }
     }
     for (auto& [key, t] : lines) {
         glDeleteTextures(1, &t.id);
     }
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
+    if (vao) {
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+    }
     for (const Build& build : builds) {
         if (build.program) {
             glDeleteProgram(build.program);
