@@ -1017,6 +1017,7 @@ void GLRenderer::Render(World& world) {
         // A full-screen UI (an ad, an opaque screen) hides the scene: the UI pass draws the whole
         // frame.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        stats.sceneHidden = true;
         return;
     }
     Camera* camera = Camera::Main(world);

@@ -41,6 +41,7 @@ public:
         int particles = 0;
         int contactShadows = 0;
         bool shadowMapCached = false;  // the still casters' map was reused, not drawn
+        bool sceneHidden = false;      // the UI hid the scene whole: no 3D pass was drawn
     };
 
     GLRenderer();

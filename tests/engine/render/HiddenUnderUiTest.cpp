@@ -57,7 +57,14 @@ TEST(HiddenUnderUi, TheSceneIsNotDrawnUnderWhatTheUiPaintsOpaque) {
         gpu.Render(world);
         glFinish();
         EXPECT_GT(RedAt(16, 32), 100) << "the panel gone";
+        EXPECT_FALSE(gpu.LastStats().sceneHidden);
     }
+    // Under an opaque screen over the whole window no 3D pass is drawn, and the frame says so (its
+    // time is no measure of a quality level).
+    engine::SceneCover::Set(world, true);
+    gpu.Render(world);
+    EXPECT_TRUE(gpu.LastStats().sceneHidden);
+    EXPECT_EQ(gpu.LastStats().drawCalls, 0);
 }
 
 }  // namespace
