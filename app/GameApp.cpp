@@ -712,9 +712,10 @@ bool GameApp::WindowedFrame() {
         runner->BeforeFrame(*world);
     }
     // The frame's time as the feed gives it: a replay's governor sees the recorded frames and
-    // steps as the recorded run did.
+    // steps as the recorded run did. A frame that drew no 3D pass (an opaque screen, an ad over
+    // everything) tells nothing of what a level costs.
     const double dt = reading.deltaTime;
-    if (frame > 0 && !options.quality && run.governor.AddFrame(dt)) {
+    if (frame > 0 && !options.quality && !run.renderer.LastStats().sceneHidden && run.governor.AddFrame(dt)) {
         spdlog::info("Render quality level {} after frames of about {:.1f} ms", run.governor.Level(),
                      dt * 1000.0);
         run.renderer.SetQuality(run.levels[static_cast<size_t>(QualityLevel())]);

@@ -28,6 +28,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/MainScreen.h"
+#include "game/match/WinScreen.h"
 #include "game/ui/UIDefaultAnimation.h"
 #include "game/ui/UIManager.h"
 
@@ -36,6 +37,11 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr double kFrame = 1.0 / 60.0;
+// Rendered frames before the measured ones: more than the shadow cache needs to settle.
+constexpr int kWarmFrames = 60;
+constexpr int kMeasuredFrames = 120;
+// The win screen moves on to the next one 2 s after its coins come.
+constexpr int kWinScreenFrames = 90;
 
 // The game scene with its UI, a store in memory and the pointer routing, ticked until the main
 // screen has settled.
@@ -68,7 +74,9 @@ struct ScreensScene {
 // A rendered screen's registration: one run per render quality level, in wall and process time.
 void AtEveryLevel(benchmark::internal::Benchmark* b) {
     b->ArgName("quality")
-        ->DenseRange(0, 3)
+        ->DenseRange(0, static_cast<int>(engine::RenderQuality::Levels().size()) - 1)
+        // The same stretch of every screen in every build, so that figures compare.
+        ->Iterations(kMeasuredFrames)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
@@ -80,7 +88,8 @@ void AtEveryLevel(benchmark::internal::Benchmark* b) {
 // held against the game frame at its level); `everyFrame` (optional) runs before each measured
 // frame with its number.
 void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene&)>& arrange,
-                  const std::function<void(int)>& everyFrame = {}, bool withArena = true) {
+                  const std::function<void(int)>& everyFrame = {}, bool withArena = true,
+                  int warmFrames = kWarmFrames) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError(SDL_GetError());
@@ -119,7 +128,16 @@ void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene
             }
             scene.world.AddSystem(&uiPass);
             arrange(scene);
+            // As a player sees a screen that has been up a moment: the still casters' shadow map
+            // cached, the texts baked (the game frame's benchmark plays 300 frames first).
+            // Each finished, so the first measured frame does not pay for them.
+            for (int i = 0; i < warmFrames; ++i) {
+                scene.world.Tick(kFrame);
+                SDL_GL_SwapWindow(window);
+                glFinish();
+            }
             int frame = 0;
+            int cachedShadowFrames = 0;
             for (auto _ : state) {
                 if (everyFrame) {
                     everyFrame(frame++);
@@ -130,16 +148,19 @@ void RenderScreen(benchmark::State& state, const std::function<void(ScreensScene
                 scene.world.Tick(kFrame);
                 SDL_GL_SwapWindow(window);
                 glFinish();
+                cachedShadowFrames += renderer.LastStats().shadowMapCached ? 1 : 0;
             }
+            state.counters["drawCalls"] = renderer.LastStats().drawCalls;
+            state.counters["shadowCasters"] = renderer.LastStats().shadowCasters;
+            state.counters["cachedShadowShare"] =
+                static_cast<double>(cachedShadowFrames) /
+                static_cast<double>(std::max<int64_t>(state.iterations(), 1));
             // How much the UI asked of the rasteriser in the last frame.
             const engine::UiDrawList& list = uiPass.LastDrawList();
-            double area = 0.0;
-            for (size_t v = 0; v < list.Vertices().size(); v += engine::UiDrawList::kVerticesPerQuad) {
-                area += static_cast<double>(list.Vertices()[v].size.x * list.Vertices()[v].size.y);
-            }
             state.counters["uiQuads"] = static_cast<double>(list.QuadSources().size());
             state.counters["uiDrawCalls"] = static_cast<double>(list.Batches().size());
-            state.counters["uiScreens"] = area / (kWidth * kHeight);
+            state.counters["uiScreens"] = list.Pixels() / (kWidth * kHeight);
+            state.counters["sceneHidden"] = list.HidesScene() ? 1 : 0;
             scene.world.RemoveSystem(&uiPass);
             if (withArena) {
                 scene.world.RemoveSystem(&renderer);
@@ -168,26 +189,38 @@ BENCHMARK(BM_RenderMainScreenUiOnly)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// The win screen with ten coins in flight: a burst of ten spawns over 1 s and each coin flies for
-// about 1 s, so a new reward every second keeps ten or more coins in the air in every frame.
+// The win screen as a won level brings it (the goal's moment, then the title), measured from the
+// moment its coin panel has popped in and the reward's coins fly to the top bar, for as long as
+// the screen stays; a burst of ten more coins at the start and a second in keeps ten or more in
+// the air.
 void BM_RenderWinScreenCoins(benchmark::State& state) {
     RenderScreen(
         state,
-        [](ScreensScene& scene) {
+        [&](ScreensScene& scene) {
             GameManager* manager = GameManager::Find();
-            manager->StartGame();
-            scene.Frames(10);
-            UIManager::ShowScreen(manager->winScreen.Get(), std::nullopt, UIManager::ElementState(),
-                                  std::nullopt);
-            scene.Frames(60);
+            if (!ScreenOpener::Open("win")) {
+                state.SkipWithError("the win screen did not open");
+                return;
+            }
+            const WinScreen* win =
+                manager->winScreen ? manager->winScreen->GetComponent<WinScreen>() : nullptr;
+            for (int i = 0; i < 600 && win; ++i) {
+                const engine::Transform* reward = win->reward.Get();
+                if (win->GetGameObject().ActiveInHierarchy() && reward && reward->LocalScale().x >= 0.99f) {
+                    return;
+                }
+                scene.Frames(1);
+            }
+            state.SkipWithError("the win screen's coins did not come");
         },
         [](int frame) {
             if (frame % 60 == 0) {
                 MoneyManager::Find()->AddMoneyWithAnimation(10, MoneySource::Other);
             }
-        });
+        },
+        true, 1);
 }
-BENCHMARK(BM_RenderWinScreenCoins)->Apply(AtEveryLevel);
+BENCHMARK(BM_RenderWinScreenCoins)->Apply(AtEveryLevel)->Iterations(kWinScreenFrames);
 
 // The lose screen under the ad network's overlays: the bottom banner strip and a rewarded video
 // playing over everything (its picture moving, its bar filling, its countdown rewritten).
@@ -218,6 +251,28 @@ void BM_RenderBannerAndVideoOverlay(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RenderBannerAndVideoOverlay)->Apply(AtEveryLevel);
+
+// The game screen in play with the bottom banner over the arena: the ad that stays over a match.
+void BM_RenderBannerOverGame(benchmark::State& state) {
+    std::unique_ptr<engine::BannerView> banner;
+    RenderScreen(state, [&](ScreensScene& scene) {
+        engine::AdNetwork* network = engine::AdNetwork::Install(scene.world, engine::AdNetworkSettings{},
+                                                                engine::AdFillMode::ALWAYS, 1);
+        if (!ScreenOpener::Open("game")) {
+            state.SkipWithError("the game screen did not open");
+            return;
+        }
+        banner =
+            std::make_unique<engine::BannerView>(*network, "bench/banner", engine::BannerView::EnSize::BANNER,
+                                                 engine::BannerView::EnPosition::BOTTOM);
+        banner->LoadAd(engine::AdRequest{});
+        scene.Frames(60);
+        if (!network->Overlay().BannerVisible()) {
+            state.SkipWithError("the banner is not on screen");
+        }
+    });
+}
+BENCHMARK(BM_RenderBannerOverGame)->Apply(AtEveryLevel);
 
 // The main screen's UI per frame, headless: pointer routing (the finger pressed on the level
 // panel, dragged across and lifted twice a second), the layout of every active rect (as the UI

@@ -14,7 +14,10 @@ public:
     virtual void BeforeUpdate(World& /*world*/) {}
     // After Update and the routines, before LateUpdate: tweens advance here.
     virtual void AfterUpdate(World& /*world*/) {}
-    // After the end-of-frame work.
+    // After the end-of-frame work, for every system before any renders: what a pass must know of
+    // the frame before another draws (what the UI hides) is made here.
+    virtual void BeforeRender(World& /*world*/) {}
+    // After every BeforeRender.
     virtual void Render(World& /*world*/) {}
     // The world is closing: before its objects are torn down.
     virtual void Closing(World& /*world*/) {}

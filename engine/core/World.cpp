@@ -590,6 +590,7 @@ void World::Tick(double realDeltaSeconds) {
     AdvanceAsyncLoad();
     CompactBehaviours();
 
+    ForEachSystem([this](FrameSystem& system) { system.BeforeRender(*this); });
     ForEachSystem([this](FrameSystem& system) { system.Render(*this); });
     input.EndFrame();
 }

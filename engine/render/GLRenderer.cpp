@@ -24,6 +24,7 @@
 #include "engine/render/SideRing.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SceneCover.h"
 
 namespace engine {
 
@@ -992,13 +993,39 @@ void GLRenderer::Evict() {
     }
 }
 
+void GLRenderer::HideUnderOpaqueUi(const World& world) {
+    const std::span<const glm::vec4> rects = SceneCover::HiddenRects(world);
+    if (rects.empty()) {
+        return;
+    }
+    // Nearest depth there: the scene's pixels fail the depth test before they are shaded. Kept
+    // off the rect's edge by what the way into the window reads around a pixel (the scale-up's
+    // filter, the edge smoothing).
+    constexpr float kMargin = 4.0f;
+    const glm::vec2 scale(static_cast<float>(sceneWidth) / static_cast<float>(viewportWidth),
+                          static_cast<float>(sceneHeight) / static_cast<float>(viewportHeight));
+    constexpr GLfloat kNearest = 0.0f;
+    glEnable(GL_SCISSOR_TEST);
+    for (const glm::vec4& rect : rects) {
+        const glm::ivec2 low(glm::ceil((glm::vec2(rect.x, rect.y) + kMargin) * scale));
+        const glm::ivec2 high(glm::floor((glm::vec2(rect.z, rect.w) - kMargin) * scale));
+        if (high.x > low.x && high.y > low.y) {
+            glScissor(low.x, low.y, high.x - low.x, high.y - low.y);
+            glClearBufferfv(GL_DEPTH, 0, &kNearest);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void GLRenderer::Render(World& world) {
     ++frame;
     stats = {};
     const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
-    if (Canvas::CoveringSortOrder(world)) {
-        // A full-screen UI (an ad) hides the scene: the UI pass draws the whole frame.
+    if (Canvas::CoveringSortOrder(world) || SceneCover::Hidden(world)) {
+        // A full-screen UI (an ad, an opaque screen) hides the scene: the UI pass draws the whole
+        // frame.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        stats.sceneHidden = true;
         return;
     }
     Camera* camera = Camera::Main(world);
@@ -1068,6 +1095,7 @@ void GLRenderer::Render(World& world) {
     // The shadow map is drawn first, so the window's pass is drawn in one go.
     BeginScenePass();
     glClear(GL_DEPTH_BUFFER_BIT);
+    HideUnderOpaqueUi(world);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

@@ -41,6 +41,7 @@ public:
         int particles = 0;
         int contactShadows = 0;
         bool shadowMapCached = false;  // the still casters' map was reused, not drawn
+        bool sceneHidden = false;      // the UI hid the scene whole: no 3D pass was drawn
     };
 
     GLRenderer();
@@ -131,6 +132,8 @@ private:
     // Switches between the plain and the textured build of the frame's filter.
     void SelectSurface(bool textured);
     // Binds the framebuffer the 3D pass draws into, (re)made for the viewport and sample count.
+    // Sets the depth of what opaque UI hides nearest, so the scene is not shaded there.
+    void HideUnderOpaqueUi(const World& world);
     void BeginScenePass();
     void ReleaseSceneBuffers();
     // Into the window: a multisample resolve or copy, or the edge-smoothing pass.

@@ -57,6 +57,24 @@ bool IsEmpty(const glm::vec4& clip) {
     return clip.z <= clip.x || clip.w <= clip.y;
 }
 
+// Whether rect `outer` holds all of `inner` (both as min.xy, max.xy).
+bool Holds(const glm::vec4& outer, const glm::vec4& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.z >= inner.z && outer.w >= inner.w;
+}
+
+float Area(const glm::vec4& r) {
+    return IsEmpty(r) ? 0.0f : (r.z - r.x) * (r.w - r.y);
+}
+
+// An opaque quad, or an overlap, smaller than this (in pixels) hides too little to cut for.
+constexpr float kSmallestCut = 1024.0f;
+// A quad is cut into no more rects than this.
+constexpr size_t kMostPieces = 12;
+
+constexpr glm::vec2 kCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+// The two triangles of a quad, as corners.
+constexpr int kTriangles[UiDrawList::kVerticesPerQuad] = {0, 1, 2, 1, 3, 2};
+
 glm::vec4 ToVec(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
@@ -67,6 +85,8 @@ void UiDrawList::Build(World& world, UiTextureSource& textures) {
     vertices.clear();
     batches.clear();
     sources.clear();
+    queued.clear();
+    hidesScene = false;
     now = world.time.unscaledTime;
     nextHeldSizes.clear();
     const UiSystem* ui = UiSystem::Of(world);
@@ -110,8 +130,17 @@ void UiDrawList::Build(World& world, UiTextureSource& textures) {
             }
         }
     }
+    Finish();
     // Texts not drawn this frame are forgotten (and start afresh when they come back).
     std::swap(heldSizes, nextHeldSizes);
+}
+
+float UiDrawList::Pixels() const {
+    float total = 0.0f;
+    for (const UiBatch& batch : batches) {
+        total += batch.pixels;
+    }
+    return total;
 }
 
 int UiDrawList::BakePixelSize(int drawn, int rest, bool settled) {
@@ -191,6 +220,7 @@ void UiDrawList::AddImage(const Image& image, const UiRect& pixels, float canvas
             return;
         }
         quad.texture = t.id;
+        quad.opaqueTexture = t.opaque;
         quad.mode = UiQuadMode::SPRITE;
     }
     const float perUnit = pixels.size.x / std::max(1e-3f, image.Rect()->LocalRect().size.x);
@@ -274,6 +304,7 @@ void UiDrawList::AddMark(std::string_view label, UiTextureSource& textures) {
     plate.min = glm::round(glm::vec2((viewport.x - plate.size.x) * 0.5f, viewport.y - margin - plate.size.y));
     plate.color = {0.0f, 0.0f, 0.0f, 0.55f};
     plate.radius = margin;
+    const size_t first = queued.size();
     AddQuad(plate, nullptr);
     Quad text;
     text.texture = line.id;
@@ -282,46 +313,244 @@ void UiDrawList::AddMark(std::string_view label, UiTextureSource& textures) {
     text.mode = UiQuadMode::TEXT;
     text.color = {1.0f, 0.35f, 0.3f, 1.0f};
     AddQuad(text, nullptr);
+    // Over everything: nothing hides it, and it hides nothing.
+    for (size_t i = first; i < queued.size(); ++i) {
+        Emit(queued[i], Box(queued[i]));
+    }
 }
 
 void UiDrawList::AddQuad(const Quad& quad, const Graphic* source) {
-    static constexpr glm::vec2 kCorners[kVerticesPerQuad] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
-    glm::vec2 turned[kVerticesPerQuad];
-    glm::vec2 low(INFINITY);
-    glm::vec2 high(-INFINITY);
-    for (int k = 0; k < kVerticesPerQuad; ++k) {
-        turned[k] = Turned(turn, quad.min + kCorners[k] * quad.size);
-        low = glm::min(low, turned[k]);
-        high = glm::max(high, turned[k]);
+    Queued q;
+    q.quad = quad;
+    q.turn = turn;
+    q.clip = clip;
+    q.source = source;
+    q.turned = turn != glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+    q.low = glm::vec2(INFINITY);
+    q.high = glm::vec2(-INFINITY);
+    for (const glm::vec2& corner : kCorners) {
+        const glm::vec2 p = Turned(turn, quad.min + corner * quad.size);
+        q.low = glm::min(q.low, p);
+        q.high = glm::max(q.high, p);
     }
-    if (high.x <= clip.x || high.y <= clip.y || low.x >= clip.z || low.y >= clip.w) {
+    if (q.high.x <= clip.x || q.high.y <= clip.y || q.low.x >= clip.z || q.low.y >= clip.w) {
         return;  // wholly outside its clip (or the window)
     }
-    // Plain colour samples nothing, so it rides along with whatever texture the batch has.
-    if (batches.empty() ||
-        (quad.texture && batches.back().texture && batches.back().texture != quad.texture)) {
-        batches.push_back({quad.texture, static_cast<int>(vertices.size()), 0});
-    } else if (quad.texture) {
-        batches.back().texture = quad.texture;
+    queued.push_back(q);
+}
+
+glm::vec4 UiDrawList::Box(const Queued& q) {
+    glm::vec4 box = Intersect({q.low, q.high}, q.clip);
+    const Quad& d = q.quad;
+    if (!q.turned && d.fill < 1.0f) {
+        if (d.fillMethod == HORIZONTAL) {
+            box.z = std::min(box.z, d.min.x + d.size.x * d.fill);
+        } else if (d.fillMethod == VERTICAL) {
+            box.w = std::min(box.w, d.min.y + d.size.y * d.fill);
+        }
     }
-    for (int k = 0; k < kVerticesPerQuad; ++k) {
+    return box;
+}
+
+bool UiDrawList::Opaque(const Queued& q) {
+    const Quad& d = q.quad;
+    if (q.turned || d.color.a < 1.0f || d.fill < 1.0f) {
+        return false;
+    }
+    return d.mode == UiQuadMode::COLOUR || (d.mode == UiQuadMode::SPRITE && d.opaqueTexture);
+}
+
+void UiDrawList::Finish() {
+    CutHidden();
+    for (const Queued& q : queued) {
+        for (uint32_t i = 0; i < q.pieceCount; ++i) {
+            Emit(q, pieces[q.firstPiece + i]);
+        }
+    }
+}
+
+void UiDrawList::CutHidden() {
+    occluders.clear();
+    pieces.clear();
+    const glm::vec4 window(0.0f, 0.0f, viewport.x, viewport.y);
+    // Back to front: each quad meets only what is drawn over it.
+    for (auto it = queued.rbegin(); it != queued.rend(); ++it) {
+        Queued& q = *it;
+        const glm::vec4 whole = Box(q);
+        q.firstPiece = static_cast<uint32_t>(pieces.size());
+        if (q.turned) {
+            // One clip rect goes with a turned quad: a later rect that spans it across takes a
+            // side off.
+            glm::vec4 box = whole;
+            for (bool cut = true; cut && !IsEmpty(box);) {
+                cut = false;
+                for (const glm::vec4& o : occluders) {
+                    if (Holds(o, box)) {
+                        box = glm::vec4(0.0f);
+                        break;
+                    }
+                    if (o.x <= box.x && o.z >= box.z && o.y <= box.y && o.w > box.y) {
+                        box.y = o.w;
+                    } else if (o.x <= box.x && o.z >= box.z && o.w >= box.w && o.y < box.w) {
+                        box.w = o.y;
+                    } else if (o.y <= box.y && o.w >= box.w && o.x <= box.x && o.z > box.x) {
+                        box.x = o.z;
+                    } else if (o.y <= box.y && o.w >= box.w && o.z >= box.z && o.x < box.z) {
+                        box.z = o.x;
+                    } else {
+                        continue;
+                    }
+                    cut = true;
+                }
+            }
+            if (!IsEmpty(box)) {
+                pieces.push_back(box);
+            }
+        } else {
+            // A quad that is not turned is drawn as the rects of it that show.
+            shown.assign(1, whole);
+            for (const glm::vec4& o : occluders) {
+                cutting.clear();
+                for (const glm::vec4& part : shown) {
+                    if (Area(Intersect(part, o)) < kSmallestCut) {
+                        cutting.push_back(part);
+                    } else {
+                        // What is left of `part` around `o`: below, above, then beside it.
+                        const glm::vec4 sides[4] = {
+                            {part.x, part.y, part.z, o.y},
+                            {part.x, o.w, part.z, part.w},
+                            {part.x, std::max(part.y, o.y), o.x, std::min(part.w, o.w)},
+                            {o.z, std::max(part.y, o.y), part.z, std::min(part.w, o.w)}};
+                        for (const glm::vec4& side : sides) {
+                            if (!IsEmpty(side)) {
+                                cutting.push_back(side);
+                            }
+                        }
+                    }
+                }
+                if (cutting.size() > kMostPieces) {
+                    continue;  // cut too fine to pay: this one is drawn under it
+                }
+                std::swap(shown, cutting);
+                if (shown.empty()) {
+                    break;
+                }
+            }
+            pieces.insert(pieces.end(), shown.begin(), shown.end());
+        }
+        q.pieceCount = static_cast<uint32_t>(pieces.size()) - q.firstPiece;
+        if (q.pieceCount == 0 || !Opaque(q)) {
+            continue;
+        }
+        // What it paints whole, shown or under later quads (which then hide that part): its box
+        // less the rounded corners and their soft edge, as two crossing rects.
+        const Quad& d = q.quad;
+        const float r = std::min(d.radius, 0.5f * std::min(d.size.x, d.size.y));
+        const glm::vec4 rect(d.min, d.min + d.size);
+        const auto add = [&](const glm::vec4& part) {
+            const glm::vec4 painted = Intersect(whole, part);
+            if (Area(painted) >= kSmallestCut) {
+                // Largest first: they cut the most with the fewest pieces.
+                const auto at = std::find_if(occluders.begin(), occluders.end(),
+                                             [&](const glm::vec4& o) { return Area(o) < Area(painted); });
+                occluders.insert(at, painted);
+                hidesScene = hidesScene || Holds(painted, window);
+            }
+        };
+        if (r <= 0.0f) {
+            add(rect);
+        } else {
+            const float e = r + 1.0f;
+            add({rect.x + 1.0f, rect.y + e, rect.z - 1.0f, rect.w - e});
+            add({rect.x + e, rect.y + 1.0f, rect.z - e, rect.w - 1.0f});
+        }
+    }
+}
+
+void UiDrawList::Emit(const Queued& q, const glm::vec4& piece) {
+    const Quad& d = q.quad;
+    uint32_t features = 0;
+    glm::vec2 positions[4];
+    glm::vec2 locals[4];
+    float pixels = 0.0f;
+    glm::vec4 within = q.clip;
+    if (q.turned) {
+        within = Intersect(q.clip, piece);
+        if (!Holds(within, {q.low, q.high})) {
+            features |= kUiClip;
+        }
+        if (d.fill < 1.0f && (d.fillMethod == HORIZONTAL || d.fillMethod == VERTICAL)) {
+            features |= kUiLinearFill;
+        }
+        for (int k = 0; k < 4; ++k) {
+            locals[k] = kCorners[k] * d.size;
+            positions[k] = Turned(q.turn, d.min + locals[k]);
+        }
+        pixels = d.size.x * d.size.y;
+    } else {
+        // Cut to what shows on the CPU: the shader then tests no clip and no linear fill.
+        const glm::vec4& box = piece;
+        if (IsEmpty(box)) {
+            return;
+        }
+        for (int k = 0; k < 4; ++k) {
+            positions[k] = glm::mix(glm::vec2(box.x, box.y), glm::vec2(box.z, box.w), kCorners[k]);
+            locals[k] = positions[k] - d.min;
+        }
+        pixels = Area(box);
+    }
+    if (d.radius > 0.0f) {
+        features |= kUiRounded;
+    }
+    if (d.fill < 1.0f && d.fillMethod == RADIAL) {
+        features |= kUiRadialFill;
+    }
+    if (d.mode == UiQuadMode::SPRITE) {
+        features |= kUiSprite;
+    } else if (d.mode == UiQuadMode::TEXT || d.mode == UiQuadMode::SHADOW) {
+        features |= kUiText;
+    }
+
+    // Plain colour samples nothing, so it rides along with whatever texture the batch has; a
+    // batch takes a wider build only while the pixels that pay for it are few.
+    bool joined = false;
+    if (!batches.empty()) {
+        UiBatch& last = batches.back();
+        const bool textureFits = !d.texture || !last.texture || last.texture == d.texture;
+        const uint32_t both = last.features | features;
+        const float paying =
+            (both != last.features ? last.pixels : 0.0f) + (both != features ? pixels : 0.0f);
+        if (textureFits && paying <= kJoinPixels) {
+            last.features = both;
+            if (d.texture) {
+                last.texture = d.texture;
+            }
+            joined = true;
+        }
+    }
+    if (!joined) {
+        batches.push_back({d.texture, static_cast<int>(vertices.size()), 0, features, 0.0f});
+    }
+    for (const int k : kTriangles) {
         UiVertex v;
-        v.position = turned[k];
-        v.local = kCorners[k] * quad.size;
-        v.size = quad.size;
-        v.uv = {kCorners[k].x, 1.0f - kCorners[k].y};
-        v.color = quad.color;
-        v.outline = quad.outline;
-        v.clip = clip;
-        v.radius = quad.radius;
-        v.fill = quad.fill;
-        v.mode = static_cast<int32_t>(quad.mode);
-        v.fillMethod = quad.fillMethod;
+        v.position = positions[k];
+        v.local = locals[k];
+        v.size = d.size;
+        v.uv = {d.size.x > 0.0f ? locals[k].x / d.size.x : 0.0f,
+                1.0f - (d.size.y > 0.0f ? locals[k].y / d.size.y : 0.0f)};
+        v.color = d.color;
+        v.outline = d.outline;
+        v.clip = within;
+        v.radius = d.radius;
+        v.fill = d.fill;
+        v.mode = static_cast<int32_t>(d.mode);
+        v.fillMethod = d.fillMethod;
         vertices.push_back(v);
     }
     batches.back().vertexCount += kVerticesPerQuad;
-    if (source) {
-        sources.push_back(source);
+    batches.back().pixels += pixels;
+    if (q.source) {
+        sources.push_back(q.source);
     }
 }
 

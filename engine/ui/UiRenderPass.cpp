@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/render/GLProgram.h"
 #include "engine/ui/FontCache.h"
+#include "engine/ui/SceneCover.h"
 #include "engine/ui/TextBitmap.h"
 
 namespace engine {
@@ -53,8 +54,10 @@ void main() {
 
 // Rounded corners come from a signed distance with a one-pixel soft edge; fills cut the quad
 // left to right, bottom to top, or clockwise from twelve o'clock. A text's glyphs lie over its
-// outline as if drawn one after the other.
-constexpr const char* kFragmentShader = R"(#version 330 core
+// outline as if drawn one after the other. Each build keeps only what its quads need (the
+// UiShaderFeature bits, as defines): a software rasteriser pays for every line of a shader at
+// every pixel, whichever branch the pixel takes.
+constexpr const char* kFragmentShader = R"(
 in vec2 local;
 in vec2 uv;
 flat in vec2 size;
@@ -66,32 +69,45 @@ flat in ivec2 kind;  // mode, fill method
 uniform sampler2D sprite;
 out vec4 fragColor;
 void main() {
+#ifdef CLIP
     if (gl_FragCoord.x < clip.x || gl_FragCoord.y < clip.y || gl_FragCoord.x > clip.z ||
         gl_FragCoord.y > clip.w) discard;
+#endif
     vec2 halfSize = size * 0.5;
     vec2 p = local - halfSize;
     float coverage = 1.0;
+#ifdef ROUNDED
     float r = min(shape.x, min(halfSize.x, halfSize.y));
     if (r > 0.0) {
         vec2 q = abs(p) - (halfSize - vec2(r));
         float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
         coverage = clamp(0.5 - dist, 0.0, 1.0);
     }
+#endif
     float fill = shape.y;
+#ifdef LINEAR_FILL
     if (kind.y == 0 && local.x > size.x * fill) discard;
     if (kind.y == 1 && local.y > size.y * fill) discard;
+#endif
+#ifdef RADIAL_FILL
     if (kind.y == 2 && fill < 1.0) {
         float a = atan(p.x, p.y);
         if (a < 0.0) a += 6.2831853;
         if (a > fill * 6.2831853) discard;
     }
-    // One fetch serves every mode (the rasteriser runs all branches anyway); plain colour
-    // ignores whatever texture its batch has bound.
-    vec4 t = texture(sprite, uv);
+#endif
     vec4 c = color;
+#if defined(SPRITE) || defined(TEXT)
+    // Plain colour quads in the batch ignore the fetch.
+    vec4 t = texture(sprite, uv);
+#endif
+#ifdef SPRITE
     if (kind.x == 1) {
         c *= t;
-    } else if (kind.x == 2) {
+    }
+#endif
+#ifdef TEXT
+    if (kind.x == 2) {
         float glyph = color.a * t.r;
         float ring = outline.a * t.g * (1.0 - glyph);
         float a = glyph + ring;
@@ -99,9 +115,23 @@ void main() {
     } else if (kind.x == 3) {
         c.a *= t.r;
     }
+#endif
     fragColor = vec4(c.rgb, c.a * coverage);
 }
 )";
+
+// The fragment shader's build for a set of UiShaderFeature bits.
+std::string FragmentSource(uint32_t features) {
+    static constexpr const char* kDefines[kUiShaderFeatureCount] = {"CLIP",        "ROUNDED", "LINEAR_FILL",
+                                                                    "RADIAL_FILL", "SPRITE",  "TEXT"};
+    std::string source = "#version 330 core\n";
+    for (uint32_t bit = 0; bit < kUiShaderFeatureCount; ++bit) {
+        if (features & (1u << bit)) {
+            source += std::string("#define ") + kDefines[bit] + "\n";
+        }
+    }
+    return source + kFragmentShader;
+}
 
 void SetSampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -143,7 +173,7 @@ std::vector<uint8_t> Halve(const std::vector<uint8_t>& pixels, int& width, int& 
 
 // Uploads an SDL surface as an RGBA texture (rows top first, as the shader samples them), halved
 // while its larger side stays at least `side`: a phone-sized window needs no finer picture.
-unsigned Upload(SDL_Surface* surface, int side, int& width, int& height, int& halvings) {
+unsigned Upload(SDL_Surface* surface, int side, int& width, int& height, int& halvings, bool& opaque) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
     if (!rgba) {
         return 0;
@@ -157,6 +187,10 @@ unsigned Upload(SDL_Surface* surface, int side, int& width, int& height, int& ha
                   pixels.begin() + static_cast<ptrdiff_t>(y) * width * 4);
     }
     SDL_FreeSurface(rgba);
+    opaque = true;
+    for (size_t a = 3; a < pixels.size() && opaque; a += 4) {
+        opaque = pixels[a] == 255;
+    }
     halvings = 0;
     while (std::max(width, height) / 2 >= side && std::min(width, height) >= 2) {
         pixels = Halve(pixels, width, height);
@@ -188,36 +222,30 @@ unsigned Upload(const TextBitmap& bitmap) {
 UiRenderPass::UiRenderPass(std::string contentRoot) : contentRoot(std::move(contentRoot)) {}
 
 UiRenderPass::~UiRenderPass() {
-    // Without a program no GL object was ever made (and there may be no context).
-    if (!program) {
-        return;
-    }
+    // Only what was made is let go: without any GL object there may be no context either.
     for (auto& [path, t] : sprites) {
-        glDeleteTextures(1, &t.id);
+        if (t.id) {
+            glDeleteTextures(1, &t.id);
+        }
     }
     for (auto& [key, t] : lines) {
         glDeleteTextures(1, &t.id);
     }
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
+    if (vao) {
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+    }
+    for (const Build& build : builds) {
+        if (build.program) {
+            glDeleteProgram(build.program);
+        }
+    }
 }
 
-bool UiRenderPass::EnsureProgram() {
-    if (program || failed) {
-        return program != 0;
+void UiRenderPass::EnsureBuffers() {
+    if (vao) {
+        return;
     }
-    std::string error;
-    program = LinkGLProgram(kVertexShader, kFragmentShader, error);
-    if (!program) {
-        spdlog::error("UI shader: {}", error);
-        failed = true;
-        return false;
-    }
-    viewportLocation = glGetUniformLocation(program, "viewport");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "sprite"), 0);
-    glUseProgram(0);
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
@@ -241,18 +269,54 @@ bool UiRenderPass::EnsureProgram() {
     glEnableVertexAttribArray(8);
     glVertexAttribIPointer(8, 2, GL_INT, kStride, at(offsetof(UiVertex, mode)));
     glBindVertexArray(0);
-    return true;
 }
 
-void UiRenderPass::Render(World& world) {
-    if (!EnsureProgram()) {
-        return;
+const UiRenderPass::Build* UiRenderPass::BuildFor(uint32_t features) {
+    Build& build = builds[features & (kBuilds - 1)];
+    if (build.program || build.failed) {
+        return build.program ? &build : nullptr;
     }
+    std::string error;
+    build.program = LinkGLProgram(kVertexShader, FragmentSource(features).c_str(), error);
+    if (!build.program) {
+        spdlog::error("UI shader (features {}): {}", features, error);
+        build.failed = true;
+        return nullptr;
+    }
+    build.viewportLocation = glGetUniformLocation(build.program, "viewport");
+    glUseProgram(build.program);
+    glUniform1i(glGetUniformLocation(build.program, "sprite"), 0);
+    glUseProgram(0);
+    return &build;
+}
+
+void UiRenderPass::BeforeRender(World& world) {
     ++frame;
+    prepared = true;
     drawList.Build(world, *this);
     if (!mark.empty()) {
         drawList.AddMark(mark, *this);
     }
+    // Before the 3D pass draws, so that it can leave out what the UI hides: the large opaque
+    // rects (a window's panel), or the whole scene.
+    const std::vector<glm::vec4>& opaque = drawList.OpaqueRects();
+    const glm::vec2 window = drawList.Viewport();
+    const float large = window.x * window.y * kLargeOpaqueShare;
+    size_t count = 0;
+    while (count < std::min(opaque.size(), kMostHiddenRects) &&
+           (opaque[count].z - opaque[count].x) * (opaque[count].w - opaque[count].y) >= large) {
+        ++count;
+    }
+    SceneCover::Set(world, drawList.HidesScene(), std::span<const glm::vec4>(opaque.data(), count));
+}
+
+void UiRenderPass::Render(World& world) {
+    // Drawn without the world's frame (a test): the list is made here.
+    if (!prepared) {
+        BeforeRender(world);
+    }
+    prepared = false;
+    EnsureBuffers();
     const std::vector<UiVertex>& vertices = drawList.Vertices();
     if (!vertices.empty()) {
         const glm::vec2 window = drawList.Viewport();
@@ -263,8 +327,6 @@ void UiRenderPass::Render(World& world) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glViewport(0, 0, static_cast<GLsizei>(window.x), static_cast<GLsizei>(window.y));
-        glUseProgram(program);
-        glUniform2f(viewportLocation, window.x, window.y);
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -274,7 +336,17 @@ void UiRenderPass::Render(World& world) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
         unsigned bound = ~0u;
+        const Build* used = nullptr;
         for (const UiBatch& batch : drawList.Batches()) {
+            const Build* build = BuildFor(batch.features);
+            if (!build) {
+                continue;
+            }
+            if (build != used) {
+                glUseProgram(build->program);
+                glUniform2f(build->viewportLocation, window.x, window.y);
+                used = build;
+            }
             if (batch.texture != bound) {
                 glBindTexture(GL_TEXTURE_2D, batch.texture);
                 bound = batch.texture;
@@ -298,7 +370,7 @@ UiRenderPass::Texture UiRenderPass::LoadSprite(const std::string& path, int side
     Texture t;
     const std::string file = contentRoot + "/" + path;
     if (SDL_Surface* surface = IMG_Load(file.c_str())) {
-        t.id = Upload(surface, side, t.width, t.height, t.halvings);
+        t.id = Upload(surface, side, t.width, t.height, t.halvings, t.opaque);
         t.bytes = WithMipmaps(static_cast<size_t>(t.width) * t.height * 4);
         SDL_FreeSurface(surface);
     } else {
@@ -319,7 +391,7 @@ UiTextureRef UiRenderPass::Sprite(const std::string& path, int side) {
         it->second = LoadSprite(path, side);
     }
     it->second.lastUsed = frame;
-    return {it->second.id, it->second.width, it->second.height, 0};
+    return {it->second.id, it->second.width, it->second.height, 0, it->second.opaque};
 }
 
 int UiRenderPass::SpriteSide(const std::string& path) const {

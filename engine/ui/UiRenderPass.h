@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,9 +17,11 @@ namespace engine {
 class World;
 
 // Draws every canvas over the 3D frame with OpenGL 3.3 core: the draw list's quads (rounded,
-// filled, optionally textured, texts with their baked outline) from one shader and one vertex
-// buffer refilled each frame, a draw call per texture run. It neither clears nor swaps. Only
-// windowed runs install it; GL objects are made on the first Render.
+// filled, optionally textured, texts with their baked outline) from one vertex buffer refilled
+// each frame, a draw call per batch, each with the build of the UI shader its quads need. The
+// list is made before any system renders, so the 3D pass knows whether the UI hides it whole
+// (`SceneCover`). It neither clears nor swaps. Only windowed runs install it; GL objects are made
+// on first use.
 class UiRenderPass final : public FrameSystem, private UiTextureSource {
 public:
     // Sprites are PNG paths relative to `contentRoot`.
@@ -27,6 +30,7 @@ public:
     UiRenderPass(const UiRenderPass&) = delete;
     UiRenderPass& operator=(const UiRenderPass&) = delete;
 
+    void BeforeRender(World& world) override;
     void Render(World& world) override;
     // A label drawn small at the top over every canvas (a replay's "REPLAY"); empty for none.
     void SetMark(std::string label) { mark = std::move(label); }
@@ -45,6 +49,10 @@ public:
     // Sprites go once unused for this many frames (a closed screen's icons), and load again
     // when they are drawn again.
     static constexpr uint64_t kSpriteFrames = 120;
+    // Opaque rects of at least this share of the window, up to this many, are told to the 3D pass
+    // as hidden (`SceneCover`); smaller ones would save less than they cost it.
+    static constexpr float kLargeOpaqueShare = 1.0f / 64.0f;
+    static constexpr size_t kMostHiddenRects = 12;
     // The side, in texels, of the sprite's texture as uploaded (0 when it is not loaded).
     int SpriteSide(const std::string& path) const;
 
@@ -59,7 +67,15 @@ private:
         // Sprites: how many times the image was halved to fit the size it is drawn at.
         int halvings = 0;
         size_t bytes = 0;
+        bool opaque = false;  // sprites: no texel lets anything through
     };
+    // A build of the UI shader for one set of UiShaderFeature bits, linked when first drawn.
+    struct Build {
+        unsigned program = 0;
+        int viewportLocation = -1;
+        bool failed = false;
+    };
+    static constexpr size_t kBuilds = size_t{1} << kUiShaderFeatureCount;
     struct LineKey {
         std::string text;
         bool bold = false;
@@ -88,7 +104,8 @@ private:
         }
     };
 
-    bool EnsureProgram();
+    void EnsureBuffers();
+    const Build* BuildFor(uint32_t features);
     UiTextureRef Sprite(const std::string& path, int side) override;
     Texture LoadSprite(const std::string& path, int side) const;
     UiTextureRef TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) override;
@@ -96,13 +113,12 @@ private:
     void DropUnusedSprites();
 
     std::string contentRoot;
-    bool failed = false;
-    unsigned program = 0;
+    std::array<Build, kBuilds> builds{};
     unsigned vao = 0;
     unsigned vbo = 0;
-    int viewportLocation = -1;
     size_t bufferBytes = 0;
     uint64_t frame = 0;
+    bool prepared = false;  // the draw list was made by BeforeRender for the coming Render
     uint64_t linesBaked = 0;
     size_t lineBytes = 0;
     UiDrawList drawList;

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderQuality.h"
 #include "tests/engine/render/OffscreenGl.h"
+#include "tests/engine/render/UnlitCard.h"
 
 namespace {
 
@@ -41,21 +42,7 @@ TEST(EdgeSmoothing, BlendsStairStepsAndLeavesFlatAreasAsTheyAre) {
         GTEST_SKIP() << "the offscreen video driver gives no OpenGL 3.3 context: " << gl.problem;
     }
     engine::World world;
-    engine::GameObject* eye = world.CreateObject("Camera");
-    eye->tag = "MainCamera";
-    auto* camera = eye->AddComponent<engine::Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 1.0f;
-    camera->backgroundColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
-    eye->GetTransform().SetPosition({0.0f, 0.0f, -5.0f});
-    engine::GameObject* card = world.CreateObject("Card");
-    card->GetTransform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
-    auto* renderer = card->AddComponent<engine::MeshRenderer>();
-    renderer->SetMesh(std::make_shared<const engine::Mesh>(engine::Mesh::Box({1.0f, 1.0f, 0.05f})));
-    engine::Material::Settings white;
-    white.color = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
-    white.unlit = true;
-    renderer->SetSharedMaterial(engine::Material::CreateRuntime(white));
+    AddUnlitCard(world, 1.0f, 30.0f);
 
     engine::GLRenderer gpu;
     std::string error;

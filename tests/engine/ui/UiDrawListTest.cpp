@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
@@ -19,9 +20,10 @@ namespace {
 // Hands out a texture number per sprite and per baked line, and counts the bakes.
 class FakeTextures final : public UiTextureSource {
 public:
+    // Sprites whose name starts with "opaque" have no transparent texel.
     UiTextureRef Sprite(const std::string& path, int /*side*/) override {
         auto [it, added] = sprites.try_emplace(path, 100 + static_cast<unsigned>(sprites.size()));
-        return {it->second, 32, 32, 0};
+        return {it->second, 32, 32, 0, path.starts_with("opaque")};
     }
     UiTextureRef TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) override {
         const auto key = std::make_tuple(std::string(line), bold, pixelSize, outlinePixels);
@@ -48,6 +50,20 @@ protected:
         list.Build(scene.world, textures);
         return list;
     }
+    // The window rect (min.xy, max.xy) of each quad that `graphic` added.
+    std::vector<glm::vec4> DrawnRects(const Graphic* graphic) const {
+        std::vector<glm::vec4> out;
+        for (const UiVertex* v : QuadsOf(graphic)) {
+            glm::vec2 lo = v[0].position;
+            glm::vec2 hi = v[0].position;
+            for (int k = 1; k < UiDrawList::kVerticesPerQuad; ++k) {
+                lo = glm::min(lo, v[k].position);
+                hi = glm::max(hi, v[k].position);
+            }
+            out.emplace_back(lo, hi);
+        }
+        return out;
+    }
     // The first vertex of each quad that `graphic` added.
     std::vector<const UiVertex*> QuadsOf(const Graphic* graphic) const {
         std::vector<const UiVertex*> out;
@@ -65,19 +81,25 @@ protected:
     UiDrawList list;
 };
 
-TEST_F(UiDrawListTest, KeepsTreeOrderAndBreaksBatchesOnlyOnTextureChange) {
+// Small quads join the batch before them whenever their textures allow; a large one gets the
+// cheapest build of the shader it needs, and so does a batch already large.
+TEST_F(UiDrawListTest, KeepsTreeOrderAndBatchesRunsOfOneTextureAndOneShaderBuild) {
     struct Case {
         const char* name;
-        std::vector<char> elements;  // c colour, s/S two sprites, t/T two texts
+        std::vector<char> elements;  // c small colour, C large colour, s/S two sprites, t/T two texts
         std::vector<unsigned> batchTextures;
+        std::vector<uint32_t> batchFeatures;
     };
     const std::vector<Case> cases = {
-        {"plain quads share one", {'c', 'c', 'c'}, {0}},
-        {"a quad over a text over a quad", {'c', 't', 'c'}, {200}},
-        {"one sprite repeated", {'s', 'c', 's', 's'}, {100}},
-        {"a text between two sprites", {'s', 't', 's'}, {100, 200, 100}},
-        {"two texts and a quad between", {'t', 'c', 'T'}, {200, 201}},
-        {"sprites alternating", {'s', 'S', 's'}, {100, 101, 100}},
+        {"plain quads share one", {'c', 'c', 'c'}, {0}, {0}},
+        {"a quad over a text over a quad", {'c', 't', 'c'}, {200}, {kUiText}},
+        {"one sprite repeated", {'s', 'c', 's', 's'}, {100}, {kUiSprite}},
+        {"a text between two sprites", {'s', 't', 's'}, {100, 200, 100}, {kUiSprite, kUiText, kUiSprite}},
+        {"two texts and a quad between", {'t', 'c', 'T'}, {200, 201}, {kUiText, kUiText}},
+        {"sprites alternating", {'s', 'S', 's'}, {100, 101, 100}, {kUiSprite, kUiSprite, kUiSprite}},
+        {"a large quad over a sprite", {'s', 'C'}, {100, 0}, {kUiSprite, 0}},
+        {"a sprite over a large quad", {'C', 's'}, {0, 100}, {0, kUiSprite}},
+        {"large quads share one", {'C', 'C'}, {0}, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,9 +107,14 @@ TEST_F(UiDrawListTest, KeepsTreeOrderAndBreaksBatchesOnlyOnTextureChange) {
         std::vector<const Graphic*> expected;
         float x = 0.0f;
         for (char kind : c.elements) {
-            const glm::vec2 at(x += 40.0f, 500.0f);
-            if (kind == 'c') {
-                expected.push_back(scene.AddImage(root, "Quad", at, {200.0f, 200.0f}));
+            // Side by side and see-through, so that none hides another.
+            const glm::vec2 at(x += 100.0f, 500.0f);
+            if (kind == 'c' || kind == 'C') {
+                const float side = kind == 'c' ? 64.0f : 400.0f;
+                Image* image = scene.AddImage(root, "Quad", kind == 'c' ? at : glm::vec2(x += 400.0f, 500.0f),
+                                              {side, side});
+                image->color = Color{1.0f, 1.0f, 1.0f, 0.5f};
+                expected.push_back(image);
             } else if (kind == 's' || kind == 'S') {
                 Image* image = scene.AddImage(root, "Sprite", at, {64.0f, 64.0f});
                 image->sprite = kind == 's' ? "a.png" : "b.png";
@@ -99,16 +126,179 @@ TEST_F(UiDrawListTest, KeepsTreeOrderAndBreaksBatchesOnlyOnTextureChange) {
         Build();
         EXPECT_EQ(list.QuadSources(), expected);
         std::vector<unsigned> batchTextures;
+        std::vector<uint32_t> batchFeatures;
         int next = 0;
         for (const UiBatch& b : list.Batches()) {
             batchTextures.push_back(b.texture);
+            batchFeatures.push_back(b.features);
             EXPECT_EQ(b.firstVertex, next);
             next += b.vertexCount;
         }
         EXPECT_EQ(next, static_cast<int>(list.Vertices().size()));
         EXPECT_EQ(batchTextures, c.batchTextures);
+        EXPECT_EQ(batchFeatures, c.batchFeatures);
         scene.world.DestroyImmediate(root);
     }
+}
+
+// Each quad asks for no more of the shader than it uses: clips and linear fills of quads that are
+// not turned are cut on the CPU.
+TEST_F(UiDrawListTest, EachQuadAsksForTheShaderBuildItNeeds) {
+    struct Case {
+        const char* name;
+        float corner;
+        EnFillMethod fillMethod;
+        float fill;
+        float turn;   // degrees about the quad's centre
+        bool masked;  // under a mask that cuts through it
+        uint32_t features;
+        float drawnWidth;  // of the quad as drawn, when it is not turned
+    };
+    const std::vector<Case> cases = {
+        {"square", 0.0f, HORIZONTAL, 1.0f, 0.0f, false, 0, 200.0f},
+        {"rounded", 20.0f, HORIZONTAL, 1.0f, 0.0f, false, kUiRounded, 200.0f},
+        {"filled half way across", 0.0f, HORIZONTAL, 0.5f, 0.0f, false, 0, 100.0f},
+        {"filled half way up", 20.0f, VERTICAL, 0.5f, 0.0f, false, kUiRounded, 200.0f},
+        {"a timer's clockwise fill", 0.0f, RADIAL, 0.3f, 0.0f, false, kUiRadialFill, 200.0f},
+        {"clipped by a mask", 0.0f, HORIZONTAL, 1.0f, 0.0f, true, 0, 50.0f},
+        {"turned inside the window", 0.0f, HORIZONTAL, 1.0f, 30.0f, false, 0, 0.0f},
+        {"turned across a mask", 0.0f, HORIZONTAL, 1.0f, 30.0f, true, kUiClip, 0.0f},
+        {"turned and filled", 0.0f, HORIZONTAL, 0.5f, 30.0f, false, kUiLinearFill, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform* view = scene.AddRect(canvas, "View", {0, 0}, {c.masked ? 450.0f : 1080.0f, 1920.0f});
+        view->GetGameObject().AddComponent<RectMask>();
+        RectTransform* rect = scene.AddRect(&view->GetGameObject(), "Quad", {400, 400}, {200, 200});
+        rect->pivot = {0.5f, 0.5f};
+        rect->anchoredPosition = {500, 500};
+        rect->GetTransform().SetLocalEulerAngles({0, 0, c.turn});
+        Image* image = rect->GetGameObject().AddComponent<Image>();
+        image->cornerRadius = c.corner;
+        image->fillMethod = c.fillMethod;
+        image->fillAmount = c.fill;
+        Build();
+        ASSERT_EQ(list.Batches().size(), 1u);
+        EXPECT_EQ(list.Batches()[0].features, c.features);
+        if (c.turn == 0.0f) {
+            const std::vector<glm::vec4> drawn = DrawnRects(image);
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_FLOAT_EQ(drawn[0].z - drawn[0].x, c.drawnWidth);
+            EXPECT_FLOAT_EQ(drawn[0].x, 400.0f);
+        }
+        scene.world.DestroyImmediate(&view->GetGameObject());
+    }
+}
+
+// What a later opaque quad covers is not drawn: a quad hidden whole is left out, one partly
+// hidden is drawn as the rects of it that show. Rounded corners and their soft edge hide
+// nothing; see-through, turned or partly filled quads hide nothing at all.
+TEST_F(UiDrawListTest, OpaqueQuadsCutAwayWhatTheyHide) {
+    const glm::vec4 under(200, 200, 800, 1000);  // min.xy, max.xy
+    struct Case {
+        const char* name;
+        glm::vec4 over;
+        float corner = 0.0f;
+        float alpha = 1.0f;
+        std::string sprite;
+        float turn = 0.0f;
+        float fill = 1.0f;
+        std::vector<glm::vec4> shown;  // the rects drawn of the quad under it
+    };
+    const std::vector<Case> cases = {
+        {"hidden whole", {100, 100, 900, 1100}, 0, 1, "", 0, 1, {}},
+        {"its top taken off", {100, 600, 900, 1100}, 0, 1, "", 0, 1, {{200, 200, 800, 600}}},
+        {"a hole in the middle",
+         {300, 300, 700, 900},
+         0,
+         1,
+         "",
+         0,
+         1,
+         {{200, 200, 800, 300}, {200, 900, 800, 1000}, {200, 300, 300, 900}, {700, 300, 800, 900}}},
+        {"see-through", {100, 100, 900, 1100}, 0, 0.9f, "", 0, 1, {under}},
+        {"a sprite with see-through texels", {100, 100, 900, 1100}, 0, 1, "round.png", 0, 1, {under}},
+        {"an opaque sprite", {100, 100, 900, 1100}, 0, 1, "opaque.png", 0, 1, {}},
+        {"turned", {100, 100, 900, 1100}, 0, 1, "", 1, 1, {under}},
+        {"partly filled", {100, 100, 900, 1100}, 0, 1, "", 0, 0.99f, {under}},
+        {"too small to matter", {300, 300, 310, 310}, 0, 1, "", 0, 1, {under}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = scene.world.CreateObject("Root", canvas);
+        Image* back =
+            scene.AddImage(root, "Back", {under.x, under.y}, {under.z - under.x, under.w - under.y});
+        back->color = Color{0.0f, 0.0f, 0.0f, 0.2f};
+        Image* front =
+            scene.AddImage(root, "Front", {c.over.x, c.over.y}, {c.over.z - c.over.x, c.over.w - c.over.y});
+        front->cornerRadius = c.corner;
+        front->color = Color{1.0f, 1.0f, 1.0f, c.alpha};
+        front->sprite = c.sprite;
+        front->fillAmount = c.fill;
+        front->Rect()->pivot = {0.5f, 0.5f};
+        front->Rect()->anchoredPosition = glm::vec2(c.over.x + c.over.z, c.over.y + c.over.w) * 0.5f;
+        front->GetTransform().SetLocalEulerAngles({0, 0, c.turn});
+        Build();
+        EXPECT_EQ(DrawnRects(back), c.shown);
+        EXPECT_EQ(QuadsOf(front).size(), 1u);
+        EXPECT_FALSE(list.HidesScene());
+        scene.world.DestroyImmediate(root);
+    }
+}
+
+// A window's panel over its own shadow, the shadow a little lower: the strip below the panel
+// shows, and so do the corners' reach and a pixel beside each side, where the panel's edge is
+// soft; the middle is not drawn.
+TEST_F(UiDrawListTest, ARoundedPanelLeavesItsShadowTheRimThatShows) {
+    Image* shadow = scene.AddImage(canvas, "Shadow", {200, 200}, {600, 800});
+    shadow->color = Color{0.0f, 0.0f, 0.0f, 0.2f};
+    shadow->cornerRadius = 40.0f;
+    Image* panel = scene.AddImage(canvas, "Panel", {200, 210}, {600, 800});
+    panel->cornerRadius = 40.0f;
+    Build();
+    const auto drawn = [&](glm::vec2 p) {
+        const std::vector<glm::vec4> rects = DrawnRects(shadow);
+        return std::any_of(rects.begin(), rects.end(), [&](const glm::vec4& r) {
+            return p.x > r.x && p.x < r.z && p.y > r.y && p.y < r.w;
+        });
+    };
+    for (const glm::vec2 p : {glm::vec2(500, 205), glm::vec2(210, 230), glm::vec2(790, 230),
+                              glm::vec2(200.5f, 600), glm::vec2(799.5f, 600)}) {
+        EXPECT_TRUE(drawn(p)) << p.x << ", " << p.y;
+    }
+    for (const glm::vec2 p : {glm::vec2(500, 600), glm::vec2(202, 600), glm::vec2(500, 260)}) {
+        EXPECT_FALSE(drawn(p)) << p.x << ", " << p.y;
+    }
+    float area = 0.0f;
+    for (const glm::vec4& r : DrawnRects(shadow)) {
+        area += (r.z - r.x) * (r.w - r.y);
+    }
+    EXPECT_LT(area, 0.15f * 600.0f * 800.0f);
+}
+
+// An opaque quad over the whole window (a screen's sky) hides the scene and every quad under
+// it; while it fades, nothing is hidden.
+TEST_F(UiDrawListTest, AnOpaqueQuadOverTheWindowHidesTheSceneAndWhatIsUnderIt) {
+    Image* button = scene.AddImage(canvas, "Button", {100, 100}, {300, 100});
+    Image* sky = scene.AddImage(canvas, "Sky", {0, 0}, {1080, 1920});
+    sky->sprite = "opaque-sky.png";
+    Image* card = scene.AddImage(canvas, "Card", {100, 600}, {880, 300});
+    card->color.a = 0.9f;
+    Build();
+    EXPECT_TRUE(list.HidesScene());
+    EXPECT_EQ(list.QuadSources(), (std::vector<const Graphic*>{sky, card}));
+    EXPECT_FLOAT_EQ(list.Pixels(), 1080.0f * 1920.0f + 880.0f * 300.0f);
+
+    sky->color.a = 0.99f;
+    Build();
+    EXPECT_FALSE(list.HidesScene());
+    EXPECT_EQ(list.QuadSources(), (std::vector<const Graphic*>{button, sky, card}));
+
+    // Rounded corners let the scene show.
+    sky->color.a = 1.0f;
+    sky->cornerRadius = 10.0f;
+    Build();
+    EXPECT_FALSE(list.HidesScene());
 }
 
 TEST_F(UiDrawListTest, ChildrenDrawOverTheirParentInDepthFirstOrder) {
@@ -116,7 +306,7 @@ TEST_F(UiDrawListTest, ChildrenDrawOverTheirParentInDepthFirstOrder) {
     Image* icon = scene.AddImage(&back->GetGameObject(), "Icon", {10, 10}, {50, 50});
     icon->sprite = "icon.png";
     Text* label = AddText(&icon->GetGameObject(), "Label", "7", {0, 0});
-    Image* front = scene.AddImage(canvas, "Front", {0, 0}, {100, 100});
+    Image* front = scene.AddImage(canvas, "Front", {600, 600}, {100, 100});
     Build();
     EXPECT_EQ(list.QuadSources(), (std::vector<const Graphic*>{back, icon, label, front}));
 }
@@ -131,21 +321,25 @@ TEST_F(UiDrawListTest, MasksClipTheirSubtreeAndDropWhatTheyHideWhole) {
     inner->GetGameObject().AddComponent<RectMask>();
     Image* nested = scene.AddImage(&inner->GetGameObject(), "Nested", {0, 0}, {50, 50});
     Image* outsideMask = scene.AddImage(canvas, "Free", {700, 700}, {100, 100});
+    for (Image* image : {inside, across, beyond, nested, outsideMask}) {
+        image->color.a = 0.5f;  // none hides another
+    }
     Build();
 
-    const UiRect v = view->ScreenRect();
-    const glm::vec4 viewClip(v.min, v.Max());
-    ASSERT_EQ(QuadsOf(inside).size(), 1u);
-    EXPECT_EQ(QuadsOf(inside)[0]->clip, viewClip);
-    ASSERT_EQ(QuadsOf(across).size(), 1u);
-    EXPECT_EQ(QuadsOf(across)[0]->clip, viewClip);
+    // Quads that are not turned are cut to their clip.
+    EXPECT_EQ(DrawnRects(inside), (std::vector<glm::vec4>{{150, 150, 250, 250}}));
+    EXPECT_EQ(DrawnRects(across), (std::vector<glm::vec4>{{400, 300, 500, 400}}));
     EXPECT_TRUE(QuadsOf(beyond).empty());
-    const UiRect n = inner->ScreenRect();
-    ASSERT_EQ(QuadsOf(nested).size(), 1u);
-    EXPECT_EQ(QuadsOf(nested)[0]->clip, glm::vec4(n.min.x, n.min.y, v.Max().x, n.Max().y));
+    EXPECT_EQ(DrawnRects(nested), (std::vector<glm::vec4>{{300, 100, 350, 150}}));
     // Outside any mask only the window clips.
-    ASSERT_EQ(QuadsOf(outsideMask).size(), 1u);
-    EXPECT_EQ(QuadsOf(outsideMask)[0]->clip, glm::vec4(0, 0, 1080, 1920));
+    EXPECT_EQ(DrawnRects(outsideMask), (std::vector<glm::vec4>{{700, 700, 800, 800}}));
+    // Corners and fills keep their place in the whole quad: its far corner drawn is a third of
+    // the way in.
+    const UiVertex& corner = QuadsOf(across)[0][4];
+    EXPECT_EQ(corner.position, glm::vec2(500, 400));
+    EXPECT_EQ(corner.local, glm::vec2(100, 100));
+    EXPECT_EQ(corner.size, glm::vec2(300, 300));
+    EXPECT_FLOAT_EQ(corner.uv.x, 1.0f / 3.0f);
 
     // A switched-off mask clips nothing.
     view->GetGameObject().GetComponent<RectMask>()->SetEnabled(false);

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/SceneCover.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -108,6 +110,52 @@ TEST_F(UiRenderPassTest, QuadOverTextOverQuadKeepsItsOrderAndMasksClip) {
     EXPECT_EQ(At(63, 192), kRed);
     EXPECT_EQ(At(66, 192), kBlack);
     EXPECT_EQ(At(160, 192), kBlack);
+}
+
+// What an opaque panel hides is cut away, and the frame looks as if all of it were drawn: the
+// shadow shows below the panel, the dim layer around it, the panel's own colour inside.
+TEST_F(UiRenderPassTest, APanelOverItsShadowAndADimLayerLooksAsDrawnWhole) {
+    Fill(canvas, "Back", {0, 0}, {kSize, kSize}, Color{0, 0, 1, 1});
+    Fill(canvas, "Dim", {0, 0}, {kSize, kSize}, Color{0, 0, 0, 0.5f});
+    Fill(canvas, "Shadow", {40, 40}, {160, 160}, Color{0, 0, 0, 0.5f})->cornerRadius = 16.0f;
+    Fill(canvas, "Panel", {40, 56}, {160, 160}, Color{1, 0, 0, 1})->cornerRadius = 16.0f;
+    Draw();
+    const std::array<int, 3> dim = At(10, 10);
+    EXPECT_EQ(dim[0], 0);
+    EXPECT_NEAR(dim[2], 128, 2);
+    EXPECT_EQ(At(230, 230), dim);
+    EXPECT_EQ(At(120, 120), kRed);
+    EXPECT_EQ(At(120, 212), kRed);
+    // Below the panel: the dim layer and the shadow over it.
+    const std::array<int, 3> shaded = At(120, 48);
+    EXPECT_NEAR(shaded[2], 64, 2);
+}
+
+// The pass makes its list before any system renders, so a pass drawn before it (the 3D scene)
+// knows in the same frame whether the UI hides it whole.
+TEST_F(UiRenderPassTest, SaysBeforeTheSceneDrawsWhetherTheUiHidesIt) {
+    struct Probe final : FrameSystem {
+        void Render(World& world) override {
+            hidden.push_back(SceneCover::Hidden(world));
+            rects.push_back(SceneCover::HiddenRects(world).size());
+        }
+        std::vector<bool> hidden;
+        std::vector<size_t> rects;
+    } probe;
+    Image* sky = Fill(canvas, "Sky", {0, 0}, {kSize, kSize}, Color{0, 0, 1, 1});
+    scene.world.AddSystem(&probe);
+    scene.world.AddSystem(pass.get());
+    scene.Frame();
+    sky->color.a = 0.5f;
+    scene.Frame();
+    scene.world.RemoveSystem(pass.get());
+    sky->color.a = 1.0f;
+    scene.Frame();
+    scene.world.RemoveSystem(&probe);
+    // Without the pass nothing speaks for the frame: the scene is drawn.
+    EXPECT_EQ(probe.hidden, (std::vector<bool>{true, false, false}));
+    // While it is opaque it is also a rect the scene need not shade under.
+    EXPECT_EQ(probe.rects, (std::vector<size_t>{1, 0, 0}));
 }
 
 TEST_F(UiRenderPassTest, TurnedElementsTurnAboutTheirPivot) {
