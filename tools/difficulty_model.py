@@ -19,29 +19,29 @@ LAST_LEVEL = 29
 
 # Per model level (7 .. 29): tuned by the soak against the win-rate curve.
 LEVEL_DIFFICULTY = {
-    7: 0.30,
-    8: 0.30,
-    9: 0.30,
-    10: 0.42,
-    11: 0.31,
-    12: 0.47,
-    13: 0.46,
-    14: 0.45,
-    15: 0.50,
-    16: 0.47,
-    17: 0.48,
-    18: 0.50,
-    19: 0.51,
-    20: 0.47,
-    21: 0.55,
-    22: 0.50,
-    23: 0.68,
-    24: 0.49,
-    25: 0.55,
-    26: 0.65,
-    27: 0.54,
-    28: 0.71,
-    29: 0.85,
+    7: 0.18,
+    8: 0.20,
+    9: 0.21,
+    10: 0.22,
+    11: 0.23,
+    12: 0.24,
+    13: 0.25,
+    14: 0.26,
+    15: 0.26,
+    16: 0.27,
+    17: 0.27,
+    18: 0.27,
+    19: 0.28,
+    20: 0.28,
+    21: 0.28,
+    22: 0.29,
+    23: 0.29,
+    24: 0.30,
+    25: 0.30,
+    26: 0.31,
+    27: 0.31,
+    28: 0.32,
+    29: 0.32,
 }
 # Within a level the third layout is a little harder than the first.
 SUBLEVEL_STEP = 0.02
@@ -102,7 +102,7 @@ def draw_layout(index, knobs, classes, check, attempts=200):
                     obstacles += [pillar(-x, 1.6, knobs.pillar_time), pillar(x, 1.6, knobs.pillar_time)]
             elif band == "middle":
                 if roll < 0.5:
-                    obstacles.append(spinner(rng.choice([-2.0, 0.0, 2.0]), round(rng.uniform(4.4, 5.0), 1),
+                    obstacles.append(spinner(rng.choice([-2.0, -1.2, 1.2, 2.0]), round(rng.uniform(4.4, 5.0), 1),
                                              knobs.spinner_time, invert=rng.random() < 0.5))
                 else:
                     x = round(rng.uniform(1.2, 2.2), 1)

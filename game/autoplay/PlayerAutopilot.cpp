@@ -82,6 +82,7 @@ constexpr float kStandOff = 2.2f;
 // Lifts wait until the character faces within this of the aim, or for at most the timeout.
 constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
+constexpr double kBurningAimTimeout = 3.0;
 // The buttons the screens offer, tried in this order, and a window's way back (the pause
 // window's continue, else any window's close).
 constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonGet", "ButtonStart"};
@@ -173,6 +174,36 @@ bool LineBlocked(engine::World& world, const PlayerInput& input, glm::vec2 from,
         }
     }
     return false;
+}
+
+bool BallBurning(const GameManager& manager) {
+    const engine::GameObject* ballObject = manager.ball.Get();
+    const Ball* ball = ballObject ? ballObject->GetComponent<Ball>() : nullptr;
+    return ball && ball->SuperMode;
+}
+
+// The bots and goalkeepers on their feet: they can catch a plain ball on its way.
+std::vector<glm::vec2> StandingCatchers(const GameManager& manager) {
+    std::vector<glm::vec2> catchers;
+    for (const GameManager::BotInfo& bot : manager.bots) {
+        const CharacterMove* move = bot.characterMove.Get();
+        if (move && move->GetGameObject().ActiveInHierarchy() && !move->IsStun()) {
+            catchers.push_back(Planar(move->GetTransform().Position()));
+        }
+    }
+    return catchers;
+}
+
+// How near the nearest catcher stands to the straight throw from `from` to `at`, capped at `cap`.
+float LineClearance(const std::vector<glm::vec2>& catchers, glm::vec2 from, glm::vec2 at, float cap) {
+    float clearance = cap;
+    const glm::vec2 path = at - from;
+    const float length2 = glm::dot(path, path);
+    for (const glm::vec2& c : catchers) {
+        const float k = length2 > 0.0f ? std::clamp(glm::dot(c - from, path) / length2, 0.0f, 1.0f) : 0.0f;
+        clearance = std::min(clearance, glm::distance(c, from + path * k));
+    }
+    return clearance;
 }
 
 // The pixels a rect covers in the window, from its canvas placement and scale.
@@ -883,13 +914,18 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
     const SideManager* enemy = manager.enemySide.Get();
     const float fanLeft = input.leftValueAngle;
     const float fanRight = input.leftValueAngle + input.offsetValueAngle;
+    // An edge of a tower keeps a plain ball clear of a bot by the tower; a burning ball goes
+    // through bots, so it goes for the middle, where a throw that strays still hits.
+    const bool burning = BallBurning(manager);
     std::vector<glm::vec2> candidates;
     if (enemy) {
         for (const auto& handle : enemy->Towers) {
             if (const Tower* tower = handle.Get()) {
                 const glm::vec2 at = Planar(tower->GetTransform().Position());
                 for (const float side : {0.0f, -kTowerEdge, kTowerEdge}) {
-                    candidates.push_back(at + glm::vec2(side, 0.0f));
+                    if (side == 0.0f || !burning) {
+                        candidates.push_back(at + glm::vec2(side, 0.0f));
+                    }
                 }
             }
         }
@@ -919,25 +955,11 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
     if (candidates.empty()) {
         return {0.0f, arena.enemyGoalZ};
     }
-    // The bots and goalkeepers on their feet can catch the ball on its way.
-    std::vector<glm::vec2> catchers;
-    for (const GameManager::BotInfo& bot : manager.bots) {
-        const CharacterMove* move = bot.characterMove.Get();
-        if (move && move->GetGameObject().ActiveInHierarchy() && !move->IsStun()) {
-            catchers.push_back(Planar(move->GetTransform().Position()));
-        }
-    }
+    const std::vector<glm::vec2> catchers = burning ? std::vector<glm::vec2>{} : StandingCatchers(manager);
     const auto score = [&](glm::vec2 at) {
         const float yaw = YawOf(at - from);
         const float outside = std::max({0.0f, fanLeft - yaw, yaw - fanRight});
-        float clearance = kClearanceCap;
-        const glm::vec2 path = at - from;
-        const float length2 = glm::dot(path, path);
-        for (const glm::vec2& c : catchers) {
-            const float k =
-                length2 > 0.0f ? std::clamp(glm::dot(c - from, path) / length2, 0.0f, 1.0f) : 0.0f;
-            clearance = std::min(clearance, glm::distance(c, from + path * k));
-        }
+        const float clearance = LineClearance(catchers, from, at, kClearanceCap);
         // Inside the fan first, then a free line, then clear of catchers, then near.
         return outside * kOutOfFanPenalty + (LineBlocked(world, input, from, at) ? kBlockedPenalty : 0.0f) -
                clearance * kClearanceWeight + glm::distance(from, at) * kDistanceWeight;
@@ -1006,6 +1028,9 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
         gate && gate->IsOpen && gate->gateMove && gate->gateMove->GetGameObject().ActiveInHierarchy();
     // A line that closes (a sliding obstacle) sends the finger to the best target again, at a
     // human pace rather than every frame. The line is only looked along when a decision needs it.
+    // A burning ball (its fire shows) knocks over the bots in its way, so only walls and
+    // obstacles stand between it and the target.
+    const bool burning = BallBurning(manager);
     std::optional<bool> blocked;
     if (aimTargetChosen && (goalMoves || now >= nextTargetChoice)) {
         blocked = LineBlocked(world, input, from, aimTarget);
@@ -1055,7 +1080,9 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
     const bool rested =
         aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime && !lineBlocked();
     const bool reacted = now - phaseStarted >= skill.reactionDelay;
-    if ((rested && reacted) || now - phaseStarted >= skill.reactionDelay + kAimTimeout) {
+    // The burning ball is worth the wait for an obstacle to clear its line.
+    const double timeout = burning ? kBurningAimTimeout : kAimTimeout;
+    if ((rested && reacted) || now - phaseStarted >= skill.reactionDelay + timeout) {
         Release(world);
         rePressAt = now + kRePressPause;
     }
