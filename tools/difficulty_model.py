@@ -20,13 +20,13 @@ LAST_LEVEL = 29
 # Per model level (7 .. 29): tuned by the soak against the win-rate curve.
 LEVEL_DIFFICULTY = {
     7: 0.18,
-    8: 0.20,
+    8: 0.22,
     9: 0.21,
     10: 0.22,
     11: 0.23,
     12: 0.24,
     13: 0.25,
-    14: 0.26,
+    14: 0.25,
     15: 0.26,
     16: 0.27,
     17: 0.27,
@@ -41,7 +41,7 @@ LEVEL_DIFFICULTY = {
     26: 0.31,
     27: 0.31,
     28: 0.32,
-    29: 0.32,
+    29: 0.31,
 }
 # Within a level the third layout is a little harder than the first.
 SUBLEVEL_STEP = 0.02

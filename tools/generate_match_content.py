@@ -596,9 +596,9 @@ ENEMY_LAYOUTS = [
      [Slider(1.8, -2.6, 2.6, 2.0), Pillar(0.0, 4.0, 1.0)]),
     # level 6: two obstacles at once
     ([(B, -2.8, 4.6), (B, 2.8, 4.6), (S, -1.4, 6.8), (S, 1.4, 6.8)],
-     [Slider(1.8, 2.6, -2.6, 1.9), Spinner(0.7, 4.9, 3.2)]),
+     [Slider(1.8, 2.6, -2.6, 1.9), Pillar(-1.5, 3.6, 1.0), Pillar(1.5, 3.6, 1.0)]),
     ([(M, -3.0, 2.6), (M, 3.0, 2.6), (B, -2.6, 6.6), (B, 2.6, 6.6)],
-     [Spinner(-1.1, 4.6, 2.6), Pillar(0.0, 1.4, 0.8)]),
+     [Spinner(-1.6, 4.6, 2.6), Pillar(0.0, 1.4, 0.8)]),
     ([(B, -2.6, 4.4), (B, 2.6, 4.4), (M, -1.2, 6.5), (M, 1.2, 6.5), (S, 0.0, 5.2)],
      [Slider(2.4, -2.6, 2.6, 1.8), Pillar(-1.8, 1.2, 0.9)]),
 ]
@@ -646,8 +646,8 @@ def gate_setting(index, side):
                 "indexGoalkeeper": (index % 2) if knobs.second_keeper else 0}
     # Nothing but a plain open goal for the first two levels; then both odds climb level by level
     # and a little within each level.
-    move = [0, 0, 15, 20, 15, 15, 15][level] + 5 * sublevel if level >= 2 else 0
-    keeper = [0, 0, 0, 5, 5, 5, 5][level] + 5 * sublevel if level >= 3 else 0
+    move = [0, 0, 15, 20, 5, 10, 10][level] + 5 * sublevel if level >= 2 else 0
+    keeper = [0, 0, 0, 5, 0, 0, 0][level] + 5 * sublevel if level in (3, 5, 6) else 0
     # The second goalkeeper (wider patrol, nearer the field) only from level 6 on.
     which = (index % 2) if level >= 6 else 0
     return {"Side": side, "percentGateMove": min(move, 100), "percentSpawnGoalkeeper": min(keeper, 100),

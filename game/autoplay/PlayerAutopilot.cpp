@@ -47,6 +47,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
+#include "game/match/Obstacles.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/services/AndroidRateWindow.h"
@@ -149,6 +150,7 @@ constexpr double kTargetChoicePause = 0.2;
 constexpr float kTargetReach = 1.0f;
 constexpr float kBallHeight = 0.3f;
 constexpr float kBallRadius = 0.3f;
+constexpr float kSpinnerStep = 0.1f;  // metres of the ball's flight between looks at a spinning bar
 
 glm::vec3 Floor(glm::vec2 p) {
     return {p.x, 0.0f, p.y};
@@ -174,6 +176,12 @@ bool LineBlocked(engine::World& world, const PlayerInput& input, glm::vec2 from,
         }
     }
     return false;
+}
+
+float ThrowSpeed(const GameManager& manager) {
+    const engine::GameObject* ballObject = manager.ball.Get();
+    const Ball* ball = ballObject ? ballObject->GetComponent<Ball>() : nullptr;
+    return ball ? ball->speed : 0.0f;
 }
 
 bool BallBurning(const GameManager& manager) {
@@ -1004,6 +1012,46 @@ glm::vec2 PlayerAutopilot::LeadSlidingGoal(const GateMove& move, glm::vec2 finis
     return finish + Planar(across) * (x - now);
 }
 
+bool PlayerAutopilot::SpinnerInTheWay(engine::World& world, glm::vec2 from, glm::vec2 at, float speed) {
+    const float length = glm::distance(from, at);
+    if (length <= 1e-3f || speed <= 0.0f) {
+        return false;
+    }
+    const glm::vec2 d = (at - from) / length;
+    for (const Obstacles* spinner : world.FindObjectsOfType<Obstacles>()) {
+        const engine::BoxCollider* bar = spinner->GetComponent<engine::BoxCollider>();
+        if (!spinner->canRotate || spinner->turnoverTime <= 0.0f || !bar) {
+            continue;
+        }
+        const engine::Transform& transform = spinner->GetTransform();
+        const glm::vec2 pivot = Planar(transform.Position());
+        const float half = 0.5f * bar->size.x;
+        const float reach = half + 0.5f * bar->size.z + kBallRadius;
+        const float along = glm::dot(pivot - from, d);
+        const glm::vec2 nearest = from + d * std::clamp(along, 0.0f, length);
+        if (glm::distance(nearest, pivot) >= reach) {
+            continue;
+        }
+        const float degreesPerSecond = (spinner->isInvertRotate ? -360.0f : 360.0f) / spinner->turnoverTime;
+        // The ball's way past the bar's disc, looked at in short steps.
+        const float enter = std::max(0.0f, along - reach);
+        const float leave = std::min(length, along + reach);
+        for (float travelled = enter; travelled <= leave; travelled += kSpinnerStep) {
+            const float seconds = travelled / speed;
+            const glm::quat turned =
+                glm::angleAxis(glm::radians(degreesPerSecond * seconds), glm::vec3(0.0f, 1.0f, 0.0f)) *
+                transform.Rotation();
+            const glm::vec2 axis = Planar(turned * glm::vec3(1.0f, 0.0f, 0.0f));
+            const glm::vec2 ballAt = from + d * travelled;
+            const float onBar = std::clamp(glm::dot(ballAt - pivot, axis), -half, half);
+            if (glm::distance(ballAt, pivot + axis * onBar) < 0.5f * bar->size.z + kBallRadius) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 float PlayerAutopilot::PixelXForYaw(const PlayerInput& input, float yaw, glm::vec2 window) const {
     const float fraction = std::clamp((yaw - input.leftValueAngle) / input.offsetValueAngle, 0.0f, 1.0f);
     const float u = input.minAimValue + fraction * (input.maxAimValue - input.minAimValue);
@@ -1077,12 +1125,12 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
     if (settled && aimSettledSince < 0.0) {
         aimSettledSince = now;
     }
-    const bool rested =
-        aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime && !lineBlocked();
     const bool reacted = now - phaseStarted >= skill.reactionDelay;
+    const bool rested = aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime && reacted &&
+                        !lineBlocked() && !SpinnerInTheWay(world, from, target, ThrowSpeed(manager));
     // The burning ball is worth the wait for an obstacle to clear its line.
     const double timeout = burning ? kBurningAimTimeout : kAimTimeout;
-    if ((rested && reacted) || now - phaseStarted >= skill.reactionDelay + timeout) {
+    if (rested || now - phaseStarted >= skill.reactionDelay + timeout) {
         Release(world);
         rePressAt = now + kRePressPause;
     }
