@@ -78,6 +78,13 @@ GOALKEEPERS = {
     "ENEMY": [(7.1, 180.0, "Enemy", 2.6, 4.0, 5.0), (6.6, 180.0, "Enemy", 3.4, 5.0, 7.0)],
 }
 KEEPER_STUN = 2.5
+# A knocked-out bot or keeper lies on its back from its feet (a little ahead of the root) to the
+# top of its head about 1.9 m behind it: the lying capsule covers that, on a layer the ball
+# passes through, and must not lie through the walls, gates or towers (it slides forwards instead).
+FALLEN_LAYER = "Fallen"
+FALLEN_CENTRE_BEHIND = 0.8
+FALLEN_LENGTH = 2.2
+FALLEN_CLEAR_LAYERS = ["Wall", "Gate", "Tower"]
 KEEPER_AIM_ERROR = (1.2, 0.8)
 KEEPER_LOOP_DEPTH = 0.5  # the loop bulges this far towards the field between the two ends
 
@@ -261,9 +268,18 @@ def player_character(start, ball_radius, input_panel, project_file):
     ])
 
 
+def fallen_body():
+    project = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "content", "project.json")
+    with open(project, encoding="utf-8") as f:
+        layers = json.load(f)["layers"]
+    return {"fallenLayer": layers.index(FALLEN_LAYER), "fallenCenter": vec(0, 0, -FALLEN_CENTRE_BEHIND),
+            "fallenHeight": FALLEN_LENGTH, "fallenClearMask": layer_bits(project, FALLEN_CLEAR_LAYERS)}
+
+
 def npc(name, side, tag, move, controller, ball_radius, position=None, rotation=None):
     """A computer-driven character (bot or goalkeeper): the controller on the root is the
     trigger's aiming handler, the bots' catch judge sits on the trigger."""
+    controller = dict(controller, **fallen_body())
     return obj(name, tag=tag, layer="Character", position=position, rotation=rotation,
                components=rig_components(dict({"type": "CharacterMove"}, **move, animationController=ref("")),
                                          side_ring(side)) + [

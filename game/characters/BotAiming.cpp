@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/tween/SequenceHandle.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
@@ -95,14 +94,20 @@ void BotAiming::Stun() {
     if (characterMove) {
         characterMove->SetIsStun(true);
     }
-    if (auto* capsule = GetComponent<engine::CapsuleCollider>()) {
-        capsule->SetEnabled(false);
-    }
-    // The side may have been cleared by then, taking the movement with it.
-    const engine::Handle<CharacterMove> move = characterMove;
-    engine::TweenManager::Of(GetWorld()).NewSequence().AppendInterval(stunDuration).AppendCallback([move] {
-        if (move) {
-            move->SetIsStun(false);
+    body.KnockDown(GetGameObject(), {fallenLayer, fallenCenter, fallenHeight, fallenClearMask});
+    // The side may have been cleared by then, taking the character with it.
+    const engine::Handle<BotAiming> self(this);
+    engine::TweenManager::Of(GetWorld()).NewSequence().AppendInterval(stunDuration).AppendCallback([self] {
+        if (!self) {
+            return;
         }
+        if (self->characterMove) {
+            self->characterMove->SetIsStun(false);
+        }
+        self->body.GetUp(self->GetGameObject());
     });
+}
+
+void BotAiming::BlockBall() {
+    body.BlockBall(GetGameObject());
 }

@@ -8,6 +8,7 @@
 #include "engine/tween/TweenHandle.h"
 #include "game/characters/IBot.h"
 #include "game/characters/IStartAiming.h"
+#include "game/characters/KnockedDownBody.h"
 
 class CharacterMove;
 class SideManager;
@@ -32,6 +33,13 @@ public:
     float minRandomPositionX = 0.0f;
     float maxRandomPositionX = 0.0f;
     engine::Handle<TakeBall> botTakeBall;
+    // The fallen body (KnockedDownBody): its layer, which the ball passes through (below 0 the
+    // capsule is switched off instead), the lying capsule's centre and length in the character's
+    // space, and the layers it must not lie through.
+    int fallenLayer = -1;
+    glm::vec3 fallenCenter{0.0f, 0.0f, -0.8f};
+    float fallenHeight = 2.2f;
+    uint32_t fallenClearMask = 0;
 
     // The positions are not used: the targets come from the attacked half.
     void StartAiming(glm::vec2 playerPosition, glm::vec2 ballPosition) override;
@@ -45,9 +53,11 @@ public:
 
     SideManager* Side() const override;
     void SetSide(SideManager* value) override;
-    // Locks the body, drops the own capsule so the ball passes through, and lets go after
-    // stunDuration seconds.
+    // Locks the body and lays it down where the ball passes through it, and lets go after
+    // stunDuration seconds, standing up again.
     void Stun() override;
+    // The ball has left the pickup trigger: the fallen body stops it again.
+    void BlockBall();
 
     void Awake() override;
 
@@ -58,6 +68,7 @@ protected:
 private:
     engine::Handle<SideManager> side;
     engine::TweenHandle aimTween;
+    KnockedDownBody body;
 };
 
 template <class T>
@@ -71,4 +82,8 @@ void BotAiming::DescribeAiming(engine::Schema<T>& s) {
     s.Field("minRandomPositionX", &BotAiming::minRandomPositionX, engine::FieldRange::Coordinate());
     s.Field("maxRandomPositionX", &BotAiming::maxRandomPositionX, engine::FieldRange::Coordinate());
     s.Field("botTakeBall", &BotAiming::botTakeBall);
+    s.Field("fallenLayer", &BotAiming::fallenLayer, engine::FieldRange::Between(-1.0, 31.0));
+    s.Field("fallenCenter", &BotAiming::fallenCenter, engine::FieldRange::Coordinate());
+    s.Field("fallenHeight", &BotAiming::fallenHeight, engine::FieldRange::Between(0.0, 10.0));
+    s.Field("fallenClearMask", &BotAiming::fallenClearMask);
 }

@@ -2,8 +2,8 @@
 
 #include "engine/content/InterfaceRef.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "game/characters/Ball.h"
+#include "game/characters/BotAiming.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/IBot.h"
 
@@ -24,8 +24,8 @@ void BotBallController::BallExitTrigger() {
         return;
     }
     if (const engine::GameObject* character = GetGameObject().Parent()) {
-        if (auto* capsule = character->GetComponent<engine::CapsuleCollider>()) {
-            capsule->SetEnabled(true);
+        if (auto* bot = character->GetComponent<BotAiming>()) {
+            bot->BlockBall();
         }
     }
 }

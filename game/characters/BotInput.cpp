@@ -10,6 +10,7 @@
 #include "game/characters/Ball.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/TakeBall.h"
+#include "game/match/Obstacles.h"
 #include "game/shop/ShopManager.h"
 
 namespace {
@@ -25,6 +26,9 @@ constexpr uint32_t kOrdinaryLayers = engine::PhysicsWorld::kAllLayers & ~(1u << 
 constexpr float kOffsetSide = 1.0f;
 constexpr float kOffsetNearZ = 0.5f;
 constexpr float kOffsetFarZ = 1.0f;
+// Kept between a standing bot's middle and the floor a moving obstacle sweeps: the capsule's
+// radius and a little air.
+constexpr float kSweptFloorMargin = 0.45f;
 
 }  // namespace
 
@@ -122,7 +126,9 @@ void BotInput::Chase() {
         errorOffset = glm::vec2(0.0f);
     }
     const glm::vec3 at = ballTransform->Position();
-    targetPosition = glm::vec2(at.x, at.z) + randomOffsetHit + errorOffset;
+    // Chasing never leads onto a moving obstacle's run: a bar or a rising post would stand in it.
+    targetPosition = Obstacles::OutsideAll(
+        MovingObstacles(), glm::vec2(at.x, at.z) + randomOffsetHit + errorOffset, kSweptFloorMargin);
     if (characterMove) {
         characterMove->SetTargetPosition(targetPosition);
     }
@@ -157,7 +163,10 @@ void BotInput::Idle() {
 
 void BotInput::SetIdleValues() {
     targetPosition = RandomPoint();
-    for (int i = 0; i < kWalkPointTries && IsPathBlocked(targetPosition); ++i) {
+    for (int i = 0;
+         i < kWalkPointTries && (IsPathBlocked(targetPosition) ||
+                                 Obstacles::AnySweeps(MovingObstacles(), targetPosition, kSweptFloorMargin));
+         ++i) {
         targetPosition = RandomPoint();
     }
     waitTimer = GetWorld().random.Range(minWaitTimer, maxWaitTimer);
@@ -184,6 +193,14 @@ bool BotInput::IsPathBlocked(glm::vec2 point) const {
     engine::RaycastHit hit;
     const float reach = glm::distance(glm::vec2(origin.x, origin.z), point) + kWalkRayMargin;
     return physics->Raycast(origin, towards / length, reach, hit, kOrdinaryLayers);
+}
+
+const std::vector<engine::Handle<Obstacles>>& BotInput::MovingObstacles() {
+    if (!obstaclesLooked && isActive) {
+        obstaclesLooked = true;
+        movingObstacles = Obstacles::AllOf(GetWorld());
+    }
+    return movingObstacles;
 }
 
 glm::vec2 BotInput::OwnPosition() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/content/Schema.h"
 #include "engine/core/Handle.h"
@@ -12,6 +13,7 @@ struct Collision;
 }  // namespace engine
 class AnimationController;
 class Ball;
+class Obstacles;
 
 // A field bot of the enemy team. It guards a rectangle of the arena (x from leftBorder to
 // rightBorder, z from downBorder to upBorder): while the free ball is inside it runs at the
@@ -49,8 +51,9 @@ public:
 
     // Strict on every border.
     bool IsBallInside() const;
-    // Picks the next walk point: a point of the rectangle reachable in a straight line (after
-    // 20 blocked tries the last one drawn), and the pause to take there.
+    // Picks the next walk point: a point of the rectangle reachable in a straight line and off
+    // the floor a moving obstacle sweeps (after 20 blocked tries the last one drawn), and the
+    // pause to take there.
     void SetIdleValues();
 
     void Awake() override;
@@ -65,6 +68,10 @@ private:
     void Chase();
     void Idle();
     glm::vec2 OwnPosition() const;
+    // The moving obstacles of the arena, looked up once the bot plays (they come with its layout).
+    const std::vector<engine::Handle<Obstacles>>& MovingObstacles();
 
     bool isActive = false;
+    bool obstaclesLooked = false;
+    std::vector<engine::Handle<Obstacles>> movingObstacles;
 };

@@ -23,6 +23,9 @@ constexpr float kAnimationSpeedFactor = 0.5f;  // animation speed per unit of ve
 constexpr float kAnimationAxisFactor = 2.0f;
 constexpr uint32_t kFreeLocks =
     engine::FREEZE_POSITION_Y | engine::FREEZE_ROTATION_X | engine::FREEZE_ROTATION_Z;
+// A knocked-out body neither turns nor walks, but walls, towers and obstacles still push it over
+// the floor: locked in place it would let a sliding bar pass through it.
+constexpr uint32_t kStunLocks = engine::FREEZE_POSITION_Y | engine::FREEZE_ROTATION;
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) {
@@ -115,7 +118,7 @@ void CharacterMove::FixedUpdate() {
 
 void CharacterMove::Move() {
     if (rig) {
-        rig->SetVelocity(IsStop ? glm::vec3(0.0f) : direction);
+        rig->SetVelocity(IsStop || stunLocked ? glm::vec3(0.0f) : direction);
     }
 }
 
@@ -140,8 +143,9 @@ void CharacterMove::SetIsStun(bool value) {
             rig->SetAngularVelocity(glm::vec3(0.0f));
         }
     }
+    stunLocked = value;
     if (rig) {
-        rig->SetConstraints(value ? static_cast<uint32_t>(engine::FREEZE_ALL) : kFreeLocks);
+        rig->SetConstraints(value ? kStunLocks : kFreeLocks);
     }
     if (value) {
         if (animationController) {

@@ -52,6 +52,7 @@ private:
     const GameManager* Manager();
 
     bool isStun = false;
+    bool stunLocked = false;  // from the knock-out until the locks are released
     engine::TweenHandle rotateTween;
     engine::Handle<GameManager> manager;
 };

@@ -1,10 +1,14 @@
 #include "game/characters/TakeBall.h"
 
+#include <cmath>
+#include <glm/glm.hpp>
+
 #include "engine/core/Euler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/characters/AnimationController.h"
 #include "game/characters/Ball.h"
@@ -19,6 +23,8 @@ namespace {
 constexpr float kEffectFloorY = 0.05f;
 constexpr float kEffectTilt = -90.0f;    // degrees about x: the puff lies on the floor
 constexpr float kEffectLifetime = 1.0f;  // seconds
+// Below this a ball within the volume counts as lying there.
+constexpr float kRestingSpeed = 0.5f;
 
 }  // namespace
 
@@ -35,29 +41,53 @@ void TakeBall::OnTriggerEnter(engine::Collider& other) {
     }
     ShowTutorialStep();
     Ball* entering = other.GetGameObject().GetComponentInParent<Ball>();
-    ball.Reset(entering);
-    if (!entering || !ballController || !ballController->CheckNeedTakeBall(*entering)) {
+    inside.Reset(entering);
+    judgedInside = false;
+    if (entering) {
+        Offer(*entering);
+    }
+}
+
+void TakeBall::OnTriggerExit(engine::Collider& other) {
+    if (!other.GetGameObject().CompareTag("Ball")) {
+        return;
+    }
+    if (other.GetGameObject().GetComponentInParent<Ball>() == inside.Get()) {
+        inside.Reset();
+    }
+    if (ballController) {
+        ballController->BallExitTrigger();
+    }
+}
+
+void TakeBall::Offer(Ball& offered) {
+    // A ball someone carries is not in play: taking it would leave the carrier's kick to launch
+    // it from wherever the new holder stands.
+    if (offered.IsTied || holding) {
+        return;
+    }
+    ball.Reset(&offered);
+    judgedInside = true;
+    if (!ballController || !ballController->CheckNeedTakeBall(offered)) {
         return;
     }
     if (CharacterMove* move = Character()) {
         move->IsStop = true;
     }
     holding = true;
-    entering->StopMove(&GetTransform());
+    offered.StopMove(&GetTransform());
     if (control) {
-        control->StartAiming(Planar(GetTransform().Position()), Planar(entering->GetTransform().Position()));
+        control->StartAiming(Planar(GetTransform().Position()), Planar(offered.GetTransform().Position()));
     }
 }
 
-void TakeBall::OnTriggerExit(engine::Collider& other) {
-    if (other.GetGameObject().CompareTag("Ball") && ballController) {
-        ballController->BallExitTrigger();
-    }
+bool TakeBall::Holds(const Ball& held) const {
+    return holding && held.IsTied && held.rootCharacter.Get() == &GetTransform();
 }
 
 void TakeBall::PushBall() {
     const Ball* held = ball.Get();
-    if (!held) {
+    if (!held || !Holds(*held)) {
         return;
     }
     if (IsPlayerTrigger()) {
@@ -79,17 +109,20 @@ void TakeBall::PushBall() {
 void TakeBall::Release() {
     CharacterMove* move = Character();
     Ball* held = ball.Get();
-    if (held) {
+    if (held && Holds(*held)) {
         SoundManager::Play("ball");
         SpawnPushEffect(*held);
-        const glm::vec2 force = Planar(held->GetTransform().Position()) - Planar(GetTransform().Position());
-        held->StartMove(force);
+        // Along the facing the ball is carried on: a carried ball that a wall or a tower pushed off
+        // its spot would otherwise leave slower (or backwards) and keep that speed until the next catch.
+        const float yaw = glm::radians(GetTransform().EulerAngles().y);
+        held->StartMove(glm::vec2(std::sin(yaw), std::cos(yaw)));
     }
     if (move) {
         move->IsStop = false;
     }
     ball.Reset();
     holding = false;
+    judgedInside = false;  // the kicked ball may come back without leaving the volume
 }
 
 void TakeBall::Update() {
@@ -99,6 +132,18 @@ void TakeBall::Update() {
         holding = false;
         if (CharacterMove* move = Character()) {
             move->IsStop = false;
+        }
+    }
+    // The volume only reports a ball coming in. One that never left (kicked against a wall a step
+    // away and bouncing back, or freed by someone's kick while inside) and has not been judged
+    // since is offered once it heads this way or lies still, so it is not left at the feet.
+    Ball* within = inside.Get();
+    if (!holding && !judgedInside && within && !within->IsTied && within->rig) {
+        const glm::vec2 towards =
+            Planar(GetTransform().Position()) - Planar(within->GetTransform().Position());
+        const glm::vec2 velocity = Planar(within->rig->Velocity());
+        if (glm::dot(velocity, towards) > 0.0f || glm::length(velocity) < kRestingSpeed) {
+            Offer(*within);
         }
     }
 }

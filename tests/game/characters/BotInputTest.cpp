@@ -8,9 +8,11 @@
 
 #include "engine/core/Euler.h"
 #include "engine/core/Random.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/characters/GoalkeeperInput.h"
 #include "game/match/Gate.h"
+#include "game/match/Obstacles.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "tests/game/characters/CharacterTestWorld.h"
@@ -336,20 +338,125 @@ TEST(BotAimingTurns, StartAimingDrawsTheTimeAndAimsUntilTheThrow) {
     EXPECT_FALSE(s.input->isAiming);
 }
 
-TEST(BotAimingStun, TheStunLiftsTheLocksAfterItsDurationButLeavesTheCapsuleOff) {
+// The body lies down for the stun (on the fallen layer the ball passes through, or, with no such
+// layer, with the capsule switched off) and stands up again, on its own layer, when it ends.
+TEST(BotAimingStun, TheBodyLiesDownForTheStunAndStandsUpWhenItEnds) {
+    constexpr int kFallenLayer = 13;
+    constexpr uint32_t kStunLocks = engine::FREEZE_POSITION_Y | engine::FREEZE_ROTATION;
+    for (const int fallenLayer : {kFallenLayer, -1}) {
+        SCOPED_TRACE(fallenLayer);
+        BotScene s;
+        s.input->fallenLayer = fallenLayer;
+        const int ownLayer = s.bot.root->layer;
+        const int standingDirection = s.bot.capsule->direction;
+        const float standingHeight = s.bot.capsule->height;
+        const glm::vec3 standingCenter = s.bot.capsule->center;
+        s.input->Stun();
+        EXPECT_TRUE(s.bot.move->IsStun());
+        EXPECT_EQ(s.bot.body->constraints, kStunLocks);
+        if (fallenLayer >= 0) {
+            EXPECT_EQ(s.bot.root->layer, kFallenLayer);
+            EXPECT_TRUE(s.bot.capsule->IsEnabled());
+            EXPECT_EQ(s.bot.capsule->direction, 2);  // lying along the facing
+            EXPECT_EQ(s.bot.capsule->height, s.input->fallenHeight);
+            EXPECT_LT(s.bot.capsule->center.z, 0.0f);  // behind the feet
+        } else {
+            EXPECT_FALSE(s.bot.capsule->IsEnabled());
+        }
+        s.scene.Frames(95);
+        EXPECT_EQ(s.bot.body->constraints, kStunLocks);
+        s.scene.Frames(10);
+        EXPECT_NE(s.bot.body->constraints, kStunLocks);
+        EXPECT_TRUE(s.bot.move->IsStun());  // until the get-up animation ends
+        EXPECT_EQ(s.bot.root->layer, ownLayer);
+        EXPECT_TRUE(s.bot.capsule->IsEnabled());
+        EXPECT_EQ(s.bot.capsule->direction, standingDirection);
+        EXPECT_EQ(s.bot.capsule->height, standingHeight);
+        EXPECT_EQ(s.bot.capsule->center, standingCenter);
+        s.bot.animation->FinishStunEvent();
+        EXPECT_FALSE(s.bot.move->IsStun());
+    }
+}
+
+// A moving obstacle of the bot's rectangle: a kinematic box with its motions.
+Obstacles* AddObstacle(CharacterWorld& scene, glm::vec2 at, glm::vec3 size, void (*set)(Obstacles&)) {
+    scene.world.BeginBatch();
+    engine::GameObject* object = scene.world.CreateObject("Obstacle");
+    object->GetTransform().SetPosition({at.x, kHeight, at.y});
+    object->AddComponent<engine::BoxCollider>()->size = size;
+    object->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    Obstacles* obstacle = object->AddComponent<Obstacles>();
+    set(*obstacle);
+    scene.world.EndBatch();
+    return obstacle;
+}
+
+// Walk points and chase targets keep off the floor moving obstacles sweep: a post rising out of
+// its hatch or a bar sliding along its run would otherwise stand in the bot.
+TEST(BotInputNavigation, NeverHeadsOntoTheFloorAMovingObstacleSweeps) {
     BotScene s;
+    const Obstacles* post = AddObstacle(s.scene, {-2.0f, 0.0f}, {3.0f, 0.8f, 3.0f}, [](Obstacles& o) {
+        o.canMoveY = true;
+        o.downPoint = -1.0f;
+        o.upPoint = kHeight;
+    });
+    const Obstacles* bar = AddObstacle(s.scene, {0.0f, 3.0f}, {1.8f, 0.8f, 0.4f}, [](Obstacles& o) {
+        o.canMoveXZ = true;
+        o.startPoint = {-4.0f, 3.0f};
+        o.finishPoint = {4.0f, 3.0f};
+    });
+    s.scene.Frames(1);
+    for (int i = 0; i < 200; ++i) {
+        s.input->SetIdleValues();
+        ASSERT_FALSE(post->Sweeps(s.input->targetPosition, 0.35f)) << i;
+        ASSERT_FALSE(bar->Sweeps(s.input->targetPosition, 0.35f)) << i;
+    }
+    // The ball on the bar's run: the bot runs to the edge of the run, not onto it.
+    s.bot.move->IsStop = false;
+    s.PlaceBall({1.0f, 2.2f});
+    s.scene.Frames(1);
+    EXPECT_FALSE(bar->Sweeps(s.input->targetPosition, 0.35f));
+    EXPECT_NEAR(s.input->targetPosition.x, 1.0f + s.input->randomOffsetHit.x, 0.5f);
+}
+
+// A bar sliding through where a knocked-out bot lies (it came after the fall, which would have
+// turned away from its run) pushes the body along instead of passing through it.
+TEST(BotAimingStun, ASlidingBarPushesAFallenBodyAside) {
+    BotScene s;
+    s.input->fallenLayer = 13;
     s.input->Stun();
-    EXPECT_TRUE(s.bot.move->IsStun());
-    EXPECT_FALSE(s.bot.capsule->IsEnabled());
-    EXPECT_EQ(s.bot.body->constraints, static_cast<uint32_t>(engine::FREEZE_ALL));
-    s.scene.Frames(95);
-    EXPECT_EQ(s.bot.body->constraints, static_cast<uint32_t>(engine::FREEZE_ALL));
-    s.scene.Frames(10);
-    EXPECT_NE(s.bot.body->constraints, static_cast<uint32_t>(engine::FREEZE_ALL));
-    EXPECT_TRUE(s.bot.move->IsStun());  // until the get-up animation ends
-    EXPECT_FALSE(s.bot.capsule->IsEnabled());
-    s.bot.animation->FinishStunEvent();
-    EXPECT_FALSE(s.bot.move->IsStun());
+    s.scene.Frames(1);
+    const glm::vec3 fallenAt = s.bot.root->GetTransform().Position();
+    AddObstacle(s.scene, {-3.0f, -1.0f}, {1.8f, 0.8f, 0.4f}, [](Obstacles& o) {
+        o.canMoveXZ = true;
+        o.startPoint = {-3.0f, -1.0f};
+        o.finishPoint = {3.0f, -1.0f};
+        o.moveXZTime = 1.5f;
+    });
+    const engine::Transform* bar = &s.scene.world.Find("Obstacle")->GetTransform();
+    float deepest = 0.0f;
+    for (int i = 0; i < 75; ++i) {  // one run of the bar, within the stun
+        s.scene.Frames(1);
+        // How far the bar's box reaches into the lying capsule's segment (radius included).
+        const engine::CapsuleCollider& capsule = *s.bot.capsule;
+        const engine::Transform& body = s.bot.root->GetTransform();
+        for (float t = -0.5f; t <= 0.5f; t += 0.1f) {
+            const glm::vec3 at =
+                body.Position() +
+                body.Rotation() *
+                    (capsule.center + glm::vec3(0.0f, 0.0f, t * (capsule.height - 2.0f * capsule.radius)));
+            const glm::vec2 local = Planar(at - bar->Position());
+            const float outX = std::abs(local.x) - 0.9f;
+            const float outZ = std::abs(local.y) - 0.2f;
+            const float outside = outX > 0.0f || outZ > 0.0f
+                                      ? std::sqrt(std::max(outX, 0.0f) * std::max(outX, 0.0f) +
+                                                  std::max(outZ, 0.0f) * std::max(outZ, 0.0f))
+                                      : -std::min(-outX, -outZ);
+            deepest = std::max(deepest, capsule.radius - outside);
+        }
+    }
+    EXPECT_LT(deepest, 0.15f);
+    EXPECT_GT(glm::distance(s.bot.root->GetTransform().Position(), fallenAt), 0.3f);  // pushed, not passed
 }
 
 TEST(BotAimingStun, AStunOutlivingItsCharacterDoesNothing) {

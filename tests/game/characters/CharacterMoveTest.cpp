@@ -199,7 +199,9 @@ TEST(CharacterMoveStun, LocksAtOnceAndReadsStunnedUntilTheGetUpHasFinished) {
     move.SetTargetPosition({3.0f, 0.0f});
     move.SetIsStun(true);
     EXPECT_TRUE(move.IsStun());
-    EXPECT_EQ(s.character.body->constraints, static_cast<uint32_t>(engine::FREEZE_ALL));
+    // Height and every turn locked; over the floor only what pushes it (walls, obstacles) moves it.
+    EXPECT_EQ(s.character.body->constraints,
+              static_cast<uint32_t>(engine::FREEZE_POSITION_Y | engine::FREEZE_ROTATION));
     EXPECT_EQ(s.character.body->AngularVelocity(), glm::vec3(0.0f));
     ASSERT_EQ(s.scene.haptics->CueCount(), 1u);
     EXPECT_EQ(s.scene.haptics->LastCue().timings.front(), 50);

@@ -337,3 +337,82 @@ TEST(TakeBallBurning, AnOrdinaryBallIsTakenByAFreeBotButNotByAStunnedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second catcher facing the first from `z`, with its own recording judge.
+struct Opponent {
+    Opponent(CatchScene& s, float z) {
+        parts = s.scene.MakeCharacter("Opponent", {0.0f, z}, [&](CharacterParts& p) {
+            p.root->GetTransform().SetRotation(engine::QuatFromEuler({0.0f, 180.0f, 0.0f}));
+            judge = p.trigger->AddComponent<Judge>();
+            p.takeBall->ballController.Reset(judge);
+            p.takeBall->control.Reset(p.root->AddComponent<Aimer>());
+        });
+    }
+    CharacterParts parts;
+    Judge* judge = nullptr;
+};
+
+// A carried ball is nobody else's to take, even inside another catcher's volume; the carrier's
+// kick launches it along its own facing at full speed, and only then may the other one catch it.
+TEST(TakeBallCarried, ACarriedBallStaysWithItsCarrierUntilTheKick) {
+    CatchScene s;
+    s.Roll();
+    s.UntilAsked();
+    s.scene.Frames(10);
+    ASSERT_TRUE(s.ball->IsTied);
+    Opponent other(s, 3.5f);  // its volume reaches back over the carried ball
+    s.scene.Frames(10);
+    EXPECT_EQ(other.judge->asked, 0);
+    EXPECT_FALSE(other.parts.move->IsStop);
+    EXPECT_EQ(s.ball->rootCharacter.Get(), &s.character.trigger->GetTransform());
+
+    s.character.takeBall->PushBall();
+    s.character.animation->AttackEvent();
+    const glm::vec3 velocity = s.ball->GetComponent<engine::Rigidbody>()->Velocity();
+    EXPECT_NEAR(velocity.x, 0.0f, 1e-2f);
+    EXPECT_NEAR(velocity.z, s.ball->speed, 1e-2f);
+    s.scene.Frames(3);
+    EXPECT_EQ(other.judge->asked, 1);  // freed inside its volume and heading for it
+    EXPECT_EQ(s.ball->rootCharacter.Get(), &other.parts.trigger->GetTransform());
+}
+
+// Kicked against a wall a step ahead, the ball bounces back without ever leaving the volume: it
+// is caught again rather than left bouncing at the character's feet.
+TEST(TakeBallCarried, ABallKickedIntoAWallAStepAheadIsCaughtAgain) {
+    CatchScene s;
+    s.Roll();
+    s.UntilAsked();
+    s.scene.Frames(10);
+    s.scene.Wall("Wall", {0.0f, 2.4f}, {6.0f, 2.0f, 0.5f});  // its face 0.15 past the carried ball
+    s.scene.Frames(2);
+    s.character.takeBall->PushBall();
+    s.character.animation->AttackEvent();
+    ASSERT_FALSE(s.ball->IsTied);
+    for (int i = 0; i < 50 && !s.ball->IsTied; ++i) {
+        s.scene.Frames(1);
+    }
+    EXPECT_EQ(s.judge->exits, 0);  // it never left
+    EXPECT_EQ(s.judge->asked, 2);
+    EXPECT_TRUE(s.ball->IsTied);
+    EXPECT_EQ(s.ball->rootCharacter.Get(), &s.character.trigger->GetTransform());
+}
+
+// A carried ball pushed off its spot (a tower right in front) still leaves along the facing at
+// full speed, not slower nor sideways for the rest of its run.
+TEST(TakeBallCarried, AKickLeavesAlongTheFacingWhereverTheCarriedBallWasPushed) {
+    CatchScene s;
+    s.Roll();
+    s.UntilAsked();
+    s.scene.Frames(10);
+    s.ball->GetTransform().SetPosition({0.4f, charactertest::kHeight, 0.9f});  // shoved aside and back
+    s.character.takeBall->PushBall();
+    s.character.animation->AttackEvent();
+    const glm::vec3 velocity = s.ball->GetComponent<engine::Rigidbody>()->Velocity();
+    EXPECT_NEAR(velocity.x, 0.0f, 1e-2f);
+    EXPECT_NEAR(velocity.z, s.ball->speed, 1e-2f);
+    EXPECT_NEAR(s.ball->minSpeed, s.ball->speed, 1e-3f);
+}
+
+}  // namespace

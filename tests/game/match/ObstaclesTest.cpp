@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/tween/TweenManager.h"
 
 namespace {
@@ -95,3 +96,73 @@ TEST(ObstaclesMotion, NoFlagsNoMotion) {
 }
 
 }  // namespace
+
+// The floor each kind of motion sweeps, as characters choosing where to stand see it: a slide's
+// whole run, a spin's circle, the foot of a bob that comes up through the floor, and nothing for
+// an obstacle that stands still or only bobs below the floor.
+TEST(ObstaclesSweptFloor, CoversWhatTheMotionsReachAndPushesPointsToItsEdge) {
+    struct Case {
+        const char* name;
+        void (*set)(Obstacles&);
+        glm::vec2 inside;  // {0, 0} when nothing is swept
+        glm::vec2 outside;
+        glm::vec2 pushedTo;  // where `inside` is pushed, with margin 0.5
+    };
+    const Case cases[] = {
+        {"slide",
+         [](Obstacles& o) {
+             o.canMoveXZ = true;
+             o.startPoint = {-2, 1};
+             o.finishPoint = {2, 1};
+         },
+         {2.8f, 1.1f},
+         {3.5f, 1.0f},
+         {2.8f, 1.7f}},  // beyond the far end by the box's half length
+        {"spin",
+         [](Obstacles& o) { o.canRotate = true; },
+         {0.0f, -0.9f},
+         {0.0f, -1.6f},
+         {0.0f, -1.4220f}},  // arm tip 0.922 out
+        {"bob through the floor",
+         [](Obstacles& o) {
+             o.canMoveY = true;
+             o.downPoint = -1.0f;
+             o.upPoint = 0.4f;
+         },
+         {0.95f, 0.0f},
+         {0.0f, 0.9f},
+         {1.4f, 0.0f}},
+        {"bob under the floor",
+         [](Obstacles& o) {
+             o.canMoveY = true;
+             o.downPoint = -2.0f;
+             o.upPoint = -0.5f;
+         },
+         {0.0f, 0.0f},
+         {0.0f, 0.0f},
+         {0.0f, 0.0f}},
+        {"still", [](Obstacles&) {}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        engine::GameObject* object = world.CreateObject("o");
+        auto* box = object->AddComponent<engine::BoxCollider>();
+        box->size = {1.8f, 0.8f, 0.4f};
+        auto* obstacle = object->AddComponent<Obstacles>();
+        c.set(*obstacle);
+        world.Tick(kFrame);
+        RunFor(world, 0.3);  // somewhere along its motion: the swept floor does not move with it
+        if (c.inside == glm::vec2(0.0f)) {
+            EXPECT_FALSE(obstacle->Sweeps({0.0f, 0.0f}, 0.5f));
+            EXPECT_FALSE(Obstacles::AnySweeps(Obstacles::AllOf(world), {0.3f, 0.1f}, 0.5f));
+            continue;
+        }
+        EXPECT_TRUE(obstacle->Sweeps(c.inside, 0.5f));
+        EXPECT_FALSE(obstacle->Sweeps(c.outside, 0.5f));
+        const glm::vec2 pushed = Obstacles::OutsideAll(Obstacles::AllOf(world), c.inside, 0.5f);
+        EXPECT_NEAR(pushed.x, c.pushedTo.x, 1e-3f);
+        EXPECT_NEAR(pushed.y, c.pushedTo.y, 1e-3f);
+        EXPECT_FALSE(obstacle->Sweeps(pushed, 0.49f));
+    }
+}
