@@ -82,7 +82,8 @@ def parse_run(skill, seed, status, output, events):
         m = LINE.match(line)
         if m:
             level = int(m.group(1))
-            run["sublevels"].append((level, m.group(3), float(m.group(4)), int(m.group(5))))
+            run["sublevels"].append((level, m.group(3), float(m.group(4)), int(m.group(5)), int(m.group(2)),
+                                     int(m.group(6))))
             if m.group(7) is not None:
                 run["items"][level] = (int(m.group(8)), int(m.group(10)), int(m.group(12)))
         elif "result stuck-ui" in line:
@@ -180,6 +181,8 @@ class Skill:
                 "sublevels": len(rows),
                 "win": 100.0 * wins / len(rows) if rows else None,
                 "seconds": statistics.mean(s[2] for s in rows) if rows else None,
+                # Every won sublevel ends with one goal; the throws of lost ones count too.
+                "throws_per_goal": sum(s[5] for s in rows) / wins if wins else None,
                 "runs": sum(1 for r in runs if any(s[0] == level for s in r["sublevels"])),
             }
         self.stuck = sum(1 for r in runs for s in r["sublevels"] if s[1] == "stuck")
@@ -296,13 +299,15 @@ def report(skills, levels, seeds, plays, catalogue, out):
     w("## Sublevel win rate and mean sublevel time per level")
     w("")
     names = list(skills)
-    w("| level | " + " | ".join("%s win %% | %s s" % (n, n) for n in names) + " |")
-    w("|---|" + "---|---|" * len(names))
+    w("Shots per goal: the player's throws in a level's sublevels, won or lost, per goal scored.")
+    w("")
+    w("| level | " + " | ".join("%s win %% | %s s | %s shots per goal" % (n, n, n) for n in names) + " |")
+    w("|---|" + "---|---|---|" * len(names))
     for level in range(levels):
         cells = []
         for n in names:
             row = skills[n].per_level[level]
-            cells += [fmt(row["win"]), fmt(row["seconds"])]
+            cells += [fmt(row["win"]), fmt(row["seconds"]), fmt(row["throws_per_goal"])]
         w("| %d | %s |" % (level, " | ".join(cells)))
     w("")
     w("| skill | sublevels | stuck | stuck screens | runs that reached level %d |" % (levels - 1))
@@ -312,6 +317,14 @@ def report(skills, levels, seeds, plays, catalogue, out):
         w("| %s | %d | %d | %d | %d of %d |" % (n, s.sublevel_count, s.stuck, s.stuck_ui,
                                                sum(1 for r in s.runs if level_reached(r, levels - 1)), len(s.runs)))
     w("")
+    # Where the stuck sublevels were: past the authored levels the layout is drawn at random, so
+    # the level alone does not name it; the replays kept for them do.
+    stuck_at = collections.Counter((n, sub[0], sub[4]) for n in names for r in skills[n].runs
+                                   for sub in r["sublevels"] if sub[1] == "stuck")
+    if stuck_at:
+        w("Stuck sublevels (skill, level-sublevel, count): " + ", ".join(
+            "%s %d-%d %d" % (n, level, sublevel, count) for (n, level, sublevel), count in sorted(stuck_at.items())) + ".")
+        w("")
 
     for n in names:
         economy(skills[n], levels, catalogue, w)

@@ -19,29 +19,29 @@ LAST_LEVEL = 29
 
 # Per model level (7 .. 29): tuned by the soak against the win-rate curve.
 LEVEL_DIFFICULTY = {
-    7: 0.30,
-    8: 0.30,
-    9: 0.30,
-    10: 0.42,
-    11: 0.31,
-    12: 0.47,
-    13: 0.46,
-    14: 0.45,
-    15: 0.50,
-    16: 0.47,
-    17: 0.48,
-    18: 0.50,
-    19: 0.51,
-    20: 0.47,
-    21: 0.55,
-    22: 0.50,
-    23: 0.68,
-    24: 0.49,
-    25: 0.55,
-    26: 0.65,
-    27: 0.54,
-    28: 0.71,
-    29: 0.85,
+    7: 0.28,
+    8: 0.27,
+    9: 0.28,
+    10: 0.32,
+    11: 0.29,
+    12: 0.32,
+    13: 0.30,
+    14: 0.26,
+    15: 0.37,
+    16: 0.34,
+    17: 0.39,
+    18: 0.43,
+    19: 0.45,
+    20: 0.43,
+    21: 0.44,
+    22: 0.45,
+    23: 0.46,
+    24: 0.46,
+    25: 0.47,
+    26: 0.49,
+    27: 0.45,
+    28: 0.47,
+    29: 0.47,
 }
 # Within a level the third layout is a little harder than the first.
 SUBLEVEL_STEP = 0.02
@@ -61,18 +61,21 @@ class Knobs:
         self.small_share = lerp(0.35, 0.1, min(d, 1.0))
         # Cover: how deep (towards the goal, behind the bots) the towers stand.
         self.front_z = lerp(2.4, 3.6, min(d, 1.0))
-        self.obstacles = 1 + int(round(min(d, 1.0)))
+        # A second obstacle and the second goalkeeper come late (with both from d 0.5, many
+        # sublevels ran to three minutes without a goal).
+        self.obstacles = 2 if d >= 0.6 else 1
         # Seconds per sweep: smaller is faster.
         self.slider_time = round(lerp(2.6, 1.4, min(d, 1.0)), 2)
         self.pillar_time = round(lerp(1.2, 0.6, min(d, 1.0)), 2)
         self.spinner_time = round(lerp(3.0, 1.9, min(d, 1.0)), 2)
         self.bots = 2 if d < 0.3 else 3
-        # Bot skill on the scale of the bots' easy (0) and hard (1) settings.
-        self.bot_skill = lerp(0.5, 1.35, d)
+        # Bot skill on the scale of the bots' easy (0) and hard (1) settings; past d 0.3 it climbs
+        # faster, as the top end is made of better bots rather than more obstacles and goalkeepers.
+        self.bot_skill = lerp(0.5, 1.35, d) + 2.0 * max(0.0, d - 0.3)
         self.gate_move = int(round(min(90.0, lerp(35.0, 80.0, d))))
         self.keeper = int(round(min(85.0, lerp(25.0, 70.0, d))))
         # The second goalkeeper patrols wider and nearer the field.
-        self.second_keeper = d >= 0.5
+        self.second_keeper = d >= 0.6
 
 
 def difficulty(level, sublevel):
@@ -102,7 +105,7 @@ def draw_layout(index, knobs, classes, check, attempts=200):
                     obstacles += [pillar(-x, 1.6, knobs.pillar_time), pillar(x, 1.6, knobs.pillar_time)]
             elif band == "middle":
                 if roll < 0.5:
-                    obstacles.append(spinner(rng.choice([-2.0, 0.0, 2.0]), round(rng.uniform(4.4, 5.0), 1),
+                    obstacles.append(spinner(rng.choice([-2.0, -1.2, 1.2, 2.0]), round(rng.uniform(4.4, 5.0), 1),
                                              knobs.spinner_time, invert=rng.random() < 0.5))
                 else:
                     x = round(rng.uniform(1.2, 2.2), 1)

@@ -67,11 +67,11 @@ BALL_RADIUS = 0.3
 BALL_SPEED = 12.0
 BALL_MIN_SPEED = 5.0
 BALL_MAX_SPEED = 25.0
-# Player catches that light the burning ball (the next catch puts it out). The level curve is
-# tuned with the burning ball on every other catch: it is the throw that gets past the bots in
-# front of their towers, and a rarer one (every third or fourth catch) drops the normal skill's
-# win rate by 15 to 40 points from level 3 on. Making it rarer means retuning the levels with it.
-BALL_SUPER_TOUCHES = 1
+# Player catches that light the burning ball (the next catch puts it out): it burns on every
+# third catch, a moment rather than every other throw. It is the throw that gets past the bots in
+# front of their towers, so the level curve (tools/difficulty_model.py) is tuned with it; a change
+# here shifts every level's win rate and means retuning the levels.
+BALL_SUPER_TOUCHES = 2
 BORDERS = {"leftBorder": -5.0, "rightBorder": 5.0, "downBorder": -9.0, "upBorder": 9.0}
 # The player's ball lies well ahead of the pickup trigger (which reaches to z = -2.9 from the
 # character's start), so the player runs to it: the sublevel opens with a run, not a catch.
@@ -590,16 +590,16 @@ ENEMY_LAYOUTS = [
     ([(M, -3.0, 5.2), (M, -1.0, 6.4), (M, 1.0, 6.4), (M, 3.0, 5.2)], [Slider(1.8, -2.6, 2.6, 2.2)]),
     ([(B, -2.8, 3.6), (S, 0.0, 6.6), (B, 2.8, 3.6), (S, -1.4, 5.4), (S, 1.4, 5.4)], [Pillar(0.0, 1.6, 0.9)]),
     # level 5: spinners
-    ([(M, -2.8, 5.8), (M, 2.8, 5.8)], [Spinner(0.0, 4.8, 3.0)]),
-    ([(B, -2.8, 2.8), (B, 2.8, 2.8), (S, -1.8, 6.4), (S, 1.8, 6.4)], [Spinner(0.0, 4.9, 2.8, invert=True)]),
-    ([(M, -3.0, 4.0), (M, 3.0, 4.0), (S, -1.2, 6.4), (S, 1.2, 6.4)],
+    ([(M, -2.8, 5.8), (M, 2.8, 5.8)], [Spinner(0.9, 4.8, 3.0)]),
+    ([(B, -2.8, 2.8), (B, 2.8, 2.8), (S, -1.8, 6.4), (S, 2.6, 6.8)], [Spinner(0.9, 4.6, 2.8, invert=True)]),
+    ([(M, -3.0, 4.0), (M, 3.0, 4.0), (S, -1.6, 6.4), (S, 1.6, 6.4)],
      [Slider(1.8, -2.6, 2.6, 2.0), Pillar(0.0, 4.0, 1.0)]),
     # level 6: two obstacles at once
     ([(B, -2.8, 4.6), (B, 2.8, 4.6), (S, -1.4, 6.8), (S, 1.4, 6.8)],
-     [Slider(1.8, 2.6, -2.6, 1.9), Spinner(0.0, 4.9, 3.2)]),
-    ([(M, -3.0, 2.6), (M, 3.0, 2.6), (B, -2.4, 6.0), (B, 2.4, 6.0)],
-     [Spinner(0.0, 4.9, 2.6), Pillar(0.0, 1.4, 0.8)]),
-    ([(B, -2.6, 4.4), (B, 2.6, 4.4), (M, -1.2, 6.5), (M, 1.2, 6.5), (S, 0.0, 5.2)],
+     [Slider(1.8, 2.6, -2.6, 1.9), Pillar(0.0, 4.4, 1.0)]),
+    ([(S, -3.0, 2.6), (S, 3.0, 2.6), (B, -2.6, 6.6), (B, 2.6, 6.6)],
+     [Spinner(-1.6, 4.6, 2.6), Pillar(0.0, 1.4, 0.8)]),
+    ([(B, -2.6, 4.4), (B, 2.6, 4.4), (M, 0.0, 6.5)],
      [Slider(2.4, -2.6, 2.6, 1.8), Pillar(-1.8, 1.2, 0.9)]),
 ]
 
@@ -642,19 +642,12 @@ def gate_setting(index, side):
     level, sublevel = divmod(index, 3)
     if index in MODEL_KNOBS:
         knobs = MODEL_KNOBS[index]
-        move = knobs.gate_move
-        if any(isinstance(o, Spinner) and abs(o.x) < 0.5 for o in ENEMY_LAYOUTS[index][1]):
-            move = 100
-        return {"Side": side, "percentGateMove": move, "percentSpawnGoalkeeper": knobs.keeper,
+        return {"Side": side, "percentGateMove": knobs.gate_move, "percentSpawnGoalkeeper": knobs.keeper,
                 "indexGoalkeeper": (index % 2) if knobs.second_keeper else 0}
     # Nothing but a plain open goal for the first two levels; then both odds climb level by level
     # and a little within each level.
-    move = [0, 0, 20, 30, 40, 50, 60, 70, 80, 90][level] + 5 * sublevel if level >= 2 else 0
-    # A bar spinning in front of the middle of the goal cuts every straight line to a static
-    # mouth behind it; a sliding opening can always be reached past its ends.
-    if any(isinstance(o, Spinner) and abs(o.x) < 0.5 for o in ENEMY_LAYOUTS[index][1]):
-        move = 100
-    keeper = [0, 0, 0, 20, 35, 50, 60, 70, 80, 90][level] + 5 * sublevel if level >= 3 else 0
+    move = [0, 0, 15, 20, 5, 10, 10][level] + 5 * sublevel if level >= 2 else 0
+    keeper = [0, 0, 0, 5, 0, 0, 0][level] + 5 * sublevel if level in (3, 5, 6) else 0
     # The second goalkeeper (wider patrol, nearer the field) only from level 6 on.
     which = (index % 2) if level >= 6 else 0
     return {"Side": side, "percentGateMove": min(move, 100), "percentSpawnGoalkeeper": min(keeper, 100),
@@ -678,6 +671,9 @@ def point_box(x, z, radius):
     return (x - radius, x + radius, z - radius, z + radius)
 
 
+CENTRE_SPINNER_CLEARANCE = 0.7  # a spinner's pivot keeps this far off the middle line
+
+
 def check_layout(name, towers, obstacles, side):
     problems = []
     zmin, zmax = (-HALF_LENGTH, 0.0) if side == "PLAYER" else (0.0, HALF_LENGTH)
@@ -699,6 +695,10 @@ def check_layout(name, towers, obstacles, side):
                 problems.append("%s: towers %r and %r touch" % (name, towers[i], towers[j]))
     for o in obstacles:
         problems += ["%s: obstacle %s %s" % (name, type(o).__name__, p) for p in o.problems()]
+        # A bar spinning on the middle line cuts every straight line to a static goal behind it,
+        # and the random levels after the authored ones may give any layout a static goal.
+        if isinstance(o, Spinner) and side == "ENEMY" and abs(o.x) < CENTRE_SPINNER_CLEARANCE:
+            problems.append("%s: a spinner at x %.1f blocks every line to a static goal" % (name, o.x))
         f = o.footprint()
         if f[2] < zmin + 0.3 or f[3] > zmax - 0.3 or f[0] < -HALF_WIDTH - 1e-6 or f[1] > HALF_WIDTH + 1e-6:
             problems.append("%s: obstacle %s leaves the half" % (name, type(o).__name__))

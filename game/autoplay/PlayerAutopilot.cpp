@@ -47,6 +47,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/Gate.h"
 #include "game/match/GateMove.h"
+#include "game/match/Obstacles.h"
 #include "game/match/SideManager.h"
 #include "game/match/Tower.h"
 #include "game/services/AndroidRateWindow.h"
@@ -82,6 +83,7 @@ constexpr float kStandOff = 2.2f;
 // Lifts wait until the character faces within this of the aim, or for at most the timeout.
 constexpr float kFacingTolerance = 1.5f;
 constexpr double kAimTimeout = 1.0;
+constexpr double kBurningAimTimeout = 3.0;
 // The buttons the screens offer, tried in this order, and a window's way back (the pause
 // window's continue, else any window's close).
 constexpr const char* kScreenButtons[] = {"ButtonContinue", "ButtonNoThanks", "ButtonGet", "ButtonStart"};
@@ -148,6 +150,7 @@ constexpr double kTargetChoicePause = 0.2;
 constexpr float kTargetReach = 1.0f;
 constexpr float kBallHeight = 0.3f;
 constexpr float kBallRadius = 0.3f;
+constexpr float kSpinnerStep = 0.1f;  // metres of the ball's flight between looks at a spinning bar
 
 glm::vec3 Floor(glm::vec2 p) {
     return {p.x, 0.0f, p.y};
@@ -173,6 +176,42 @@ bool LineBlocked(engine::World& world, const PlayerInput& input, glm::vec2 from,
         }
     }
     return false;
+}
+
+float ThrowSpeed(const GameManager& manager) {
+    const engine::GameObject* ballObject = manager.ball.Get();
+    const Ball* ball = ballObject ? ballObject->GetComponent<Ball>() : nullptr;
+    return ball ? ball->speed : 0.0f;
+}
+
+bool BallBurning(const GameManager& manager) {
+    const engine::GameObject* ballObject = manager.ball.Get();
+    const Ball* ball = ballObject ? ballObject->GetComponent<Ball>() : nullptr;
+    return ball && ball->SuperMode;
+}
+
+// The bots and goalkeepers on their feet: they can catch a plain ball on its way.
+std::vector<glm::vec2> StandingCatchers(const GameManager& manager) {
+    std::vector<glm::vec2> catchers;
+    for (const GameManager::BotInfo& bot : manager.bots) {
+        const CharacterMove* move = bot.characterMove.Get();
+        if (move && move->GetGameObject().ActiveInHierarchy() && !move->IsStun()) {
+            catchers.push_back(Planar(move->GetTransform().Position()));
+        }
+    }
+    return catchers;
+}
+
+// How near the nearest catcher stands to the straight throw from `from` to `at`, capped at `cap`.
+float LineClearance(const std::vector<glm::vec2>& catchers, glm::vec2 from, glm::vec2 at, float cap) {
+    float clearance = cap;
+    const glm::vec2 path = at - from;
+    const float length2 = glm::dot(path, path);
+    for (const glm::vec2& c : catchers) {
+        const float k = length2 > 0.0f ? std::clamp(glm::dot(c - from, path) / length2, 0.0f, 1.0f) : 0.0f;
+        clearance = std::min(clearance, glm::distance(c, from + path * k));
+    }
+    return clearance;
 }
 
 // The pixels a rect covers in the window, from its canvas placement and scale.
@@ -892,13 +931,18 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
     const SideManager* enemy = manager.enemySide.Get();
     const float fanLeft = input.leftValueAngle;
     const float fanRight = input.leftValueAngle + input.offsetValueAngle;
+    // An edge of a tower keeps a plain ball clear of a bot by the tower; a burning ball goes
+    // through bots, so it goes for the middle, where a throw that strays still hits.
+    const bool burning = BallBurning(manager);
     std::vector<glm::vec2> candidates;
     if (enemy) {
         for (const auto& handle : enemy->Towers) {
             if (const Tower* tower = handle.Get()) {
                 const glm::vec2 at = Planar(tower->GetTransform().Position());
                 for (const float side : {0.0f, -kTowerEdge, kTowerEdge}) {
-                    candidates.push_back(at + glm::vec2(side, 0.0f));
+                    if (side == 0.0f || !burning) {
+                        candidates.push_back(at + glm::vec2(side, 0.0f));
+                    }
                 }
             }
         }
@@ -928,25 +972,11 @@ glm::vec2 PlayerAutopilot::ChooseThrowTarget(engine::World& world, const GameMan
     if (candidates.empty()) {
         return {0.0f, arena.enemyGoalZ};
     }
-    // The bots and goalkeepers on their feet can catch the ball on its way.
-    std::vector<glm::vec2> catchers;
-    for (const GameManager::BotInfo& bot : manager.bots) {
-        const CharacterMove* move = bot.characterMove.Get();
-        if (move && move->GetGameObject().ActiveInHierarchy() && !move->IsStun()) {
-            catchers.push_back(Planar(move->GetTransform().Position()));
-        }
-    }
+    const std::vector<glm::vec2> catchers = burning ? std::vector<glm::vec2>{} : StandingCatchers(manager);
     const auto score = [&](glm::vec2 at) {
         const float yaw = YawOf(at - from);
         const float outside = std::max({0.0f, fanLeft - yaw, yaw - fanRight});
-        float clearance = kClearanceCap;
-        const glm::vec2 path = at - from;
-        const float length2 = glm::dot(path, path);
-        for (const glm::vec2& c : catchers) {
-            const float k =
-                length2 > 0.0f ? std::clamp(glm::dot(c - from, path) / length2, 0.0f, 1.0f) : 0.0f;
-            clearance = std::min(clearance, glm::distance(c, from + path * k));
-        }
+        const float clearance = LineClearance(catchers, from, at, kClearanceCap);
         // Inside the fan first, then a free line, then clear of catchers, then near.
         return outside * kOutOfFanPenalty + (LineBlocked(world, input, from, at) ? kBlockedPenalty : 0.0f) -
                clearance * kClearanceWeight + glm::distance(from, at) * kDistanceWeight;
@@ -991,6 +1021,46 @@ glm::vec2 PlayerAutopilot::LeadSlidingGoal(const GateMove& move, glm::vec2 finis
     return finish + Planar(across) * (x - now);
 }
 
+bool PlayerAutopilot::SpinnerInTheWay(engine::World& world, glm::vec2 from, glm::vec2 at, float speed) {
+    const float length = glm::distance(from, at);
+    if (length <= 1e-3f || speed <= 0.0f) {
+        return false;
+    }
+    const glm::vec2 d = (at - from) / length;
+    for (const Obstacles* spinner : world.FindObjectsOfType<Obstacles>()) {
+        const engine::BoxCollider* bar = spinner->GetComponent<engine::BoxCollider>();
+        if (!spinner->canRotate || spinner->turnoverTime <= 0.0f || !bar) {
+            continue;
+        }
+        const engine::Transform& transform = spinner->GetTransform();
+        const glm::vec2 pivot = Planar(transform.Position());
+        const float half = 0.5f * bar->size.x;
+        const float reach = half + 0.5f * bar->size.z + kBallRadius;
+        const float along = glm::dot(pivot - from, d);
+        const glm::vec2 nearest = from + d * std::clamp(along, 0.0f, length);
+        if (glm::distance(nearest, pivot) >= reach) {
+            continue;
+        }
+        const float degreesPerSecond = (spinner->isInvertRotate ? -360.0f : 360.0f) / spinner->turnoverTime;
+        // The ball's way past the bar's disc, looked at in short steps.
+        const float enter = std::max(0.0f, along - reach);
+        const float leave = std::min(length, along + reach);
+        for (float travelled = enter; travelled <= leave; travelled += kSpinnerStep) {
+            const float seconds = travelled / speed;
+            const glm::quat turned =
+                glm::angleAxis(glm::radians(degreesPerSecond * seconds), glm::vec3(0.0f, 1.0f, 0.0f)) *
+                transform.Rotation();
+            const glm::vec2 axis = Planar(turned * glm::vec3(1.0f, 0.0f, 0.0f));
+            const glm::vec2 ballAt = from + d * travelled;
+            const float onBar = std::clamp(glm::dot(ballAt - pivot, axis), -half, half);
+            if (glm::distance(ballAt, pivot + axis * onBar) < 0.5f * bar->size.z + kBallRadius) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 float PlayerAutopilot::PixelXForYaw(const PlayerInput& input, float yaw, glm::vec2 window) const {
     const float fraction = std::clamp((yaw - input.leftValueAngle) / input.offsetValueAngle, 0.0f, 1.0f);
     const float u = input.minAimValue + fraction * (input.maxAimValue - input.minAimValue);
@@ -1015,6 +1085,9 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
         gate && gate->IsOpen && gate->gateMove && gate->gateMove->GetGameObject().ActiveInHierarchy();
     // A line that closes (a sliding obstacle) sends the finger to the best target again, at a
     // human pace rather than every frame. The line is only looked along when a decision needs it.
+    // A burning ball (its fire shows) knocks over the bots in its way, so only walls and
+    // obstacles stand between it and the target.
+    const bool burning = BallBurning(manager);
     std::optional<bool> blocked;
     if (aimTargetChosen && (goalMoves || now >= nextTargetChoice)) {
         blocked = LineBlocked(world, input, from, aimTarget);
@@ -1061,10 +1134,12 @@ void PlayerAutopilot::Aim(engine::World& world, GameManager& manager, PlayerInpu
     if (settled && aimSettledSince < 0.0) {
         aimSettledSince = now;
     }
-    const bool rested =
-        aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime && !lineBlocked();
     const bool reacted = now - phaseStarted >= skill.reactionDelay;
-    if ((rested && reacted) || now - phaseStarted >= skill.reactionDelay + kAimTimeout) {
+    const bool rested = aimSettledSince >= 0.0 && now - aimSettledSince >= skill.aimHoldTime && reacted &&
+                        !lineBlocked() && !SpinnerInTheWay(world, from, target, ThrowSpeed(manager));
+    // The burning ball is worth the wait for an obstacle to clear its line.
+    const double timeout = burning ? kBurningAimTimeout : kAimTimeout;
+    if (rested || now - phaseStarted >= skill.reactionDelay + timeout) {
         Release(world);
         rePressAt = now + kRePressPause;
     }

@@ -42,6 +42,10 @@ public:
     // flying at `throwSpeed`: where the opening will be when the ball gets there.
     static glm::vec2 LeadSlidingGoal(const GateMove& move, glm::vec2 finish, glm::vec2 from,
                                      float throwSpeed);
+    // Whether a spinning bar will stand across the straight throw from `from` to `at` while a
+    // ball flying at `throwSpeed` passes it: a player watches the bar turn and lets go when it will
+    // be clear, since a line that is free now is often shut by the time the ball gets there.
+    static bool SpinnerInTheWay(engine::World& world, glm::vec2 from, glm::vec2 at, float throwSpeed);
 
 private:
     struct Arena {

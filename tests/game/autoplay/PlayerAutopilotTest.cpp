@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 #include "game/autoplay/AutopilotSkill.h"
@@ -15,6 +16,7 @@
 #include "game/economy/RouletteUI.h"
 #include "game/match/GateMove.h"
 #include "game/match/MainScreen.h"
+#include "game/match/Obstacles.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/GameSceneFixture.h"
@@ -106,6 +108,40 @@ TEST(PlayerAutopilotLead, ThrowsWhereTheSlidingOpeningWillBe) {
         const glm::vec2 aimed = PlayerAutopilot::LeadSlidingGoal(*move, finish, {-c.sliderX, -8.0f}, 8.0f);
         EXPECT_NEAR(aimed.x, -c.expectedLocalX, 1e-4f);
         EXPECT_NEAR(aimed.y, 0.0f, 1e-4f);
+    }
+}
+
+// A bar 2.6 m long and 0.3 m thick on a pivot at (0, 4) that turns a quarter a second; a throw
+// from z = -4 straight up the field at 8 m/s passes it about 1 s later.
+TEST(PlayerAutopilotSpinner, LetsGoWhenTheBarWillBeClearAsTheBallPasses) {
+    struct SpinnerCase {
+        const char* name;
+        float barYawDegrees;  // 0: across the throw, 90: along it
+        bool spins;
+        float laneX;    // the throw runs along this x
+        float targetZ;  // from z = -4 to this
+        bool inTheWay;
+    };
+    const SpinnerCase cases[] = {
+        {"along the line now, across it when the ball arrives", 90.0f, true, 0.8f, 12.0f, true},
+        {"across the line now, turned out of it when the ball arrives", 0.0f, true, 0.8f, 12.0f, false},
+        {"a bar that does not spin is left to the line check", 0.0f, false, 0.8f, 12.0f, false},
+        {"a target short of the bar", 90.0f, true, 0.8f, 1.0f, false},
+        {"a line well wide of the pivot", 90.0f, true, 3.4f, 12.0f, false},
+    };
+    for (const SpinnerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        engine::GameObject* bar = world.CreateObject("Spinner");
+        bar->GetTransform().SetPosition({0.0f, 0.35f, 4.0f});
+        bar->GetTransform().SetRotation(
+            glm::angleAxis(glm::radians(c.barYawDegrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+        bar->AddComponent<engine::BoxCollider>()->size = {2.6f, 0.6f, 0.3f};
+        auto* spinner = bar->AddComponent<Obstacles>();
+        spinner->canRotate = c.spins;
+        spinner->turnoverTime = 4.0f;
+        EXPECT_EQ(PlayerAutopilot::SpinnerInTheWay(world, {c.laneX, -4.0f}, {c.laneX, c.targetZ}, 8.0f),
+                  c.inTheWay);
     }
 }
 
