@@ -81,6 +81,24 @@ glm::vec4 ToVec(const Color& c) {
 
 }  // namespace
 
+float OpaqueDiscShare(const uint8_t* rgba, int width, int height) {
+    const float side = static_cast<float>(std::min(width, height));
+    if (side <= 0.0f) {
+        return 0.0f;
+    }
+    const glm::vec2 centre(0.5f * static_cast<float>(width), 0.5f * static_cast<float>(height));
+    float nearest = 0.5f * side + 1.0f;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] != 255) {
+                const glm::vec2 at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                nearest = std::min(nearest, glm::length(at - centre));
+            }
+        }
+    }
+    return std::clamp(nearest - 1.0f, 0.0f, 0.5f * side) / side;
+}
+
 void UiDrawList::Build(World& world, UiTextureSource& textures) {
     vertices.clear();
     batches.clear();
@@ -221,6 +239,12 @@ void UiDrawList::AddImage(const Image& image, const UiRect& pixels, float canvas
         }
         quad.texture = t.id;
         quad.opaqueTexture = t.opaque;
+        if (t.opaqueDisc > 0.0f && t.width > 0 && t.height > 0) {
+            // The picture is stretched over the quad: the disc stays a disc in its shorter axis.
+            const float texels = t.opaqueDisc * static_cast<float>(std::min(t.width, t.height));
+            quad.opaqueDisc = texels * std::min(pixels.size.x / static_cast<float>(t.width),
+                                                pixels.size.y / static_cast<float>(t.height));
+        }
         quad.mode = UiQuadMode::SPRITE;
     }
     const float perUnit = pixels.size.x / std::max(1e-3f, image.Rect()->LocalRect().size.x);
@@ -360,6 +384,11 @@ bool UiDrawList::Opaque(const Queued& q) {
     return d.mode == UiQuadMode::COLOUR || (d.mode == UiQuadMode::SPRITE && d.opaqueTexture);
 }
 
+bool UiDrawList::OpaqueDisc(const Queued& q) {
+    const Quad& d = q.quad;
+    return d.mode == UiQuadMode::SPRITE && d.opaqueDisc > 0.0f && d.color.a >= 1.0f && d.fill >= 1.0f;
+}
+
 void UiDrawList::Finish() {
     CutHidden();
     for (const Queued& q : queued) {
@@ -439,7 +468,7 @@ void UiDrawList::CutHidden() {
             pieces.insert(pieces.end(), shown.begin(), shown.end());
         }
         q.pieceCount = static_cast<uint32_t>(pieces.size()) - q.firstPiece;
-        if (q.pieceCount == 0 || !Opaque(q)) {
+        if (q.pieceCount == 0 || (!Opaque(q) && !OpaqueDisc(q))) {
             continue;
         }
         // What it paints whole, shown or under later quads (which then hide that part): its box
@@ -457,7 +486,17 @@ void UiDrawList::CutHidden() {
                 hidesScene = hidesScene || Holds(painted, window);
             }
         };
-        if (r <= 0.0f) {
+        if (!Opaque(q)) {
+            // A disc hides the same whichever way it is turned: the square inside it and a wide
+            // and a tall band across it, most of the disc in three rects. Kept a pixel and a half
+            // inside for the picture's filtered edge.
+            const glm::vec2 centre = Turned(q.turn, d.min + 0.5f * d.size);
+            const float disc = d.opaqueDisc - 1.5f;
+            for (const glm::vec2 half :
+                 {glm::vec2(0.7071f), glm::vec2(0.9239f, 0.3827f), glm::vec2(0.3827f, 0.9239f)}) {
+                add({centre - half * disc, centre + half * disc});
+            }
+        } else if (r <= 0.0f) {
             add(rect);
         } else {
             const float e = r + 1.0f;

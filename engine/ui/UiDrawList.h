@@ -26,7 +26,14 @@ struct UiTextureRef {
     int pad = 0;
     // Every texel fully opaque (a sky picture): a quad of it hides what lies under it.
     bool opaque = false;
+    // The radius, as a share of the smaller side, of the centred disc whose every texel is opaque
+    // (a wheel, a round badge): that disc hides what lies under it, however the quad is turned.
+    float opaqueDisc = 0.0f;
 };
+
+// The opaqueDisc of an RGBA picture (rows of `width` texels, 4 bytes each): 0.5 when no texel
+// lets anything through, less a texel for the filter's reach otherwise.
+float OpaqueDiscShare(const uint8_t* rgba, int width, int height);
 
 // Where the draw list gets its textures: the GL pass uploads them, tests hand out numbers.
 class UiTextureSource {
@@ -147,6 +154,7 @@ private:
         int fillMethod = -1;
         unsigned texture = 0;
         bool opaqueTexture = false;
+        float opaqueDisc = 0.0f;  // in window pixels: the radius of the centred disc it hides
     };
     // A quad as queued: its turn, its clip (cut further by what hides it) and the bounds of its
     // turned corners.
@@ -181,6 +189,8 @@ private:
     static glm::vec4 Box(const Queued& q);
     // Whether every pixel of it replaces what is under it.
     static bool Opaque(const Queued& q);
+    // Whether the disc of its picture's opaque texels replaces what is under it.
+    static bool OpaqueDisc(const Queued& q);
 
     glm::vec2 viewport{0.0f};
     // The element being added: its turn (cos, sin, shift) and clip.

@@ -173,7 +173,8 @@ std::vector<uint8_t> Halve(const std::vector<uint8_t>& pixels, int& width, int& 
 
 // Uploads an SDL surface as an RGBA texture (rows top first, as the shader samples them), halved
 // while its larger side stays at least `side`: a phone-sized window needs no finer picture.
-unsigned Upload(SDL_Surface* surface, int side, int& width, int& height, int& halvings, bool& opaque) {
+unsigned Upload(SDL_Surface* surface, int side, int& width, int& height, int& halvings, bool& opaque,
+                float& opaqueDisc) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
     if (!rgba) {
         return 0;
@@ -196,6 +197,8 @@ unsigned Upload(SDL_Surface* surface, int side, int& width, int& height, int& ha
         pixels = Halve(pixels, width, height);
         ++halvings;
     }
+    // Of the level drawn from, whose edge the halving has softened.
+    opaqueDisc = opaque ? 0.0f : OpaqueDiscShare(pixels.data(), width, height);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -370,7 +373,7 @@ UiRenderPass::Texture UiRenderPass::LoadSprite(const std::string& path, int side
     Texture t;
     const std::string file = contentRoot + "/" + path;
     if (SDL_Surface* surface = IMG_Load(file.c_str())) {
-        t.id = Upload(surface, side, t.width, t.height, t.halvings, t.opaque);
+        t.id = Upload(surface, side, t.width, t.height, t.halvings, t.opaque, t.opaqueDisc);
         t.bytes = WithMipmaps(static_cast<size_t>(t.width) * t.height * 4);
         SDL_FreeSurface(surface);
     } else {
@@ -391,7 +394,7 @@ UiTextureRef UiRenderPass::Sprite(const std::string& path, int side) {
         it->second = LoadSprite(path, side);
     }
     it->second.lastUsed = frame;
-    return {it->second.id, it->second.width, it->second.height, 0, it->second.opaque};
+    return {it->second.id, it->second.width, it->second.height, 0, it->second.opaque, it->second.opaqueDisc};
 }
 
 int UiRenderPass::SpriteSide(const std::string& path) const {

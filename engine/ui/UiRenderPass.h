@@ -67,7 +67,8 @@ private:
         // Sprites: how many times the image was halved to fit the size it is drawn at.
         int halvings = 0;
         size_t bytes = 0;
-        bool opaque = false;  // sprites: no texel lets anything through
+        bool opaque = false;      // sprites: no texel lets anything through
+        float opaqueDisc = 0.0f;  // sprites: UiTextureRef::opaqueDisc
     };
     // A build of the UI shader for one set of UiShaderFeature bits, linked when first drawn.
     struct Build {

@@ -20,10 +20,11 @@ namespace {
 // Hands out a texture number per sprite and per baked line, and counts the bakes.
 class FakeTextures final : public UiTextureSource {
 public:
-    // Sprites whose name starts with "opaque" have no transparent texel.
+    // Sprites whose name starts with "opaque" have no transparent texel; "disc" ones are opaque
+    // inside the circle that touches their sides.
     UiTextureRef Sprite(const std::string& path, int /*side*/) override {
         auto [it, added] = sprites.try_emplace(path, 100 + static_cast<unsigned>(sprites.size()));
-        return {it->second, 32, 32, 0, path.starts_with("opaque")};
+        return {it->second, 32, 32, 0, path.starts_with("opaque"), path.starts_with("disc") ? 0.5f : 0.0f};
     }
     UiTextureRef TextLine(std::string_view line, bool bold, int pixelSize, float outlinePixels) override {
         const auto key = std::make_tuple(std::string(line), bold, pixelSize, outlinePixels);
@@ -274,6 +275,95 @@ TEST_F(UiDrawListTest, ARoundedPanelLeavesItsShadowTheRimThatShows) {
         area += (r.z - r.x) * (r.w - r.y);
     }
     EXPECT_LT(area, 0.15f * 600.0f * 800.0f);
+}
+
+// A wheel: a turned picture opaque inside its circle, over its round shadow a little lower. Only
+// the shadow's rim is drawn (the crescent below the wheel among it), however far the wheel has
+// turned; a fading wheel, or one with see-through texels inside, hides nothing.
+TEST_F(UiDrawListTest, AnOpaqueDiscHidesTheMiddleOfWhatIsUnderItAtAnyTurn) {
+    struct Case {
+        const char* name;
+        std::string sprite;
+        float turn = 0.0f;
+        float alpha = 1.0f;
+        bool cuts = true;
+    };
+    const std::vector<Case> cases = {
+        {"unturned", "disc.png", 0.0f},
+        {"turned", "disc.png", 37.0f},
+        {"fading", "disc.png", 37.0f, 0.9f, false},
+        {"see-through inside", "round.png", 37.0f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = scene.world.CreateObject("Root", canvas);
+        Image* shadow = scene.AddImage(root, "Shadow", {200, 188}, {600, 600});
+        shadow->color = Color{0.0f, 0.0f, 0.0f, 0.2f};
+        shadow->cornerRadius = 300.0f;
+        Image* wheel = scene.AddImage(root, "Wheel", {200, 200}, {600, 600});
+        wheel->sprite = c.sprite;
+        wheel->color = Color{1.0f, 1.0f, 1.0f, c.alpha};
+        wheel->Rect()->pivot = {0.5f, 0.5f};
+        wheel->Rect()->anchoredPosition = {500, 500};
+        wheel->GetTransform().SetLocalEulerAngles({0, 0, c.turn});
+        Build();
+        const std::vector<glm::vec4> rects = DrawnRects(shadow);
+        const auto drawn = [&](glm::vec2 p) {
+            return std::any_of(rects.begin(), rects.end(), [&](const glm::vec4& r) {
+                return p.x > r.x && p.x < r.z && p.y > r.y && p.y < r.w;
+            });
+        };
+        float area = 0.0f;
+        for (const glm::vec4& r : rects) {
+            area += (r.z - r.x) * (r.w - r.y);
+        }
+        EXPECT_TRUE(drawn({500, 192}));     // below the wheel
+        EXPECT_TRUE(drawn({500, 199.5f}));  // under the wheel's soft edge
+        if (c.cuts) {
+            for (const glm::vec2 p : {glm::vec2(500, 500), glm::vec2(500, 260), glm::vec2(740, 500),
+                                      glm::vec2(690, 690), glm::vec2(310, 310)}) {
+                EXPECT_FALSE(drawn(p)) << p.x << ", " << p.y;
+            }
+            EXPECT_LT(area, 0.4f * 600.0f * 600.0f);
+        } else {
+            EXPECT_FLOAT_EQ(area, 600.0f * 600.0f);
+        }
+        scene.world.DestroyImmediate(root);
+    }
+}
+
+// How much of a picture's round middle is opaque: all of it, none, or up to a see-through ring,
+// less the texel a filtered edge reaches.
+TEST(UiOpaqueDiscTest, MeasuresTheOpaqueCircleFromThePicturesCentre) {
+    constexpr int kSide = 16;
+    struct Case {
+        const char* name;
+        float clearFrom;          // texels from the centre beyond which alpha is 0 (a disc of that radius)
+        glm::ivec2 hole{-1, -1};  // one more see-through texel, if any
+        float low;
+        float high;
+    };
+    const std::vector<Case> cases = {
+        {"fully opaque", 100.0f, {-1, -1}, 0.5f, 0.5f},
+        {"a disc touching the sides", 8.0f, {-1, -1}, 6.5f / kSide, 7.5f / kSide},
+        {"a smaller disc", 4.0f, {-1, -1}, 2.5f / kSide, 3.5f / kSide},
+        {"a hole in the middle", 100.0f, {8, 8}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> rgba(kSide * kSide * 4, 255);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(kSide * 0.5f));
+                if (d > c.clearFrom || glm::ivec2(x, y) == c.hole) {
+                    rgba[(y * kSide + x) * 4 + 3] = 0;
+                }
+            }
+        }
+        const float share = OpaqueDiscShare(rgba.data(), kSide, kSide);
+        EXPECT_GE(share, c.low);
+        EXPECT_LE(share, c.high);
+    }
 }
 
 // An opaque quad over the whole window (a screen's sky) hides the scene and every quad under
