@@ -594,11 +594,12 @@ ENEMY_LAYOUTS = [
     ([(B, -2.8, 2.8), (B, 2.8, 2.8), (S, -1.8, 6.4), (S, 2.6, 6.8)], [Spinner(0.9, 4.6, 2.8, invert=True)]),
     ([(M, -3.0, 4.0), (M, 3.0, 4.0), (S, -1.6, 6.4), (S, 1.6, 6.4)],
      [Slider(1.8, -2.6, 2.6, 2.0), Pillar(0.0, 4.0, 1.0)]),
-    # level 6: two obstacles at once
-    ([(B, -2.8, 4.6), (B, 2.8, 4.6), (S, -1.4, 6.8), (S, 1.4, 6.8)],
-     [Slider(1.8, 2.6, -2.6, 1.9), Pillar(0.0, 4.4, 1.0)]),
-    ([(S, -3.0, 2.6), (S, 3.0, 2.6), (B, -2.6, 6.6), (B, 2.6, 6.6)],
-     [Spinner(-1.6, 4.6, 2.6), Pillar(0.0, 1.4, 0.8)]),
+    # level 6: two obstacles at once. The back towers stand nearer, the spinner turns quicker and
+    # the slider goes slower: deeper towers behind a slow bar ran to over a minute a sublevel.
+    ([(B, -2.8, 4.6), (B, 2.8, 4.6), (S, -1.6, 5.6), (S, 1.6, 5.6)],
+     [Slider(1.8, 2.6, -2.6, 2.6), Pillar(0.0, 4.4, 1.0)]),
+    ([(S, -3.0, 2.6), (S, 3.0, 2.6), (B, -2.6, 6.6), (B, 2.6, 5.0)],
+     [Spinner(-1.6, 4.6, 1.4), Pillar(0.0, 1.4, 0.8)]),
     ([(B, -2.6, 4.4), (B, 2.6, 4.4), (M, 0.0, 6.5)],
      [Slider(2.4, -2.6, 2.6, 1.8), Pillar(-1.8, 1.2, 0.9)]),
 ]
@@ -646,7 +647,7 @@ def gate_setting(index, side):
                 "indexGoalkeeper": (index % 2) if knobs.second_keeper else 0}
     # Nothing but a plain open goal for the first two levels; then both odds climb level by level
     # and a little within each level.
-    move = [0, 0, 15, 20, 5, 10, 10][level] + 5 * sublevel if level >= 2 else 0
+    move = [0, 0, 15, 20, 5, 10, 5][level] + 5 * sublevel if level >= 2 else 0
     keeper = [0, 0, 0, 5, 0, 0, 0][level] + 5 * sublevel if level in (3, 5, 6) else 0
     # The second goalkeeper (wider patrol, nearer the field) only from level 6 on.
     which = (index % 2) if level >= 6 else 0
