@@ -104,9 +104,10 @@ std::shared_ptr<const void> ContentLibrary::Build(const ResourceKind& kind, cons
                                                   const std::filesystem::path& file, const JsonFile* parsed) {
     cache.BeginLoading(kind.type, path);
     std::shared_ptr<const void> resource;
-    const auto kept = parsed == nullptr && &kind == &ResourceTraits<Prefab>::Kind()
-                          ? compiledPrefabs.find(path)
-                          : compiledPrefabs.end();
+    // Only loads by path use and fill the kept prefabs. Folder loads bring their parsed file and
+    // compile it: keeping those too held every layout the start-up audit reads (several MB).
+    const bool keepsCompiled = parsed == nullptr && &kind == &ResourceTraits<Prefab>::Kind();
+    const auto kept = keepsCompiled ? compiledPrefabs.find(path) : compiledPrefabs.end();
     if (kept != compiledPrefabs.end()) {
         resource = std::make_shared<const Prefab>(path, kept->second, log);
     } else if (kind.fromJson) {
@@ -122,6 +123,9 @@ std::shared_ptr<const void> ContentLibrary::Build(const ResourceKind& kind, cons
         resource = kind.fromFile(*this, file, path);
     }
     cache.EndLoading(kind.type, path);
+    if (resource && keepsCompiled && kept == compiledPrefabs.end()) {
+        compiledPrefabs.emplace(path, static_cast<const Prefab*>(resource.get())->SharedCompiled());
+    }
     if (resource) {
         cache.Store(kind.type, path, resource);
     } else {
@@ -166,10 +170,6 @@ std::vector<std::shared_ptr<const void>> ContentLibrary::AcquireAll(const Resour
         }
     }
     return resources;
-}
-
-void ContentLibrary::KeepCompiledPrefab(const std::string& path, std::shared_ptr<const Prototype> compiled) {
-    compiledPrefabs.insert_or_assign(path, std::move(compiled));
 }
 
 void ContentLibrary::UnloadUnused() {

@@ -98,9 +98,6 @@ public:
     std::shared_ptr<const void> Acquire(const ResourceKind& kind, const std::string& path,
                                         bool* missing = nullptr);
     std::vector<std::shared_ptr<const void>> AcquireAll(const ResourceKind& kind, const std::string& folder);
-    // A prefab compiled without errors is kept for the whole run (content does not change while the
-    // game runs), so loading it again after UnloadUnused rebuilds it without reading its file.
-    void KeepCompiledPrefab(const std::string& path, std::shared_ptr<const Prototype> compiled);
     bool IsLoading(const ResourceKind& kind, const std::string& path) const {
         return cache.IsLoading(kind.type, path);
     }
@@ -117,6 +114,8 @@ private:
     ProjectSettings project;
     std::vector<ContentError> projectErrors;
     ResourceCache cache;
+    // A prefab loaded by path and compiled without errors is kept for the whole run (content does
+    // not change while the game runs), so loading it again after UnloadUnused skips its file.
     std::map<std::string, std::shared_ptr<const Prototype>, std::less<>> compiledPrefabs;
 };
 

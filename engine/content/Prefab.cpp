@@ -50,9 +50,7 @@ std::shared_ptr<const void> PrefabFromJson(ContentLibrary& library, const JsonFi
     if (!prototype) {
         return nullptr;
     }
-    auto prefab = std::make_shared<const Prefab>(path, std::move(*prototype), library.SharedLog());
-    library.KeepCompiledPrefab(path, prefab->SharedCompiled());
-    return prefab;
+    return std::make_shared<const Prefab>(path, std::move(*prototype), library.SharedLog());
 }
 
 }  // namespace

@@ -61,6 +61,39 @@ TEST(ContentLibrary, UnloadUnusedKeepsWhatOthersHold) {
     EXPECT_EQ(library.Load<Prefab>("Towers/Floor"), floor);
 }
 
+// A prefab loaded by path keeps its compiled document through an unload, so loading it again
+// reuses it; a folder load compiles from its file each time, so it must not pin every document
+// it read (the start-up audit reads every layout folder).
+TEST(ContentLibrary, OnlyPrefabsLoadedByPathKeepTheirCompiledDocument) {
+    struct Case {
+        const char* name;
+        bool byFolder;
+        bool kept;
+    };
+    for (const Case& c : {Case{"by path", false, true}, Case{"by folder", true, false}}) {
+        SCOPED_TRACE(c.name);
+        ContentLibrary library(kFixtures, contenttest::MakeRegistry());
+        std::shared_ptr<const Prefab> small;
+        if (c.byFolder) {
+            for (auto& prefab : library.LoadAll<Prefab>("Towers")) {
+                if (prefab->Path() == "Towers/Small") {
+                    small = prefab;
+                }
+            }
+        } else {
+            small = library.Load<Prefab>("Towers/Small");
+        }
+        ASSERT_TRUE(small) << DumpErrors(library);
+        const std::weak_ptr<const engine::Prototype> compiled = small->SharedCompiled();
+        small.reset();
+        library.UnloadUnused();
+        EXPECT_EQ(!compiled.expired(), c.kept);
+        const auto again = library.Load<Prefab>("Towers/Small");
+        ASSERT_TRUE(again) << DumpErrors(library);
+        EXPECT_EQ(again->SharedCompiled() == compiled.lock(), c.kept);
+    }
+}
+
 TEST(ContentLibrary, RecordLoadsWithDefaultsForUnnamedFields) {
     ContentLibrary library(kFixtures, contenttest::MakeRegistry());
     const auto settings = library.Load<GateSettings>("Towers/Settings");
