@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/CharacterMove.h"
+#include "game/core/Planar.h"
 #include "game/match/GameManager.h"
 
 namespace {
@@ -19,10 +20,6 @@ constexpr int kPushOutPasses = 3;  // neighbouring sweeps may push a point into 
 // a tenth of a second, not a jump.
 constexpr float kBodyRadius = 0.35f;
 constexpr float kShoveSpeed = 8.0f;  // metres per second
-
-glm::vec2 Planar(const glm::vec3& v) {
-    return {v.x, v.z};
-}
 
 }  // namespace
 
